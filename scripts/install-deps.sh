@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs every Debian package needed to build, run and test Quillet.
+# Idempotent: packages already present are left alone.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
+  # libraries
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-svg-dev qt6-websockets-dev
+  qt6-httpserver-dev libqt6svg6 qcoro-qt6-dev qtkeychain-qt6-dev
+  libssl-dev nlohmann-json3-dev libzip-dev libqrencode-dev libxcb1-dev
+  libgl-dev libbenchmark-dev
+  # runtime helpers for tests
+  xvfb xauth openbox xclip xdotool imagemagick unzip dbus dbus-x11
+  gnome-keyring libsecret-tools
+  postgresql-15 postgresql-15-wal2json libpq-dev
+  qt6-qpa-plugins libqt6sql6 fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# Node.js (with npm) for the interoperability and conformance tests; the machine may already
+# carry its own build, which must not be replaced.
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends nodejs npm
+fi

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace quillet {
+
+// Where Quillet keeps its files, following the XDG base directories.
+class AppPaths final {
+public:
+    // $XDG_DATA_HOME/quillet: history images and other data.
+    static QString dataDir();
+    // $XDG_CONFIG_HOME/quillet/preferences: the preferences store.
+    static QString preferencesDir();
+    // The folder of image files of image entries.
+    static QString imageFolder();
+};
+
+} // namespace quillet

@@ -1,0 +1,54 @@
+#include "core/JsonEscape.h"
+
+#include <QByteArray>
+
+namespace quillet {
+
+void appendJsonString(std::string& out, QStringView text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    const QByteArray utf8 = text.toUtf8();
+    out.reserve(out.size() + static_cast<size_t>(utf8.size()) + 2);
+    out.push_back('"');
+    const char* data = utf8.constData();
+    const qsizetype size = utf8.size();
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out.append(data + runStart, static_cast<size_t>(i - runStart));
+        runStart = i + 1;
+        out.push_back('\\');
+        switch (c) {
+        case '"':
+            out.push_back('"');
+            break;
+        case '\\':
+            out.push_back('\\');
+            break;
+        case '\b':
+            out.push_back('b');
+            break;
+        case '\f':
+            out.push_back('f');
+            break;
+        case '\n':
+            out.push_back('n');
+            break;
+        case '\r':
+            out.push_back('r');
+            break;
+        case '\t':
+            out.push_back('t');
+            break;
+        default:
+            out.append("u00");
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 0xF]);
+        }
+    }
+    out.append(data + runStart, static_cast<size_t>(size - runStart));
+    out.push_back('"');
+}
+
+} // namespace quillet

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "models/AppHotkey.h"
+#include "models/SyncBackendConfig.h"
+#include "models/SyncBackendType.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace quillet {
+
+struct AppSettingsChanges;
+
+// Every user setting. A value type: the settings service hands out copies and replaces the whole
+// record through copyWith.
+struct AppSettings {
+    qint64 retentionDays = 30;
+    bool multiDeviceSyncEnabled = false;
+    SyncBackendType syncBackendType = SyncBackendType::None;
+    QString supabaseUrl;
+    QString supabaseAnonKey;
+    QString syncEmail;
+    AppHotkey overlayHotkey = AppHotkey::defaultOverlay();
+    AppHotkey closeOverlayHotkey = AppHotkey::escape();
+    AppHotkey closeSearchHotkey = AppHotkey::escape();
+    bool launchAtStartupEnabled = false;
+    bool passphraseBiometricProtectionEnabled = false;
+    QString passphraseHint;
+
+    // The retention choices in slider order: a day, a week, a month, a year, forever (-1).
+    static constexpr std::array<qint64, 5> retentionDayOptions = {1, 7, 30, 365, -1};
+    static int retentionSliderIndex(qint64 days);
+
+    AppSettings copyWith(const AppSettingsChanges& changes) const;
+
+    SupabaseSyncConfig supabaseConfig() const { return {supabaseUrl, supabaseAnonKey}; }
+    SyncBackendConfig backendConfig() const;
+    bool isSupabaseConfigComplete() const { return supabaseConfig().isComplete(); }
+    bool isSyncBackendConfigured() const;
+    bool canUseSync() const { return multiDeviceSyncEnabled && isSyncBackendConfigured(); }
+
+    bool operator==(const AppSettings& other) const = default;
+};
+
+// The arguments of AppSettings::copyWith; anything left empty keeps its value.
+struct AppSettingsChanges {
+    std::optional<qint64> retentionDays;
+    std::optional<bool> multiDeviceSyncEnabled;
+    std::optional<SyncBackendType> syncBackendType;
+    std::optional<QString> supabaseUrl;
+    std::optional<QString> supabaseAnonKey;
+    std::optional<QString> syncEmail;
+    std::optional<AppHotkey> overlayHotkey;
+    std::optional<AppHotkey> closeOverlayHotkey;
+    std::optional<AppHotkey> closeSearchHotkey;
+    std::optional<bool> launchAtStartupEnabled;
+    std::optional<bool> passphraseBiometricProtectionEnabled;
+    std::optional<QString> passphraseHint;
+};
+
+} // namespace quillet

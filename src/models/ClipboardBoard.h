@@ -1,0 +1,43 @@
+#pragma once
+
+#include "models/ClipboardCategory.h"
+
+#include <QString>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillet {
+
+// A named, coloured pin board.
+class ClipboardBoard final {
+public:
+    ClipboardBoard(QString id, QString label, quint32 color, qint64 sortOrder);
+
+    const QString& id() const { return m_id; }
+    const QString& label() const { return m_label; }
+    quint32 color() const { return m_color; }
+    qint64 sortOrder() const { return m_sortOrder; }
+
+    ClipboardBoard copyWith(std::optional<QString> label, std::optional<quint32> color = {},
+                            std::optional<qint64> sortOrder = {}) const;
+    ClipboardCategory toCategory() const;
+
+    nlohmann::ordered_json toJson() const;
+    std::string toJsonText() const;
+    static ClipboardBoard fromJson(const nlohmann::ordered_json& json);
+    static ClipboardBoard fromJsonText(std::string_view text);
+
+    bool operator==(const ClipboardBoard& other) const = default;
+
+private:
+    QString m_id;
+    QString m_label;
+    quint32 m_color;
+    qint64 m_sortOrder;
+};
+
+} // namespace quillet

@@ -1,0 +1,275 @@
+#include "models/ClipboardItem.h"
+
+#include "core/FlatJsonObject.h"
+#include "core/JsonEscape.h"
+#include "core/JsonFieldReader.h"
+#include "core/QuilletError.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstring>
+
+namespace quillet {
+namespace {
+
+constexpr qint64 kMicrosPerMinute = 60'000'000LL;
+
+void appendMember(std::string& out, const char* key, const QString& value) {
+    out.push_back(',');
+    out.push_back('"');
+    out.append(key);
+    out.append("\":");
+    appendJsonString(out, value);
+}
+
+void appendOptional(std::string& out, const char* key, const std::optional<QString>& value) {
+    if (value)
+        appendMember(out, key, *value);
+}
+
+void appendTime(std::string& out, const char* key, const DateTime& time) {
+    out.append(",\"");
+    out.append(key);
+    out.append("\":\"");
+    time.appendIso(out);
+    out.push_back('"');
+}
+
+DateTime readTime(std::string_view key, const QString& text) {
+    auto time = DateTime::parseIso(QStringView(text));
+    if (!time) {
+        throw QuilletError(QuilletError::Kind::Format,
+                           QStringLiteral("\"%1\" is not an ISO-8601 time")
+                               .arg(QString::fromLatin1(key.data(), qsizetype(key.size()))));
+    }
+    return *time;
+}
+
+ClipboardItem readItem(const JsonFieldReader& in) {
+    ClipboardItemFields f;
+    f.id = in.requiredString("id");
+    f.createdAt = readTime("createdAt", in.requiredString("createdAt"));
+    if (auto name = in.stringIfPresent("type"))
+        f.type = clipboardItemTypeFromName(*name).value_or(ClipboardItemType::Text);
+    f.sourceApp = in.optionalString("sourceApp").value_or(QStringLiteral("Unknown"));
+    f.preview = in.optionalString("preview");
+    f.url = in.optionalString("url");
+    f.text = in.optionalString("text");
+    f.imageUrl = in.optionalString("imageUrl");
+    f.metadata = in.optionalString("metadata");
+    f.index = in.optionalInteger("index").value_or(0);
+    f.originDeviceId = in.optionalString("originDeviceId");
+    f.boardId = in.optionalString("boardId");
+    if (auto updated = in.optionalString("updatedAt"))
+        f.updatedAt = readTime("updatedAt", *updated);
+    return ClipboardItem(std::move(f));
+}
+
+QString plural(qint64 n, const char* unit) {
+    return QStringLiteral("%1 %2%3 ago")
+        .arg(n)
+        .arg(QLatin1String(unit), n == 1 ? QString() : QStringLiteral("s"));
+}
+
+} // namespace
+
+ClipboardSearchQuery::ClipboardSearchQuery(QStringView query)
+    : m_lowered(query.trimmed().toString().toLower()) {
+    bool fits = true;
+    for (QChar c : m_lowered) {
+        if (c.unicode() > 0xFF) {
+            fits = false;
+            break;
+        }
+    }
+    if (fits)
+        m_latin1 = m_lowered.toLatin1();
+}
+
+ClipboardItem::ClipboardItem(ClipboardItemFields fields)
+    : m_index(fields.index) {
+    m_data = std::make_shared<const Data>(std::move(fields));
+}
+
+ClipboardItemFields ClipboardItem::fields() const {
+    ClipboardItemFields f = m_data->fields;
+    f.index = m_index;
+    return f;
+}
+
+ClipboardItem ClipboardItem::copyWith(const ClipboardItemChanges& c) const {
+    const qint64 index = c.index.value_or(m_index);
+    const bool onlyIndex =
+        !c.boardId && !c.clearBoardId && !c.imageUrl && !c.originDeviceId && !c.updatedAt;
+    if (onlyIndex)
+        return ClipboardItem(m_data, index);
+    ClipboardItemFields f = fields();
+    f.index = index;
+    if (c.boardId)
+        f.boardId = c.boardId;
+    if (c.clearBoardId)
+        f.boardId.reset();
+    if (c.imageUrl)
+        f.imageUrl = c.imageUrl;
+    if (c.originDeviceId)
+        f.originDeviceId = c.originDeviceId;
+    if (c.updatedAt)
+        f.updatedAt = c.updatedAt;
+    return ClipboardItem(std::move(f));
+}
+
+const ClipboardItem::Encoded& ClipboardItem::encoded() const {
+    std::call_once(m_data->encodedOnce, [this] {
+        const ClipboardItemFields& f = m_data->fields;
+        std::string head = "{\"id\":";
+        appendJsonString(head, f.id);
+        appendMember(head, "type", clipboardItemTypeName(f.type));
+        appendTime(head, "createdAt", f.createdAt);
+        appendMember(head, "sourceApp", f.sourceApp);
+        appendOptional(head, "preview", f.preview);
+        appendOptional(head, "url", f.url);
+        appendOptional(head, "text", f.text);
+        appendOptional(head, "imageUrl", f.imageUrl);
+        appendOptional(head, "metadata", f.metadata);
+        head.append(",\"index\":");
+        std::string tail;
+        appendOptional(tail, "originDeviceId", f.originDeviceId);
+        appendOptional(tail, "boardId", f.boardId);
+        if (f.updatedAt)
+            appendTime(tail, "updatedAt", f.updatedAt->toUtc());
+        tail.push_back('}');
+        m_data->encoded = Encoded{std::move(head), std::move(tail)};
+    });
+    return m_data->encoded;
+}
+
+void ClipboardItem::appendJsonText(std::string& out) const {
+    const Encoded& e = encoded();
+    out.append(e.head);
+    out.append(std::to_string(m_index));
+    out.append(e.tail);
+}
+
+std::string ClipboardItem::toJsonText() const {
+    std::string out;
+    appendJsonText(out);
+    return out;
+}
+
+nlohmann::ordered_json ClipboardItem::toJson() const {
+    return nlohmann::ordered_json::parse(toJsonText());
+}
+
+ClipboardItem ClipboardItem::fromJson(const nlohmann::ordered_json& json) {
+    return readItem(JsonFieldReader(json));
+}
+
+ClipboardItem ClipboardItem::fromJsonText(std::string_view text) {
+    if (auto flat = FlatJsonObject::parse(text))
+        return readItem(JsonFieldReader(*flat));
+    nlohmann::ordered_json json;
+    try {
+        json = nlohmann::ordered_json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        throw QuilletError(QuilletError::Kind::Format,
+                           QStringLiteral("Not valid JSON: %1").arg(QString::fromUtf8(e.what())));
+    }
+    return fromJson(json);
+}
+
+OrderedStringMap ClipboardItem::publicMeta() const {
+    OrderedStringMap meta{{QStringLiteral("sourceApp"), sourceApp()}};
+    if (metadata())
+        meta.emplace_back(QStringLiteral("metadata"), *metadata());
+    if (boardId())
+        meta.emplace_back(QStringLiteral("boardId"), *boardId());
+    return meta;
+}
+
+QString ClipboardItem::timestamp(const DateTime& now) const {
+    const qint64 elapsed = now.microsecondsSinceEpoch() - createdAt().microsecondsSinceEpoch();
+    const qint64 minutes = elapsed / kMicrosPerMinute;
+    const qint64 hours = minutes / 60;
+    const qint64 days = hours / 24;
+    if (minutes < 1)
+        return QStringLiteral("just now");
+    if (minutes < 60)
+        return plural(minutes, "minute");
+    if (hours < 24)
+        return plural(hours, "hour");
+    if (days == 1)
+        return QStringLiteral("yesterday");
+    if (days < 7)
+        return QStringLiteral("%1 days ago").arg(days);
+    const DateTime::Civil c = createdAt().civil();
+    return QStringLiteral("%1-%2-%3")
+        .arg(c.year)
+        .arg(c.month, 2, 10, QLatin1Char('0'))
+        .arg(c.day, 2, 10, QLatin1Char('0'));
+}
+
+const ClipboardItem::SearchText& ClipboardItem::searchText() const {
+    std::call_once(m_data->searchOnce, [this] {
+        const ClipboardItemFields& f = m_data->fields;
+        QString joined;
+        for (const auto* part : {&f.text, &f.url, &f.metadata, &f.preview}) {
+            if (*part) {
+                joined += **part;
+                joined += QLatin1Char(' ');
+            }
+        }
+        joined += f.sourceApp;
+        joined += QLatin1Char(' ');
+        joined += clipboardItemTypeName(f.type);
+        SearchText search;
+        search.wide = joined.toLower();
+        bool fits = true;
+        for (QChar c : search.wide) {
+            if (c.unicode() > 0xFF) {
+                fits = false;
+                break;
+            }
+        }
+        if (fits) {
+            search.latin1 = search.wide.toLatin1();
+            search.wide.clear();
+        }
+        m_data->search = std::move(search);
+    });
+    return m_data->search;
+}
+
+bool ClipboardItem::matchesSearch(QStringView query) const {
+    return matchesSearch(ClipboardSearchQuery(query));
+}
+
+bool ClipboardItem::matchesSearch(const ClipboardSearchQuery& query) const {
+    if (query.isEmpty())
+        return true;
+    const SearchText& s = searchText();
+    if (s.latin1) {
+        if (!query.latin1())
+            return false;
+        const QByteArray& hay = *s.latin1;
+        const QByteArray& needle = *query.latin1();
+        return memmem(hay.constData(), size_t(hay.size()), needle.constData(),
+                      size_t(needle.size())) != nullptr;
+    }
+    return s.wide.contains(query.lowered());
+}
+
+bool ClipboardItem::operator==(const ClipboardItem& other) const {
+    if (m_index != other.m_index)
+        return false;
+    if (m_data == other.m_data)
+        return true;
+    const ClipboardItemFields& a = m_data->fields;
+    const ClipboardItemFields& b = other.m_data->fields;
+    return a.id == b.id && a.type == b.type && a.createdAt == b.createdAt &&
+           a.sourceApp == b.sourceApp && a.preview == b.preview && a.url == b.url &&
+           a.text == b.text && a.imageUrl == b.imageUrl && a.metadata == b.metadata &&
+           a.originDeviceId == b.originDeviceId && a.boardId == b.boardId &&
+           a.updatedAt == b.updatedAt;
+}
+
+} // namespace quillet

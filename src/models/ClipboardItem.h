@@ -1,0 +1,136 @@
+#pragma once
+
+#include "core/DateTime.h"
+#include "models/ClipboardItemType.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quillet {
+
+// String pairs in a fixed order (the unencrypted metadata that travels with a synced entry).
+using OrderedStringMap = std::vector<std::pair<QString, QString>>;
+
+// Everything an entry holds; used to build one.
+struct ClipboardItemFields {
+    QString id;
+    ClipboardItemType type = ClipboardItemType::Text;
+    DateTime createdAt;
+    QString sourceApp = QStringLiteral("Unknown");
+    std::optional<QString> preview;
+    std::optional<QString> url;
+    std::optional<QString> text;
+    std::optional<QString> imageUrl;
+    std::optional<QString> metadata;
+    qint64 index = 0;
+    std::optional<QString> originDeviceId;
+    std::optional<QString> boardId;
+    std::optional<DateTime> updatedAt;
+};
+
+// The arguments of copyWith; anything left empty keeps its value.
+struct ClipboardItemChanges {
+    std::optional<QString> boardId;
+    bool clearBoardId = false;
+    std::optional<QString> imageUrl;
+    std::optional<qint64> index;
+    std::optional<QString> originDeviceId;
+    std::optional<DateTime> updatedAt;
+};
+
+// A search query prepared once per keystroke: trimmed and lower-cased.
+class ClipboardSearchQuery final {
+public:
+    explicit ClipboardSearchQuery(QStringView query);
+    bool isEmpty() const { return m_lowered.isEmpty(); }
+    const QString& lowered() const { return m_lowered; }
+    // The query in Latin-1 when every character fits, for the byte search.
+    const std::optional<QByteArray>& latin1() const { return m_latin1; }
+
+private:
+    QString m_lowered;
+    std::optional<QByteArray> m_latin1;
+};
+
+// One entry of the clipboard history: immutable, cheap to copy. Re-numbering an entry shares
+// everything but its index, including the cached stored form and search text.
+class ClipboardItem final {
+public:
+    explicit ClipboardItem(ClipboardItemFields fields);
+
+    const QString& id() const { return m_data->fields.id; }
+    ClipboardItemType type() const { return m_data->fields.type; }
+    const DateTime& createdAt() const { return m_data->fields.createdAt; }
+    const QString& sourceApp() const { return m_data->fields.sourceApp; }
+    const std::optional<QString>& preview() const { return m_data->fields.preview; }
+    const std::optional<QString>& url() const { return m_data->fields.url; }
+    const std::optional<QString>& text() const { return m_data->fields.text; }
+    const std::optional<QString>& imageUrl() const { return m_data->fields.imageUrl; }
+    const std::optional<QString>& metadata() const { return m_data->fields.metadata; }
+    qint64 index() const { return m_index; }
+    const std::optional<QString>& originDeviceId() const { return m_data->fields.originDeviceId; }
+    const std::optional<QString>& boardId() const { return m_data->fields.boardId; }
+    const std::optional<DateTime>& updatedAt() const { return m_data->fields.updatedAt; }
+
+    ClipboardItemFields fields() const;
+    ClipboardItem copyWith(const ClipboardItemChanges& changes) const;
+
+    // The stored JSON form, keys in their fixed order.
+    nlohmann::ordered_json toJson() const;
+    // The same form as compact UTF-8 text; appendJsonText reuses a cached encoding.
+    std::string toJsonText() const;
+    void appendJsonText(std::string& out) const;
+
+    // Reads the stored form; a QuilletError of kind Format when it cannot be read.
+    static ClipboardItem fromJson(const nlohmann::ordered_json& json);
+    static ClipboardItem fromJsonText(std::string_view text);
+
+    // "sourceApp", then "metadata" and "boardId" when present.
+    OrderedStringMap publicMeta() const;
+    // The relative age shown on a card ("just now", "5 minutes ago", "yesterday", a date).
+    QString timestamp(const DateTime& now) const;
+    bool matchesSearch(QStringView query) const;
+    bool matchesSearch(const ClipboardSearchQuery& query) const;
+
+    bool operator==(const ClipboardItem& other) const;
+
+private:
+    struct Encoded {
+        std::string head; // up to and including "index":
+        std::string tail; // after the index, to the closing brace
+    };
+    struct SearchText {
+        std::optional<QByteArray> latin1; // set when every character fits Latin-1
+        QString wide;
+    };
+    struct Data {
+        explicit Data(ClipboardItemFields f)
+            : fields(std::move(f)) {}
+        ClipboardItemFields fields;
+        mutable std::once_flag encodedOnce;
+        mutable Encoded encoded;
+        mutable std::once_flag searchOnce;
+        mutable SearchText search;
+    };
+
+    ClipboardItem(std::shared_ptr<const Data> data, qint64 index)
+        : m_data(std::move(data))
+        , m_index(index) {}
+    const Encoded& encoded() const;
+    const SearchText& searchText() const;
+
+    std::shared_ptr<const Data> m_data;
+    qint64 m_index = 0;
+};
+
+} // namespace quillet

@@ -1,0 +1,25 @@
+#include "models/ClipboardItemType.h"
+
+namespace quillet {
+
+QString clipboardItemTypeName(ClipboardItemType type) {
+    switch (type) {
+    case ClipboardItemType::Image:
+        return QStringLiteral("image");
+    case ClipboardItemType::Link:
+        return QStringLiteral("link");
+    case ClipboardItemType::Text:
+        break;
+    }
+    return QStringLiteral("text");
+}
+
+std::optional<ClipboardItemType> clipboardItemTypeFromName(QStringView name) {
+    for (auto type : {ClipboardItemType::Image, ClipboardItemType::Link, ClipboardItemType::Text}) {
+        if (name == clipboardItemTypeName(type))
+            return type;
+    }
+    return std::nullopt;
+}
+
+} // namespace quillet

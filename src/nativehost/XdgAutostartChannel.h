@@ -1,0 +1,25 @@
+#pragma once
+
+#include "nativehost/LaunchAtStartupChannel.h"
+
+#include <QString>
+
+namespace quillet {
+
+// The login item as an XDG autostart entry: ~/.config/autostart/<name>.desktop.
+class XdgAutostartChannel final : public LaunchAtStartupChannel {
+public:
+    // `autostartDir` empty: $XDG_CONFIG_HOME/autostart. `command`: what the entry runs.
+    explicit XdgAutostartChannel(QString command, QString autostartDir = {});
+
+    QCoro::Task<std::optional<bool>> isEnabled() override;
+    QCoro::Task<> setEnabled(bool enabled) override;
+
+    QString entryPath() const;
+
+private:
+    QString m_command;
+    QString m_autostartDir;
+};
+
+} // namespace quillet

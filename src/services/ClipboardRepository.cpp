@@ -1,0 +1,275 @@
+#include "services/ClipboardRepository.h"
+
+#include "core/QuilletError.h"
+#include "core/Uuid.h"
+#include "models/ClipboardCategory.h"
+#include "services/PreferencesStore.h"
+#include "services/SecureStore.h"
+#include "services/SettingsService.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+
+namespace quillet {
+namespace {
+
+const QString kItemsKey = QStringLiteral("clipboard_items_v1");
+const QString kSeedClearedKey = QStringLiteral("clipboard_seed_cleared_v1");
+const QString kDeviceIdKey = QStringLiteral("device_id");
+constexpr qint64 kMicrosPerDay = 86'400'000'000LL;
+
+bool isLegacySeedId(const QString& id) {
+    return id.size() == 1 && id.at(0) >= QLatin1Char('1') && id.at(0) <= QLatin1Char('5');
+}
+
+} // namespace
+
+ClipboardRepository::ClipboardRepository(PreferencesStore& preferences, SecureStore& secureStore,
+                                         SettingsService& settings, const Clock& clock,
+                                         QString imageFolder, QObject* parent)
+    : QObject(parent)
+    , m_preferences(preferences)
+    , m_secureStore(secureStore)
+    , m_settings(settings)
+    , m_clock(clock)
+    , m_imageFolder(std::move(imageFolder)) {
+}
+
+QCoro::Task<> ClipboardRepository::initialize() {
+    if (m_loaded || m_initializing)
+        co_return;
+    m_initializing = true;
+    QDir().mkpath(m_imageFolder);
+    co_await obtainDeviceId();
+    loadItems();
+    co_await clearLegacySeedData();
+    connect(&m_settings, &SettingsService::changed, this,
+            [this] { applyRetention(m_settings.settings().retentionDays); });
+    co_await applyRetention(m_settings.settings().retentionDays);
+    m_loaded = true;
+    m_initializing = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> ClipboardRepository::obtainDeviceId() {
+    std::optional<QString> stored;
+    try {
+        stored = co_await m_secureStore.read(kDeviceIdKey);
+    } catch (const QuilletError& e) {
+        qWarning().noquote() << "Device identifier could not be read:" << e.message();
+    }
+    if (stored && !stored->isEmpty()) {
+        m_deviceId = stored;
+        co_return;
+    }
+    m_deviceId = randomUuid();
+    try {
+        co_await m_secureStore.write(kDeviceIdKey, *m_deviceId);
+    } catch (const QuilletError& e) {
+        qWarning().noquote() << "Device identifier could not be stored:" << e.message();
+    }
+}
+
+void ClipboardRepository::loadItems() {
+    std::optional<StoredStringList> stored;
+    try {
+        stored = m_preferences.stringListValue(kItemsKey);
+    } catch (const QuilletError& e) {
+        qWarning().noquote() << "Stored history could not be read; starting empty:" << e.message();
+        return;
+    }
+    if (!stored)
+        return;
+    QList<ClipboardItem> items;
+    items.reserve(stored->size());
+    int unreadable = 0;
+    stored->forEach([&](std::string_view text) {
+        try {
+            items.append(ClipboardItem::fromJsonText(text));
+        } catch (const QuilletError&) {
+            ++unreadable;
+        }
+    });
+    if (unreadable > 0)
+        qWarning().noquote() << "Skipped" << unreadable << "unreadable stored history entr(y/ies)";
+    m_items = std::move(items);
+    reindex();
+}
+
+QCoro::Task<> ClipboardRepository::clearLegacySeedData() {
+    try {
+        if (m_preferences.boolValue(kSeedClearedKey).value_or(false))
+            co_return;
+        const qsizetype removed =
+            m_items.removeIf([](const ClipboardItem& item) { return isLegacySeedId(item.id()); });
+        if (removed > 0) {
+            reindex();
+            co_await persist();
+        }
+        co_await m_preferences.setValue(kSeedClearedKey, true);
+    } catch (const QuilletError& e) {
+        qWarning().noquote() << "Legacy sample entries could not be cleared:" << e.message();
+    }
+}
+
+std::optional<ClipboardItem> ClipboardRepository::itemById(const QString& id) const {
+    for (const ClipboardItem& item : m_items) {
+        if (item.id() == id)
+            return item;
+    }
+    return std::nullopt;
+}
+
+QList<ClipboardItem> ClipboardRepository::itemsForCategory(const QString& categoryId) const {
+    QList<ClipboardItem> result;
+    const bool history = categoryId == ClipboardCategory::historyId();
+    for (const ClipboardItem& item : m_items) {
+        if (history ? !item.boardId() : item.boardId() == categoryId)
+            result.append(item);
+    }
+    return result;
+}
+
+bool ClipboardRepository::isDuplicate(const ClipboardItem& item) const {
+    if (m_items.isEmpty())
+        return false;
+    const ClipboardItem& newest = m_items.first();
+    if (newest.type() != item.type())
+        return false;
+    switch (item.type()) {
+    case ClipboardItemType::Text:
+        return newest.text() == item.text();
+    case ClipboardItemType::Link:
+        return newest.url() == item.url();
+    case ClipboardItemType::Image:
+        break;
+    }
+    return newest.imageUrl() == item.imageUrl() && newest.metadata() == item.metadata();
+}
+
+QCoro::Task<> ClipboardRepository::addFromLocalClipboard(ClipboardItem item) {
+    if (isDuplicate(item))
+        co_return;
+    const ClipboardItem stamped = item.copyWith({.originDeviceId = m_deviceId});
+    m_items.prepend(stamped);
+    reindex();
+    publish(m_items.first());
+    co_await persistAndNotify();
+}
+
+QCoro::Task<>
+ClipboardRepository::updateItem(QString id,
+                                std::function<ClipboardItem(const ClipboardItem&)> change) {
+    const auto it = std::find_if(m_items.begin(), m_items.end(),
+                                 [&id](const ClipboardItem& item) { return item.id() == id; });
+    if (it == m_items.end())
+        co_return;
+    *it = change(*it).copyWith({.updatedAt = m_clock.nowUtc()});
+    const ClipboardItem updated = *it;
+    reindex();
+    co_await persistAndNotify();
+    if (m_deviceId && updated.originDeviceId() == m_deviceId)
+        publish(updated);
+}
+
+QCoro::Task<> ClipboardRepository::pinItem(QString id, QString boardId) {
+    co_await updateItem(std::move(id), [boardId](const ClipboardItem& item) {
+        return item.copyWith({.boardId = boardId});
+    });
+}
+
+QCoro::Task<> ClipboardRepository::unpinItem(QString id) {
+    co_await updateItem(std::move(id), [](const ClipboardItem& item) {
+        return item.copyWith({.clearBoardId = true});
+    });
+}
+
+QCoro::Task<> ClipboardRepository::unpinAllForBoard(QString boardId) {
+    bool any = false;
+    for (ClipboardItem& item : m_items) {
+        if (item.boardId() == boardId) {
+            item = item.copyWith({.clearBoardId = true});
+            any = true;
+        }
+    }
+    if (!any)
+        co_return;
+    reindex();
+    co_await persistAndNotify();
+}
+
+void ClipboardRepository::deleteImageFile(const ClipboardItem& item) {
+    if (item.type() != ClipboardItemType::Image || !item.imageUrl())
+        return;
+    QFile file(*item.imageUrl());
+    if (file.exists() && !file.remove()) {
+        throw QuilletError(
+            QuilletError::Kind::Storage,
+            QStringLiteral("Could not delete the image file: %1").arg(file.errorString()));
+    }
+}
+
+QCoro::Task<> ClipboardRepository::removeItem(QString id) {
+    if (auto item = itemById(id))
+        deleteImageFile(*item);
+    m_items.removeIf([&id](const ClipboardItem& item) { return item.id() == id; });
+    reindex();
+    co_await persistAndNotify();
+}
+
+QCoro::Task<> ClipboardRepository::clearAll() {
+    const QList<ClipboardItem> snapshot = m_items;
+    for (const ClipboardItem& item : snapshot)
+        deleteImageFile(item);
+    m_items.clear();
+    co_await persistAndNotify();
+}
+
+QCoro::Task<> ClipboardRepository::applyRetention(qint64 days) {
+    if (days < 0)
+        co_return;
+    const qint64 cutoff = m_clock.now().microsecondsSinceEpoch() - days * kMicrosPerDay;
+    const qsizetype removed = m_items.removeIf([cutoff](const ClipboardItem& item) {
+        return !item.boardId() && item.createdAt().microsecondsSinceEpoch() < cutoff;
+    });
+    if (removed == 0)
+        co_return;
+    reindex();
+    co_await persistAndNotify();
+}
+
+void ClipboardRepository::reindex() {
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        if (m_items.at(i).index() != i + 1)
+            m_items[i] = m_items.at(i).copyWith({.index = i + 1});
+    }
+}
+
+void ClipboardRepository::publish(const ClipboardItem& item) {
+    QMetaObject::invokeMethod(
+        this, [this, item] { Q_EMIT localChange(item); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<> ClipboardRepository::persist() {
+    // The list as it is now; a later change starts a write of its own.
+    StoredStringList list;
+    for (const ClipboardItem& item : std::as_const(m_items))
+        list.appendWith([&item](std::string& out) { item.appendJsonText(out); });
+    try {
+        co_await m_preferences.setValue(kItemsKey, std::move(list));
+        m_writeFailureLogged = false;
+    } catch (const QuilletError& e) {
+        if (!std::exchange(m_writeFailureLogged, true))
+            qWarning().noquote() << "History could not be saved:" << e.message();
+    }
+}
+
+QCoro::Task<> ClipboardRepository::persistAndNotify() {
+    co_await persist();
+    Q_EMIT changed();
+}
+
+} // namespace quillet

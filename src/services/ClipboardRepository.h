@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/Clock.h"
+#include "core/InstalledInstance.h"
+#include "models/ClipboardItem.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+namespace quillet {
+
+class PreferencesStore;
+class SecureStore;
+class SettingsService;
+
+// Owns the clipboard history, newest first: loads it, adds captures, pins and unpins, deletes,
+// applies retention, writes the whole list after every change and tells listeners. Entries
+// created or changed on this device are published through localChange.
+class ClipboardRepository final : public QObject, public InstalledInstance<ClipboardRepository> {
+    Q_OBJECT
+public:
+    ClipboardRepository(PreferencesStore& preferences, SecureStore& secureStore,
+                        SettingsService& settings, const Clock& clock, QString imageFolder,
+                        QObject* parent = nullptr);
+
+    QCoro::Task<> initialize();
+    bool isLoaded() const { return m_loaded; }
+
+    QList<ClipboardItem> items() const { return m_items; }
+    const std::optional<QString>& deviceId() const { return m_deviceId; }
+    const QString& imageFolder() const { return m_imageFolder; }
+    std::optional<ClipboardItem> itemById(const QString& id) const;
+    // "history": the unpinned entries; any other id: the entries pinned to that board.
+    QList<ClipboardItem> itemsForCategory(const QString& categoryId) const;
+
+    QCoro::Task<> addFromLocalClipboard(ClipboardItem item);
+    QCoro::Task<> pinItem(QString id, QString boardId);
+    QCoro::Task<> unpinItem(QString id);
+    QCoro::Task<> unpinAllForBoard(QString boardId);
+    QCoro::Task<> removeItem(QString id);
+    QCoro::Task<> clearAll();
+    QCoro::Task<> applyRetention(qint64 days);
+
+Q_SIGNALS:
+    void changed();
+    // An entry added or changed on this device; delivered after the operation that made it.
+    void localChange(const ClipboardItem& item);
+
+private:
+    QCoro::Task<> obtainDeviceId();
+    void loadItems();
+    QCoro::Task<> clearLegacySeedData();
+    QCoro::Task<> updateItem(QString id, std::function<ClipboardItem(const ClipboardItem&)> change);
+    bool isDuplicate(const ClipboardItem& item) const;
+    void reindex();
+    void publish(const ClipboardItem& item);
+    QCoro::Task<> persist();
+    QCoro::Task<> persistAndNotify();
+    static void deleteImageFile(const ClipboardItem& item);
+
+    PreferencesStore& m_preferences;
+    SecureStore& m_secureStore;
+    SettingsService& m_settings;
+    const Clock& m_clock;
+    QString m_imageFolder;
+    QList<ClipboardItem> m_items;
+    std::optional<QString> m_deviceId;
+    bool m_loaded = false;
+    bool m_initializing = false;
+    bool m_writeFailureLogged = false;
+};
+
+} // namespace quillet

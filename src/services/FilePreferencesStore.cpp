@@ -1,0 +1,282 @@
+#include "services/FilePreferencesStore.h"
+
+#include "core/QuilletError.h"
+#include "core/Uuid.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillet {
+namespace {
+
+// File layout: "QPRF", version, value type, two zero bytes, payload length (u64 LE), element
+// count (u32 LE, string lists only), four zero bytes, then the payload.
+constexpr char kMagic[4] = {'Q', 'P', 'R', 'F'};
+constexpr char kVersion = 1;
+constexpr size_t kHeaderSize = 24;
+constexpr const char* kSuffix = ".pref";
+
+enum class TypeTag : char { Integer = 1, Boolean = 2, String = 3, StringList = 4 };
+
+void putLE(std::string& out, quint64 value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+quint64 getLE(const std::string& in, size_t at, int bytes) {
+    quint64 value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(in[at + size_t(i)]);
+    return value;
+}
+
+std::string header(TypeTag tag, size_t payloadLength, quint32 count) {
+    std::string h(kMagic, 4);
+    h.push_back(kVersion);
+    h.push_back(static_cast<char>(tag));
+    h.append(2, '\0');
+    putLE(h, payloadLength, 8);
+    putLE(h, count, 4);
+    h.append(4, '\0');
+    return h;
+}
+
+QString systemError(const char* what, const QString& path) {
+    return QStringLiteral("%1 %2: %3")
+        .arg(QLatin1String(what), path, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+QString syncDirectory(const QString& directory) {
+    const int dfd =
+        ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0)
+        return systemError("Cannot open", directory);
+    const bool ok = ::fsync(dfd) == 0;
+    ::close(dfd);
+    return ok ? QString() : systemError("Cannot flush", directory);
+}
+
+// Writes header + payload to `path` so that the file holds either its old or its new contents
+// at every moment, and the new contents survive a crash once this returns.
+QString replaceFile(const QString& directory, const QString& path, const std::string& head,
+                    std::string_view payload) {
+    const QString temporary = path + QStringLiteral(".tmp-") + randomUuid();
+    const QByteArray tmpName = QFile::encodeName(temporary);
+    const int fd = ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return systemError("Cannot create", temporary);
+    const bool written = writeAll(fd, head.data(), head.size()) &&
+                         writeAll(fd, payload.data(), payload.size()) && ::fdatasync(fd) == 0;
+    const QString writeError = written ? QString() : systemError("Cannot write", temporary);
+    ::close(fd);
+    if (!written) {
+        ::unlink(tmpName.constData());
+        return writeError;
+    }
+    if (::rename(tmpName.constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString error = systemError("Cannot replace", path);
+        ::unlink(tmpName.constData());
+        return error;
+    }
+    return syncDirectory(directory);
+}
+
+QString writeValue(const QString& directory, const QString& path,
+                   const PreferencesStore::Value& value) {
+    if (const auto* n = std::get_if<qint64>(&value)) {
+        std::string payload;
+        putLE(payload, static_cast<quint64>(*n), 8);
+        return replaceFile(directory, path, header(TypeTag::Integer, payload.size(), 0), payload);
+    }
+    if (const auto* b = std::get_if<bool>(&value)) {
+        const std::string payload(1, *b ? '\1' : '\0');
+        return replaceFile(directory, path, header(TypeTag::Boolean, 1, 0), payload);
+    }
+    if (const auto* s = std::get_if<QString>(&value)) {
+        const QByteArray utf8 = s->toUtf8();
+        const std::string_view payload(utf8.constData(), size_t(utf8.size()));
+        return replaceFile(directory, path, header(TypeTag::String, payload.size(), 0), payload);
+    }
+    const auto& list = std::get<StoredStringList>(value);
+    const std::string_view payload = list.encoded();
+    return replaceFile(directory, path,
+                       header(TypeTag::StringList, payload.size(), quint32(list.size())), payload);
+}
+
+QString removeFile(const QString& directory, const QString& path) {
+    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
+        return systemError("Cannot remove", path);
+    return syncDirectory(directory);
+}
+
+bool readWholeFile(const QString& path, std::string& out, bool& missing) {
+    missing = false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        missing = errno == ENOENT;
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok) {
+        out.resize(size_t(st.st_size));
+        size_t done = 0;
+        while (ok && done < out.size()) {
+            const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            ok = n > 0;
+            done += ok ? size_t(n) : 0;
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+QuilletError unreadable(const QString& path) {
+    return QuilletError(QuilletError::Kind::Storage, QStringLiteral("Cannot read %1").arg(path));
+}
+
+} // namespace
+
+FilePreferencesStore::FilePreferencesStore(QString directory)
+    : m_directory(std::move(directory)) {
+    m_writer.setMaxThreadCount(1);
+    m_writer.setExpiryTimeout(-1);
+    QDir().mkpath(m_directory);
+    QFile::setPermissions(m_directory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    removeStaleTemporaries();
+}
+
+FilePreferencesStore::~FilePreferencesStore() {
+    m_writer.waitForDone();
+}
+
+void FilePreferencesStore::removeStaleTemporaries() const {
+    // Left behind by a process that died in the middle of a write; never the current value.
+    const QDir dir(m_directory);
+    for (const QString& name : dir.entryList({QStringLiteral("*.tmp-*")}, QDir::Files))
+        QFile::remove(dir.filePath(name));
+}
+
+QString FilePreferencesStore::pathFor(const QString& key) const {
+    static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_.-]{0,127}$"));
+    if (!safe.match(key).hasMatch())
+        throw QuilletError(QuilletError::Kind::Argument, QStringLiteral("Invalid preference key"));
+    return m_directory + QLatin1Char('/') + key + QLatin1String(kSuffix);
+}
+
+std::optional<PreferencesStore::Value> FilePreferencesStore::value(const QString& key) const {
+    const QString path = pathFor(key);
+    {
+        std::lock_guard lock(m_mutex);
+        if (auto it = m_pending.find(key); it != m_pending.end())
+            return it->second.value;
+    }
+    return readFile(path);
+}
+
+std::optional<PreferencesStore::Value> FilePreferencesStore::readFile(const QString& path) const {
+    auto data = std::make_shared<std::string>();
+    bool missing = false;
+    if (!readWholeFile(path, *data, missing)) {
+        if (missing)
+            return std::nullopt;
+        throw unreadable(path);
+    }
+    if (data->size() < kHeaderSize || data->compare(0, 4, kMagic, 4) != 0 ||
+        (*data)[4] != kVersion || getLE(*data, 8, 8) != data->size() - kHeaderSize)
+        throw unreadable(path);
+    const size_t length = data->size() - kHeaderSize;
+    switch (static_cast<TypeTag>((*data)[5])) {
+    case TypeTag::Integer:
+        if (length != 8)
+            throw unreadable(path);
+        return Value(static_cast<qint64>(getLE(*data, kHeaderSize, 8)));
+    case TypeTag::Boolean:
+        if (length != 1)
+            throw unreadable(path);
+        return Value((*data)[kHeaderSize] != '\0');
+    case TypeTag::String:
+        return Value(QString::fromUtf8(data->data() + kHeaderSize, qsizetype(length)));
+    case TypeTag::StringList: {
+        const auto count = static_cast<quint32>(getLE(*data, 16, 4));
+        auto list = StoredStringList::fromEncoded(std::move(data), kHeaderSize, count);
+        if (!list)
+            throw unreadable(path);
+        return Value(std::move(*list));
+    }
+    }
+    throw unreadable(path);
+}
+
+QCoro::Task<> FilePreferencesStore::setValue(const QString& key, Value value) {
+    return enqueue(key, std::move(value));
+}
+
+QCoro::Task<> FilePreferencesStore::remove(const QString& key) {
+    return enqueue(key, std::nullopt);
+}
+
+QCoro::Task<> FilePreferencesStore::enqueue(const QString& key, std::optional<Value> value) {
+    pathFor(key); // rejects a bad key before anything is queued
+    quint64 generation = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        generation = ++m_generation;
+        m_pending[key] = Pending{generation, std::move(value)};
+    }
+    const QString error = co_await QtConcurrent::run(
+        &m_writer, [this, key, generation] { return runWrite(key, generation); });
+    if (!error.isEmpty())
+        throw QuilletError(QuilletError::Kind::Storage, error);
+}
+
+QString FilePreferencesStore::runWrite(const QString& key, quint64 generation) {
+    Pending pending;
+    {
+        std::lock_guard lock(m_mutex);
+        if (auto w = m_written.find(key);
+            w != m_written.end() && w->second.generation >= generation)
+            return w->second.error; // a later write already covered this one
+        auto p = m_pending.find(key);
+        if (p == m_pending.end())
+            return {};
+        pending = p->second;
+    }
+    const QString path = pathFor(key);
+    const QString error = pending.value ? writeValue(m_directory, path, *pending.value)
+                                        : removeFile(m_directory, path);
+    std::lock_guard lock(m_mutex);
+    m_written[key] = Written{pending.generation, error};
+    if (auto p = m_pending.find(key);
+        error.isEmpty() && p != m_pending.end() && p->second.generation == pending.generation)
+        m_pending.erase(p);
+    return error;
+}
+
+} // namespace quillet

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <optional>
+
+namespace quillet {
+
+// The secure credential store: secrets by key. Failures are QuilletErrors of kind Storage.
+class SecureStore {
+public:
+    virtual ~SecureStore() = default;
+    // Nothing when no value is stored under the key.
+    virtual QCoro::Task<std::optional<QString>> read(const QString& key) = 0;
+    virtual QCoro::Task<> write(const QString& key, const QString& value) = 0;
+    virtual QCoro::Task<> remove(const QString& key) = 0;
+};
+
+} // namespace quillet

@@ -1,0 +1,182 @@
+#include "services/SettingsService.h"
+
+#include "core/QuilletError.h"
+#include "services/LaunchAtStartupService.h"
+#include "services/PreferencesStore.h"
+
+#include <QDebug>
+
+namespace quillet {
+namespace {
+
+namespace key {
+const QString retentionDays = QStringLiteral("retention_days");
+const QString multiDeviceSync = QStringLiteral("multi_device_sync_enabled");
+const QString backendType = QStringLiteral("sync_backend_type");
+const QString supabaseUrl = QStringLiteral("supabase_url");
+const QString supabaseAnonKey = QStringLiteral("supabase_anon_key");
+const QString syncEmail = QStringLiteral("sync_email");
+const QString overlayHotkey = QStringLiteral("overlay_hotkey");
+const QString closeOverlayHotkey = QStringLiteral("close_overlay_hotkey");
+const QString closeSearchHotkey = QStringLiteral("close_search_hotkey");
+const QString launchAtStartup = QStringLiteral("launch_at_startup_enabled");
+const QString biometric = QStringLiteral("passphrase_biometric_protection_enabled");
+const QString passphraseHint = QStringLiteral("passphrase_hint");
+} // namespace key
+
+void logUnreadable(const QString& name, const QuilletError& error) {
+    qWarning().noquote() << QStringLiteral(
+                                "Setting \"%1\" could not be read (%2); using its default")
+                                .arg(name, error.message());
+}
+
+// Reads one setting; anything wrong with the stored value gives the default, logged once.
+template <typename Read, typename T> T readOr(const QString& name, Read read, T fallback) {
+    try {
+        if (auto value = read())
+            return *value;
+    } catch (const QuilletError& e) {
+        logUnreadable(name, e);
+    }
+    return fallback;
+}
+
+SyncBackendType backendFromStored(const QString& stored) {
+    // Installations from before the hosted backend was renamed stored "firebase".
+    if (stored == QLatin1String("firebase"))
+        return SyncBackendType::Supabase;
+    return syncBackendTypeFromName(stored).value_or(SyncBackendType::None);
+}
+
+} // namespace
+
+SettingsService::SettingsService(PreferencesStore& preferences,
+                                 LaunchAtStartupService& launchAtStartup, QObject* parent)
+    : QObject(parent)
+    , m_preferences(preferences)
+    , m_launchAtStartup(launchAtStartup) {
+}
+
+QCoro::Task<> SettingsService::load() {
+    const auto& p = m_preferences;
+    const auto string = [&p](const QString& name) {
+        return readOr(
+            name, [&] { return p.stringValue(name); }, QString());
+    };
+    const auto boolean = [&p](const QString& name) {
+        return readOr(
+            name, [&] { return p.boolValue(name); }, false);
+    };
+    const auto hotkey = [&p](const QString& name, const AppHotkey& fallback) {
+        try {
+            return AppHotkey::fromJsonString(p.stringValue(name), fallback);
+        } catch (const QuilletError& e) {
+            logUnreadable(name, e);
+            return fallback;
+        }
+    };
+
+    AppSettings s;
+    s.retentionDays = readOr(
+        key::retentionDays, [&] { return p.intValue(key::retentionDays); }, qint64(30));
+    s.multiDeviceSyncEnabled = boolean(key::multiDeviceSync);
+    s.syncBackendType = backendFromStored(string(key::backendType));
+    s.supabaseUrl = string(key::supabaseUrl);
+    s.supabaseAnonKey = string(key::supabaseAnonKey);
+    s.syncEmail = string(key::syncEmail);
+    s.overlayHotkey = hotkey(key::overlayHotkey, AppHotkey::defaultOverlay());
+    s.closeOverlayHotkey = hotkey(key::closeOverlayHotkey, AppHotkey::escape());
+    s.closeSearchHotkey = hotkey(key::closeSearchHotkey, AppHotkey::escape());
+    s.launchAtStartupEnabled = boolean(key::launchAtStartup);
+    s.passphraseBiometricProtectionEnabled = boolean(key::biometric);
+    s.passphraseHint = string(key::passphraseHint);
+    m_settings = std::move(s);
+    Q_EMIT changed();
+    co_return;
+}
+
+QCoro::Task<> SettingsService::update(AppSettingsChanges changes) {
+    m_settings = m_settings.copyWith(changes);
+    Q_EMIT changed();
+    co_await persist(m_settings);
+}
+
+QCoro::Task<> SettingsService::persist(AppSettings s) {
+    auto& p = m_preferences;
+    co_await p.setValue(key::retentionDays, s.retentionDays);
+    co_await p.setValue(key::multiDeviceSync, s.multiDeviceSyncEnabled);
+    co_await p.setValue(key::backendType, syncBackendTypeName(s.syncBackendType));
+    co_await p.setValue(key::supabaseUrl, s.supabaseUrl);
+    co_await p.setValue(key::supabaseAnonKey, s.supabaseAnonKey);
+    co_await p.setValue(key::syncEmail, s.syncEmail);
+    co_await p.setValue(key::overlayHotkey, s.overlayHotkey.toJsonString());
+    co_await p.setValue(key::closeOverlayHotkey, s.closeOverlayHotkey.toJsonString());
+    co_await p.setValue(key::closeSearchHotkey, s.closeSearchHotkey.toJsonString());
+    co_await p.setValue(key::launchAtStartup, s.launchAtStartupEnabled);
+    co_await p.setValue(key::biometric, s.passphraseBiometricProtectionEnabled);
+    co_await p.setValue(key::passphraseHint, s.passphraseHint);
+}
+
+QCoro::Task<> SettingsService::setRetentionDays(qint64 days) {
+    if (days != m_settings.retentionDays)
+        co_await update({.retentionDays = days});
+}
+
+QCoro::Task<> SettingsService::setMultiDeviceSyncEnabled(bool enabled) {
+    if (enabled == m_settings.multiDeviceSyncEnabled)
+        co_return;
+    AppSettingsChanges changes{.multiDeviceSyncEnabled = enabled};
+    if (!enabled)
+        changes.syncBackendType = SyncBackendType::None;
+    else if (m_settings.syncBackendType == SyncBackendType::None)
+        changes.syncBackendType = SyncBackendType::Supabase;
+    co_await update(changes);
+}
+
+QCoro::Task<> SettingsService::setSyncBackendType(SyncBackendType type) {
+    if (type != m_settings.syncBackendType)
+        co_await update({.syncBackendType = type});
+}
+
+QCoro::Task<> SettingsService::setSupabaseConfig(QString url, QString anonKey) {
+    co_await update({.supabaseUrl = std::move(url), .supabaseAnonKey = std::move(anonKey)});
+}
+
+QCoro::Task<> SettingsService::setSyncEmail(QString email) {
+    if (email != m_settings.syncEmail)
+        co_await update({.syncEmail = std::move(email)});
+}
+
+QCoro::Task<> SettingsService::setOverlayHotkey(AppHotkey hotkey) {
+    if (!(hotkey == m_settings.overlayHotkey))
+        co_await update({.overlayHotkey = std::move(hotkey)});
+}
+
+QCoro::Task<> SettingsService::setCloseOverlayHotkey(AppHotkey hotkey) {
+    if (!(hotkey == m_settings.closeOverlayHotkey))
+        co_await update({.closeOverlayHotkey = std::move(hotkey)});
+}
+
+QCoro::Task<> SettingsService::setCloseSearchHotkey(AppHotkey hotkey) {
+    if (!(hotkey == m_settings.closeSearchHotkey))
+        co_await update({.closeSearchHotkey = std::move(hotkey)});
+}
+
+QCoro::Task<> SettingsService::setLaunchAtStartupEnabled(bool enabled) {
+    if (enabled == m_settings.launchAtStartupEnabled)
+        co_return;
+    co_await m_launchAtStartup.setEnabled(enabled);
+    co_await update({.launchAtStartupEnabled = enabled});
+}
+
+QCoro::Task<> SettingsService::setPassphraseBiometricProtectionEnabled(bool enabled) {
+    if (enabled != m_settings.passphraseBiometricProtectionEnabled)
+        co_await update({.passphraseBiometricProtectionEnabled = enabled});
+}
+
+QCoro::Task<> SettingsService::setPassphraseHint(QString hint) {
+    if (hint != m_settings.passphraseHint)
+        co_await update({.passphraseHint = std::move(hint)});
+}
+
+} // namespace quillet

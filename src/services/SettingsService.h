@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/InstalledInstance.h"
+#include "models/AppSettings.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+
+namespace quillet {
+
+class LaunchAtStartupService;
+class PreferencesStore;
+
+// Holds the current settings, loads them at start-up, replaces them through one setter per
+// setting, tells listeners synchronously and writes the whole record back.
+class SettingsService final : public QObject, public InstalledInstance<SettingsService> {
+    Q_OBJECT
+public:
+    SettingsService(PreferencesStore& preferences, LaunchAtStartupService& launchAtStartup,
+                    QObject* parent = nullptr);
+
+    const AppSettings& settings() const { return m_settings; }
+
+    // Reads every setting; a missing, unreadable or wrongly typed value gives its default.
+    QCoro::Task<> load();
+
+    QCoro::Task<> setRetentionDays(qint64 days);
+    QCoro::Task<> setMultiDeviceSyncEnabled(bool enabled);
+    QCoro::Task<> setSyncBackendType(SyncBackendType type);
+    QCoro::Task<> setSupabaseConfig(QString url, QString anonKey);
+    QCoro::Task<> setSyncEmail(QString email);
+    QCoro::Task<> setOverlayHotkey(AppHotkey hotkey);
+    QCoro::Task<> setCloseOverlayHotkey(AppHotkey hotkey);
+    QCoro::Task<> setCloseSearchHotkey(AppHotkey hotkey);
+    QCoro::Task<> setLaunchAtStartupEnabled(bool enabled);
+    QCoro::Task<> setPassphraseBiometricProtectionEnabled(bool enabled);
+    QCoro::Task<> setPassphraseHint(QString hint);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    // Replaces the record, notifies, then writes it.
+    QCoro::Task<> update(AppSettingsChanges changes);
+    QCoro::Task<> persist(AppSettings snapshot);
+
+    PreferencesStore& m_preferences;
+    LaunchAtStartupService& m_launchAtStartup;
+    AppSettings m_settings;
+};
+
+} // namespace quillet
