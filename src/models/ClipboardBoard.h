@@ -15,6 +15,7 @@ namespace quillet {
 // A named, coloured pin board.
 class ClipboardBoard final {
 public:
+    ClipboardBoard() = default;
     ClipboardBoard(QString id, QString label, quint32 color, qint64 sortOrder);
 
     const QString& id() const { return m_id; }
@@ -36,8 +37,8 @@ public:
 private:
     QString m_id;
     QString m_label;
-    quint32 m_color;
-    qint64 m_sortOrder;
+    quint32 m_color = 0;
+    qint64 m_sortOrder = 0;
 };
 
 } // namespace quillet

@@ -41,8 +41,9 @@ QCoro::Task<BiometricAvailability> BiometricAuthService::checkAvailability() {
 
 QCoro::Task<bool> BiometricAuthService::authenticate(QString reason) {
     try {
-        co_return co_await m_facility.authenticate(std::move(reason),
-                                                   BiometricFacility::PromptOptions{});
+        auto prompt =
+            m_facility.authenticate(std::move(reason), BiometricFacility::PromptOptions{});
+        co_return co_await prompt;
     } catch (const std::exception& e) {
         qDebug().noquote() << "Biometric prompt failed:" << e.what();
         co_return false;

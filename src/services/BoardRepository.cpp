@@ -63,7 +63,8 @@ QCoro::Task<> BoardRepository::persistAndNotify() {
     for (const ClipboardBoard& board : std::as_const(m_boards))
         list.append(board.toJsonText());
     try {
-        co_await m_preferences.setValue(kBoardsKey, std::move(list));
+        auto write = m_preferences.setValue(kBoardsKey, std::move(list));
+        co_await write;
         m_writeFailureLogged = false;
     } catch (const QuilletError& e) {
         if (!std::exchange(m_writeFailureLogged, true))

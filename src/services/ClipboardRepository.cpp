@@ -109,7 +109,8 @@ QCoro::Task<> ClipboardRepository::clearLegacySeedData() {
             reindex();
             co_await persist();
         }
-        co_await m_preferences.setValue(kSeedClearedKey, true);
+        auto markCleared = m_preferences.setValue(kSeedClearedKey, true);
+        co_await markCleared;
     } catch (const QuilletError& e) {
         qWarning().noquote() << "Legacy sample entries could not be cleared:" << e.message();
     }
@@ -259,7 +260,8 @@ QCoro::Task<> ClipboardRepository::persist() {
     for (const ClipboardItem& item : std::as_const(m_items))
         list.appendWith([&item](std::string& out) { item.appendJsonText(out); });
     try {
-        co_await m_preferences.setValue(kItemsKey, std::move(list));
+        auto write = m_preferences.setValue(kItemsKey, std::move(list));
+        co_await write;
         m_writeFailureLogged = false;
     } catch (const QuilletError& e) {
         if (!std::exchange(m_writeFailureLogged, true))

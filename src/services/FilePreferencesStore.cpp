@@ -250,8 +250,9 @@ QCoro::Task<> FilePreferencesStore::enqueue(const QString& key, std::optional<Va
         generation = ++m_generation;
         m_pending[key] = Pending{generation, std::move(value)};
     }
-    const QString error = co_await QtConcurrent::run(
-        &m_writer, [this, key, generation] { return runWrite(key, generation); });
+    auto write =
+        QtConcurrent::run(&m_writer, [this, key, generation] { return runWrite(key, generation); });
+    const QString error = co_await write;
     if (!error.isEmpty())
         throw QuilletError(QuilletError::Kind::Storage, error);
 }

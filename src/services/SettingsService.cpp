@@ -48,6 +48,10 @@ SyncBackendType backendFromStored(const QString& stored) {
     return syncBackendTypeFromName(stored).value_or(SyncBackendType::None);
 }
 
+QCoro::Task<> completed() {
+    co_return;
+}
+
 } // namespace
 
 SettingsService::SettingsService(PreferencesStore& preferences,
@@ -95,88 +99,103 @@ QCoro::Task<> SettingsService::load() {
     co_return;
 }
 
-QCoro::Task<> SettingsService::update(AppSettingsChanges changes) {
+QCoro::Task<> SettingsService::update(const AppSettingsChanges& changes) {
     m_settings = m_settings.copyWith(changes);
     Q_EMIT changed();
-    co_await persist(m_settings);
+    return persist(m_settings);
 }
 
 QCoro::Task<> SettingsService::persist(AppSettings s) {
-    auto& p = m_preferences;
-    co_await p.setValue(key::retentionDays, s.retentionDays);
-    co_await p.setValue(key::multiDeviceSync, s.multiDeviceSyncEnabled);
-    co_await p.setValue(key::backendType, syncBackendTypeName(s.syncBackendType));
-    co_await p.setValue(key::supabaseUrl, s.supabaseUrl);
-    co_await p.setValue(key::supabaseAnonKey, s.supabaseAnonKey);
-    co_await p.setValue(key::syncEmail, s.syncEmail);
-    co_await p.setValue(key::overlayHotkey, s.overlayHotkey.toJsonString());
-    co_await p.setValue(key::closeOverlayHotkey, s.closeOverlayHotkey.toJsonString());
-    co_await p.setValue(key::closeSearchHotkey, s.closeSearchHotkey.toJsonString());
-    co_await p.setValue(key::launchAtStartup, s.launchAtStartupEnabled);
-    co_await p.setValue(key::biometric, s.passphraseBiometricProtectionEnabled);
-    co_await p.setValue(key::passphraseHint, s.passphraseHint);
+    const std::pair<const QString&, PreferencesStore::Value> values[] = {
+        {key::retentionDays, s.retentionDays},
+        {key::multiDeviceSync, s.multiDeviceSyncEnabled},
+        {key::backendType, syncBackendTypeName(s.syncBackendType)},
+        {key::supabaseUrl, s.supabaseUrl},
+        {key::supabaseAnonKey, s.supabaseAnonKey},
+        {key::syncEmail, s.syncEmail},
+        {key::overlayHotkey, s.overlayHotkey.toJsonString()},
+        {key::closeOverlayHotkey, s.closeOverlayHotkey.toJsonString()},
+        {key::closeSearchHotkey, s.closeSearchHotkey.toJsonString()},
+        {key::launchAtStartup, s.launchAtStartupEnabled},
+        {key::biometric, s.passphraseBiometricProtectionEnabled},
+        {key::passphraseHint, s.passphraseHint},
+    };
+    // One after the other, each finishing before the next begins.
+    for (const auto& [name, value] : values) {
+        auto write = m_preferences.setValue(name, value);
+        co_await write;
+    }
 }
 
 QCoro::Task<> SettingsService::setRetentionDays(qint64 days) {
-    if (days != m_settings.retentionDays)
-        co_await update({.retentionDays = days});
+    if (days == m_settings.retentionDays)
+        return completed();
+    return update({.retentionDays = days});
 }
 
 QCoro::Task<> SettingsService::setMultiDeviceSyncEnabled(bool enabled) {
     if (enabled == m_settings.multiDeviceSyncEnabled)
-        co_return;
+        return completed();
     AppSettingsChanges changes{.multiDeviceSyncEnabled = enabled};
     if (!enabled)
         changes.syncBackendType = SyncBackendType::None;
     else if (m_settings.syncBackendType == SyncBackendType::None)
         changes.syncBackendType = SyncBackendType::Supabase;
-    co_await update(changes);
+    return update(changes);
 }
 
 QCoro::Task<> SettingsService::setSyncBackendType(SyncBackendType type) {
-    if (type != m_settings.syncBackendType)
-        co_await update({.syncBackendType = type});
+    if (type == m_settings.syncBackendType)
+        return completed();
+    return update({.syncBackendType = type});
 }
 
 QCoro::Task<> SettingsService::setSupabaseConfig(QString url, QString anonKey) {
-    co_await update({.supabaseUrl = std::move(url), .supabaseAnonKey = std::move(anonKey)});
+    return update({.supabaseUrl = std::move(url), .supabaseAnonKey = std::move(anonKey)});
 }
 
 QCoro::Task<> SettingsService::setSyncEmail(QString email) {
-    if (email != m_settings.syncEmail)
-        co_await update({.syncEmail = std::move(email)});
+    if (email == m_settings.syncEmail)
+        return completed();
+    return update({.syncEmail = std::move(email)});
 }
 
 QCoro::Task<> SettingsService::setOverlayHotkey(AppHotkey hotkey) {
-    if (!(hotkey == m_settings.overlayHotkey))
-        co_await update({.overlayHotkey = std::move(hotkey)});
+    if (hotkey == m_settings.overlayHotkey)
+        return completed();
+    return update({.overlayHotkey = std::move(hotkey)});
 }
 
 QCoro::Task<> SettingsService::setCloseOverlayHotkey(AppHotkey hotkey) {
-    if (!(hotkey == m_settings.closeOverlayHotkey))
-        co_await update({.closeOverlayHotkey = std::move(hotkey)});
+    if (hotkey == m_settings.closeOverlayHotkey)
+        return completed();
+    return update({.closeOverlayHotkey = std::move(hotkey)});
 }
 
 QCoro::Task<> SettingsService::setCloseSearchHotkey(AppHotkey hotkey) {
-    if (!(hotkey == m_settings.closeSearchHotkey))
-        co_await update({.closeSearchHotkey = std::move(hotkey)});
+    if (hotkey == m_settings.closeSearchHotkey)
+        return completed();
+    return update({.closeSearchHotkey = std::move(hotkey)});
 }
 
 QCoro::Task<> SettingsService::setLaunchAtStartupEnabled(bool enabled) {
     if (enabled == m_settings.launchAtStartupEnabled)
         co_return;
     co_await m_launchAtStartup.setEnabled(enabled);
-    co_await update({.launchAtStartupEnabled = enabled});
+    const AppSettingsChanges changes{.launchAtStartupEnabled = enabled};
+    co_await update(changes);
 }
 
 QCoro::Task<> SettingsService::setPassphraseBiometricProtectionEnabled(bool enabled) {
-    if (enabled != m_settings.passphraseBiometricProtectionEnabled)
-        co_await update({.passphraseBiometricProtectionEnabled = enabled});
+    if (enabled == m_settings.passphraseBiometricProtectionEnabled)
+        return completed();
+    return update({.passphraseBiometricProtectionEnabled = enabled});
 }
 
 QCoro::Task<> SettingsService::setPassphraseHint(QString hint) {
-    if (hint != m_settings.passphraseHint)
-        co_await update({.passphraseHint = std::move(hint)});
+    if (hint == m_settings.passphraseHint)
+        return completed();
+    return update({.passphraseHint = std::move(hint)});
 }
 
 } // namespace quillet

@@ -21,6 +21,7 @@ public:
 
     const AppSettings& settings() const { return m_settings; }
 
+    // Setters change the record before they return; their task completes once it is written.
     // Reads every setting; a missing, unreadable or wrongly typed value gives its default.
     QCoro::Task<> load();
 
@@ -40,8 +41,8 @@ Q_SIGNALS:
     void changed();
 
 private:
-    // Replaces the record, notifies, then writes it.
-    QCoro::Task<> update(AppSettingsChanges changes);
+    // Replaces the record and notifies at once; the task completes when it is written.
+    QCoro::Task<> update(const AppSettingsChanges& changes);
     QCoro::Task<> persist(AppSettings snapshot);
 
     PreferencesStore& m_preferences;

@@ -1,0 +1,28 @@
+#include "FakeSecureStore.h"
+
+#include "core/QuilletError.h"
+
+namespace quillet::testing {
+
+QCoro::Task<std::optional<QString>> FakeSecureStore::read(const QString& key) {
+    if (failReads)
+        throw QuilletError(QuilletError::Kind::Storage, QStringLiteral("keyring locked"));
+    const auto it = values.find(key);
+    co_return it == values.end() ? std::nullopt : std::optional<QString>(it->second);
+}
+
+QCoro::Task<> FakeSecureStore::write(const QString& key, const QString& value) {
+    if (failWrites)
+        throw QuilletError(QuilletError::Kind::Storage, QStringLiteral("keyring locked"));
+    values[key] = value;
+    co_return;
+}
+
+QCoro::Task<> FakeSecureStore::remove(const QString& key) {
+    if (failWrites)
+        throw QuilletError(QuilletError::Kind::Storage, QStringLiteral("keyring locked"));
+    values.erase(key);
+    co_return;
+}
+
+} // namespace quillet::testing

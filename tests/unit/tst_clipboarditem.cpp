@@ -1,0 +1,286 @@
+#include "core/QuilletError.h"
+#include "models/ClipboardItem.h"
+#include "utils/ClipboardItemFilter.h"
+
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+using namespace quillet;
+
+namespace {
+
+DateTime utc(const char* text) {
+    return *DateTime::parseIso(std::string_view(text));
+}
+
+ClipboardItem textItem(const QString& text, const QString& app = QStringLiteral("Notes")) {
+    return ClipboardItem({.id = QStringLiteral("a"),
+                          .type = ClipboardItemType::Text,
+                          .createdAt = utc("2024-03-07T09:05:02.000Z"),
+                          .sourceApp = app,
+                          .text = text,
+                          .metadata = QStringLiteral("%1 chars").arg(text.size())});
+}
+
+// Reads `json` through the fast reader and, by adding a member it cannot handle, through the full
+// JSON parser; both must agree.
+std::optional<ClipboardItem> readBothWays(const std::string& json) {
+    std::optional<ClipboardItem> fast;
+    std::optional<ClipboardItem> full;
+    bool fastFailed = false;
+    bool fullFailed = false;
+    try {
+        fast = ClipboardItem::fromJsonText(json);
+    } catch (const QuilletError& e) {
+        fastFailed = e.kind() == QuilletError::Kind::Format;
+    }
+    std::string nested = json;
+    const auto brace = nested.find('{');
+    if (brace != std::string::npos)
+        nested.insert(brace + 1, "\"zz\":[1,{}],");
+    try {
+        full = ClipboardItem::fromJsonText(nested);
+    } catch (const QuilletError& e) {
+        fullFailed = e.kind() == QuilletError::Kind::Format;
+    }
+    if (fastFailed != fullFailed || fast.has_value() != full.has_value() ||
+        (fast && !(*fast == *full)))
+        qFatal("fast and full readers disagree on %s", json.c_str());
+    return fast;
+}
+
+} // namespace
+
+class TestClipboardItem final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        qputenv("TZ", "America/New_York");
+        DateTime::resetLocalZoneCache();
+    }
+
+    void minimalEntryWritesOnlyRequiredKeys() {
+        const ClipboardItem item(
+            {.id = QStringLiteral("x"), .createdAt = utc("2024-03-07T09:05:02.000Z"), .index = 4});
+        QCOMPARE(
+            item.toJsonText(),
+            std::string(
+                R"({"id":"x","type":"text","createdAt":"2024-03-07T09:05:02.000Z","sourceApp":"Unknown","index":4})"));
+        const ClipboardItem back = ClipboardItem::fromJsonText(item.toJsonText());
+        QCOMPARE(back, item);
+        QVERIFY(!back.text() && !back.boardId() && !back.updatedAt());
+    }
+
+    void fullEntryKeepsKeyOrderAndRoundTrips() {
+        const auto created =
+            DateTime::parseIso(std::string_view("2024-03-07T04:05:02.250")); // local
+        const ClipboardItem item(
+            {.id = QStringLiteral("id-1"),
+             .type = ClipboardItemType::Link,
+             .createdAt = *created,
+             .sourceApp = QStringLiteral("Firefox \"Nightly\""),
+             .preview = QStringLiteral("p"),
+             .url = QStringLiteral("https://example.com/a?b=c"),
+             .text = QStringLiteral("line1\nline2\t\u00e9\U0001F600"),
+             .imageUrl = QStringLiteral("/tmp/x.png"),
+             .metadata = QStringLiteral("example.com"),
+             .index = 2,
+             .originDeviceId = QStringLiteral("dev"),
+             .boardId = QStringLiteral("b1"),
+             .updatedAt = DateTime::parseIso(std::string_view("2024-03-07T04:06:00.000"))});
+        const auto json = item.toJson();
+        std::vector<std::string> keys;
+        for (const auto& [k, v] : json.items())
+            keys.push_back(k);
+        QCOMPARE(keys, (std::vector<std::string>{"id", "type", "createdAt", "sourceApp", "preview",
+                                                 "url", "text", "imageUrl", "metadata", "index",
+                                                 "originDeviceId", "boardId", "updatedAt"}));
+        QCOMPARE(json["createdAt"].get<std::string>(), std::string("2024-03-07T04:05:02.250"));
+        // Local update times are written in UTC.
+        QCOMPARE(json["updatedAt"].get<std::string>(), std::string("2024-03-07T09:06:00.000Z"));
+        const auto back = readBothWays(item.toJsonText());
+        QVERIFY(back);
+        QCOMPARE(back->createdAt(), item.createdAt());
+        QCOMPARE(back->text(), item.text());
+        QCOMPARE(back->updatedAt()->microsecondsSinceEpoch(),
+                 item.updatedAt()->microsecondsSinceEpoch());
+        QVERIFY(back->updatedAt()->isUtc());
+    }
+
+    void reading_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("sourceApp");
+        QTest::addColumn<qint64>("index");
+        const QString t = QStringLiteral(R"("createdAt":"2024-03-07T09:05:02.000Z")");
+        const auto row = [&](const char* name, const QString& members, bool ok,
+                             const char* type = "text", const char* app = "Unknown",
+                             qint64 index = 0) {
+            QTest::newRow(name) << QStringLiteral("{%1}").arg(members) << ok
+                                << QString::fromLatin1(type) << QString::fromLatin1(app) << index;
+        };
+        row("id and time only", QStringLiteral(R"("id":"a",)") + t, true);
+        row("unknown type", QStringLiteral(R"("id":"a","type":"video",)") + t, true);
+        row("type not a string", QStringLiteral(R"("id":"a","type":3,)") + t, true);
+        row("image", QStringLiteral(R"("id":"a","type":"image",)") + t, true, "image");
+        row("nulls", QStringLiteral(R"("id":"a","sourceApp":null,"text":null,"index":null,)") + t,
+            true);
+        row("index", QStringLiteral(R"("id":"a","index":17,"sourceApp":"Mail",)") + t, true, "text",
+            "Mail", 17);
+        row("escaped text", QStringLiteral(R"("id":"a","text":"\u00e9\ud83d\ude00\"",)") + t, true);
+        row("duplicate key keeps last", QStringLiteral(R"("id":"a","index":1,"index":9,)") + t,
+            true, "text", "Unknown", 9);
+        row("id a number", QStringLiteral(R"("id":7,)") + t, false);
+        row("no createdAt", QStringLiteral(R"("id":"a")"), false);
+        row("createdAt not ISO", QStringLiteral(R"("id":"a","createdAt":"last week")"), false);
+        row("fractional index", QStringLiteral(R"("id":"a","index":1.5,)") + t, false);
+        row("index written as float", QStringLiteral(R"("id":"a","index":2.0,)") + t, false);
+        row("index beyond 64 bits", QStringLiteral(R"("id":"a","index":99999999999999999999,)") + t,
+            false);
+        row("text a number", QStringLiteral(R"("id":"a","text":12,)") + t, false);
+        row("boardId an object", QStringLiteral(R"("id":"a","boardId":{},)") + t, false);
+        row("updatedAt a number", QStringLiteral(R"("id":"a","updatedAt":5,)") + t, false);
+        row("bad escape", QStringLiteral(R"("id":"a","text":"\x",)") + t, false);
+        row("lone surrogate", QStringLiteral(R"("id":"a","text":"\ud800",)") + t, false);
+        row("trailing comma", QStringLiteral(R"("id":"a",)") + t + QStringLiteral(","), false);
+    }
+    void reading() {
+        QFETCH(QString, json);
+        QFETCH(bool, readable);
+        const auto item = readBothWays(json.toStdString());
+        QCOMPARE(item.has_value(), readable);
+        if (!item)
+            return;
+        QFETCH(QString, type);
+        QFETCH(QString, sourceApp);
+        QFETCH(qint64, index);
+        QCOMPARE(clipboardItemTypeName(item->type()), type);
+        QCOMPARE(item->sourceApp(), sourceApp);
+        QCOMPARE(item->index(), index);
+    }
+
+    void notJsonIsAFormatError() {
+        for (const char* bad : {"", "[]", "\"text\"", "{", "{\"id\":\"a\"} x", "\xff\xfe"}) {
+            bool formatError = false;
+            try {
+                ClipboardItem::fromJsonText(bad);
+            } catch (const QuilletError& e) {
+                formatError = e.kind() == QuilletError::Kind::Format;
+            }
+            QVERIFY2(formatError, bad);
+        }
+    }
+
+    void invalidUtf8IsRejected() {
+        const std::string json =
+            "{\"id\":\"a\",\"text\":\"\xc3\x28\",\"createdAt\":\"2024-03-07T09:05:02Z\"}";
+        QVERIFY(!readBothWays(json));
+    }
+
+    void copyWith() {
+        const ClipboardItem item =
+            textItem(QStringLiteral("hello")).copyWith({.boardId = QStringLiteral("b")});
+        QCOMPARE(item.boardId(), QStringLiteral("b"));
+        const ClipboardItem cleared =
+            item.copyWith({.boardId = QStringLiteral("c"), .clearBoardId = true});
+        QVERIFY(!cleared.boardId());
+        const ClipboardItem renumbered = item.copyWith({.index = 9});
+        QCOMPARE(renumbered.index(), 9);
+        QCOMPARE(renumbered.boardId(), item.boardId());
+        QCOMPARE(renumbered.text(), item.text());
+        // Renumbering reuses the cached encoding but writes the new index.
+        QVERIFY(renumbered.toJsonText().find("\"index\":9") != std::string::npos);
+        QVERIFY(item.toJsonText().find("\"index\":0") != std::string::npos);
+    }
+
+    void publicMeta() {
+        ClipboardItem bare({.id = QStringLiteral("a"), .sourceApp = QStringLiteral("Term")});
+        QCOMPARE(bare.publicMeta(),
+                 (OrderedStringMap{{QStringLiteral("sourceApp"), QStringLiteral("Term")}}));
+        const ClipboardItem pinned =
+            textItem(QStringLiteral("x")).copyWith({.boardId = QStringLiteral("b")});
+        QCOMPARE(pinned.publicMeta(),
+                 (OrderedStringMap{{QStringLiteral("sourceApp"), QStringLiteral("Notes")},
+                                   {QStringLiteral("metadata"), QStringLiteral("1 chars")},
+                                   {QStringLiteral("boardId"), QStringLiteral("b")}}));
+    }
+
+    void relativeTime_data() {
+        QTest::addColumn<qint64>("secondsAgo");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("future") << qint64(-300) << "just now";
+        QTest::newRow("59 s") << qint64(59) << "just now";
+        QTest::newRow("1 min") << qint64(60) << "1 minute ago";
+        QTest::newRow("59 min") << qint64(59 * 60 + 59) << "59 minutes ago";
+        QTest::newRow("1 h") << qint64(3600) << "1 hour ago";
+        QTest::newRow("23 h") << qint64(23 * 3600 + 3599) << "23 hours ago";
+        QTest::newRow("24 h") << qint64(24 * 3600) << "yesterday";
+        QTest::newRow("47 h") << qint64(47 * 3600) << "yesterday";
+        QTest::newRow("2 days") << qint64(48 * 3600) << "2 days ago";
+        QTest::newRow("6 days") << qint64(6 * 86400 + 86399) << "6 days ago";
+        QTest::newRow("a week") << qint64(7 * 86400) << "2024-03-07";
+    }
+    void relativeTime() {
+        QFETCH(qint64, secondsAgo);
+        QFETCH(QString, expected);
+        // Created at 23:30 local on 7 March (04:30 UTC on the 8th): the date is the local one.
+        const ClipboardItem item(
+            {.id = QStringLiteral("a"),
+             .createdAt = *DateTime::parseIso(std::string_view("2024-03-07T23:30:00"))});
+        const DateTime now = item.createdAt().addMicroseconds(secondsAgo * 1'000'000);
+        QCOMPARE(item.timestamp(now), expected);
+    }
+
+    void search_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("matchesText");
+        QTest::addColumn<bool>("matchesLink");
+        QTest::addColumn<bool>("matchesImage");
+        QTest::newRow("blank") << "   " << true << true << true;
+        QTest::newRow("kind word any case") << "LiNk" << false << true << false;
+        QTest::newRow("image kind") << "image" << false << false << true;
+        QTest::newRow("across fields") << "chars notes" << true << false << false;
+        QTest::newRow("surrounding spaces, case") << "  HELLO wo " << true << false << false;
+        QTest::newRow("url") << "example.org" << false << true << false;
+        QTest::newRow("image size") << "640 x 480" << false << false << true;
+        QTest::newRow("never the image path") << "clipboard_images" << false << false << false;
+        QTest::newRow("non-latin") << "ΣΟΦΊΑ" << true << false << false;
+        QTest::newRow("no match") << "zebra" << false << false << false;
+    }
+    void search() {
+        QFETCH(QString, query);
+        const ClipboardItem text = textItem(QStringLiteral("Hello World σοφία"));
+        const ClipboardItem link({.id = QStringLiteral("l"),
+                                  .type = ClipboardItemType::Link,
+                                  .sourceApp = QStringLiteral("Firefox"),
+                                  .url = QStringLiteral("https://example.org"),
+                                  .text = QStringLiteral("https://example.org"),
+                                  .metadata = QStringLiteral("example.org")});
+        const ClipboardItem image(
+            {.id = QStringLiteral("i"),
+             .type = ClipboardItemType::Image,
+             .sourceApp = QStringLiteral("GIMP"),
+             .imageUrl = QStringLiteral("/home/u/.local/share/quillet/clipboard_images/i.png"),
+             .metadata = QStringLiteral("640 x 480")});
+        QTEST(text.matchesSearch(query), "matchesText");
+        QTEST(link.matchesSearch(query), "matchesLink");
+        QTEST(image.matchesSearch(query), "matchesImage");
+    }
+
+    void filterKeepsOrderAndReturnsInputWhenIdle() {
+        const QList<ClipboardItem> items{textItem(QStringLiteral("alpha")),
+                                         textItem(QStringLiteral("beta")),
+                                         textItem(QStringLiteral("alphabet"))};
+        QVERIFY(filterClipboardItems(items, false, u"alpha").constData() == items.constData());
+        QVERIFY(filterClipboardItems(items, true, u"  ").constData() == items.constData());
+        const auto found = filterClipboardItems(items, true, u"ALPHA");
+        QCOMPARE(found.size(), 2);
+        QCOMPARE(found[0].text(), QStringLiteral("alpha"));
+        QCOMPARE(found[1].text(), QStringLiteral("alphabet"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestClipboardItem)
+#include "tst_clipboarditem.moc"

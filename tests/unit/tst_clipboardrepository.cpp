@@ -1,0 +1,292 @@
+#include "FakeClock.h"
+#include "FakeLaunchAtStartupChannel.h"
+#include "FakePreferencesStore.h"
+#include "FakeSecureStore.h"
+#include "core/QuilletError.h"
+#include "services/ClipboardRepository.h"
+#include "services/LaunchAtStartupService.h"
+#include "services/SettingsService.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "WaitFor.h"
+
+using namespace quillet;
+using namespace quillet::testing;
+
+namespace {
+
+const QString kItemsKey = QStringLiteral("clipboard_items_v1");
+const DateTime kNow = *DateTime::parseIso(std::string_view("2024-06-01T12:00:00.000Z"));
+
+struct Fixture {
+    QTemporaryDir dir;
+    FakePreferencesStore prefs;
+    FakeSecureStore secure;
+    FakeClock clock{kNow};
+    FakeLaunchAtStartupChannel channel;
+    LaunchAtStartupService launch{channel};
+    SettingsService settings{prefs, launch};
+    ClipboardRepository repo{prefs, secure, settings, clock,
+                             dir.path() + QStringLiteral("/images")};
+
+    void start() { testing::waitFor(repo.initialize()); }
+    QStringList storedIds() const {
+        QStringList ids;
+        prefs.stringListValue(kItemsKey)->forEach(
+            [&](std::string_view s) { ids << ClipboardItem::fromJsonText(s).id(); });
+        return ids;
+    }
+    QStringList ids() const {
+        QStringList ids;
+        for (const auto& item : repo.items())
+            ids << item.id();
+        return ids;
+    }
+};
+
+ClipboardItem text(const QString& id, const QString& content, qint64 ageHours = 0) {
+    return ClipboardItem({.id = id,
+                          .type = ClipboardItemType::Text,
+                          .createdAt = kNow.toLocal().addMicroseconds(-ageHours * 3'600'000'000LL),
+                          .text = content});
+}
+
+ClipboardItem image(const QString& id, const QString& path) {
+    return ClipboardItem({.id = id,
+                          .type = ClipboardItemType::Image,
+                          .createdAt = kNow.toLocal(),
+                          .imageUrl = path,
+                          .metadata = QStringLiteral("10 x 10")});
+}
+
+void checkIndexes(const QList<ClipboardItem>& items) {
+    for (qsizetype i = 0; i < items.size(); ++i)
+        QCOMPARE(items[i].index(), i + 1);
+}
+
+} // namespace
+
+class TestClipboardRepository final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void deviceIdIsMadeOnceAndKept() {
+        Fixture f;
+        f.start();
+        QVERIFY(f.repo.deviceId());
+        QCOMPARE(f.secure.values[QStringLiteral("device_id")], *f.repo.deviceId());
+
+        Fixture g;
+        g.secure.values[QStringLiteral("device_id")] = QStringLiteral("known");
+        g.start();
+        QCOMPARE(*g.repo.deviceId(), QStringLiteral("known"));
+
+        Fixture locked;
+        locked.secure.failReads = true;
+        locked.secure.failWrites = true;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Device identifier")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Device identifier")));
+        locked.start();
+        QVERIFY(locked.repo.deviceId() && !locked.repo.deviceId()->isEmpty());
+    }
+
+    void duplicatesOfTheNewestOnly() {
+        Fixture f;
+        f.start();
+        testing::waitFor(
+            f.repo.addFromLocalClipboard(text(QStringLiteral("1a"), QStringLiteral("A"))));
+        testing::waitFor(
+            f.repo.addFromLocalClipboard(text(QStringLiteral("1b"), QStringLiteral("A"))));
+        QCOMPARE(f.ids(), QStringList({"1a"}));
+        testing::waitFor(
+            f.repo.addFromLocalClipboard(text(QStringLiteral("2"), QStringLiteral("B"))));
+        testing::waitFor(
+            f.repo.addFromLocalClipboard(text(QStringLiteral("3"), QStringLiteral("A"))));
+        QCOMPARE(f.ids(), QStringList({"3", "2", "1a"}));
+        // Two captures of the same picture have their own files: two entries.
+        testing::waitFor(
+            f.repo.addFromLocalClipboard(image(QStringLiteral("i1"), QStringLiteral("/x/i1.png"))));
+        testing::waitFor(
+            f.repo.addFromLocalClipboard(image(QStringLiteral("i2"), QStringLiteral("/x/i2.png"))));
+        QCOMPARE(f.ids().size(), 5);
+        checkIndexes(f.repo.items());
+        QCOMPARE(f.storedIds(), f.ids());
+        QCOMPARE(f.repo.items().first().originDeviceId(), f.repo.deviceId());
+    }
+
+    void localChangesArriveAfterTheOperation() {
+        Fixture f;
+        f.start();
+        QStringList published;
+        connect(&f.repo, &ClipboardRepository::localChange, this,
+                [&published](const ClipboardItem& item) { published << item.id(); });
+        auto task = f.repo.addFromLocalClipboard(text(QStringLiteral("n"), QStringLiteral("new")));
+        QVERIFY(published.isEmpty()); // not inside the operation
+        testing::waitFor(std::move(task));
+        QTRY_COMPARE(published, QStringList({"n"}));
+    }
+
+    void pinningStampsAndPublishesOnlyOwnEntries() {
+        Fixture f;
+        f.prefs.seedStrings(
+            kItemsKey,
+            {QString::fromStdString(text(QStringLiteral("remote"), QStringLiteral("r"))
+                                        .copyWith({.originDeviceId = QStringLiteral("other")})
+                                        .toJsonText())});
+        f.start();
+        testing::waitFor(
+            f.repo.addFromLocalClipboard(text(QStringLiteral("own"), QStringLiteral("o"))));
+        QTest::qWait(10); // let the capture's own event go by
+        QStringList published;
+        connect(&f.repo, &ClipboardRepository::localChange, this,
+                [&published](const ClipboardItem& item) { published << item.id(); });
+        f.clock.advanceSeconds(60);
+        testing::waitFor(f.repo.pinItem(QStringLiteral("own"), QStringLiteral("b")));
+        testing::waitFor(f.repo.pinItem(QStringLiteral("remote"), QStringLiteral("b")));
+        QTRY_COMPARE(published, QStringList({"own"}));
+        const auto own = *f.repo.itemById(QStringLiteral("own"));
+        QCOMPARE(own.boardId(), QStringLiteral("b"));
+        QVERIFY(own.updatedAt()->isUtc());
+        QCOMPARE(own.updatedAt()->microsecondsSinceEpoch(),
+                 kNow.microsecondsSinceEpoch() + 60'000'000);
+        QCOMPARE(f.repo.itemsForCategory(QStringLiteral("b")).size(), 2);
+        QCOMPARE(f.repo.itemsForCategory(QStringLiteral("history")).size(), 0);
+
+        // Deleting the board unpins without touching update times, publishing nothing.
+        const auto stamped = own.updatedAt();
+        testing::waitFor(f.repo.unpinAllForBoard(QStringLiteral("b")));
+        QCOMPARE(f.repo.itemsForCategory(QStringLiteral("history")).size(), 2);
+        QCOMPARE(f.repo.itemById(QStringLiteral("own"))->updatedAt(), stamped);
+        QTest::qWait(10);
+        QCOMPARE(published, QStringList({"own"}));
+    }
+
+    void retention() {
+        Fixture f;
+        f.prefs.seed(QStringLiteral("retention_days"), qint64(1));
+        f.prefs.seedStrings(
+            kItemsKey,
+            {QString::fromStdString(
+                 text(QStringLiteral("fresh"), QStringLiteral("a"), 23).toJsonText()),
+             QString::fromStdString(
+                 text(QStringLiteral("old"), QStringLiteral("b"), 25).toJsonText()),
+             QString::fromStdString(text(QStringLiteral("pinned"), QStringLiteral("c"), 24 * 400)
+                                        .copyWith({.boardId = QStringLiteral("b")})
+                                        .toJsonText())});
+        testing::waitFor(f.settings.load());
+        f.start();
+        QCOMPARE(f.ids(), QStringList({"fresh", "pinned"}));
+        checkIndexes(f.repo.items());
+        // A settings change applies retention again, with the current clock.
+        f.clock.advanceSeconds(3601);
+        testing::waitFor(f.settings.setPassphraseHint(QStringLiteral("x")));
+        QTRY_COMPARE(f.ids(), QStringList({"pinned"}));
+        // Forever removes nothing.
+        testing::waitFor(f.repo.applyRetention(-1));
+        QCOMPARE(f.ids(), QStringList({"pinned"}));
+    }
+
+    void removeDeletesTheImageFile() {
+        Fixture f;
+        f.start();
+        const QString path = f.repo.imageFolder() + QStringLiteral("/img.png");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("png");
+        file.close();
+        testing::waitFor(f.repo.addFromLocalClipboard(image(QStringLiteral("img"), path)));
+        QSignalSpy notified(&f.repo, &ClipboardRepository::changed);
+        testing::waitFor(f.repo.removeItem(QStringLiteral("img")));
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(f.repo.items().isEmpty());
+        testing::waitFor(
+            f.repo.removeItem(QStringLiteral("absent"))); // still persists and notifies
+        QCOMPARE(notified.count(), 2);
+    }
+
+    void failedFileDeleteLeavesTheList() {
+        Fixture f;
+        f.start();
+        // A directory where the file should be cannot be removed as a file.
+        const QString path = f.repo.imageFolder() + QStringLiteral("/stuck.png");
+        QVERIFY(QDir().mkpath(path + QStringLiteral("/inner")));
+        testing::waitFor(f.repo.addFromLocalClipboard(image(QStringLiteral("stuck"), path)));
+        QVERIFY_THROWS_EXCEPTION(QuilletError,
+                                 testing::waitFor(f.repo.removeItem(QStringLiteral("stuck"))));
+        QCOMPARE(f.ids(), QStringList({"stuck"}));
+        QVERIFY_THROWS_EXCEPTION(QuilletError, testing::waitFor(f.repo.clearAll()));
+        QCOMPARE(f.ids(), QStringList({"stuck"}));
+    }
+
+    void clearAllEmptiesEverything() {
+        Fixture f;
+        f.start();
+        testing::waitFor(
+            f.repo.addFromLocalClipboard(text(QStringLiteral("a"), QStringLiteral("a"))));
+        testing::waitFor(f.repo.addFromLocalClipboard(
+            image(QStringLiteral("gone"), QStringLiteral("/nonexistent/x.png"))));
+        testing::waitFor(f.repo.clearAll());
+        QVERIFY(f.repo.items().isEmpty());
+        QVERIFY(f.storedIds().isEmpty());
+    }
+
+    void legacySeedEntriesGoOnce() {
+        Fixture f;
+        f.prefs.seedStrings(
+            kItemsKey,
+            {QString::fromStdString(text(QStringLiteral("3"), QStringLiteral("seed")).toJsonText()),
+             QString::fromStdString(
+                 text(QStringLiteral("33"), QStringLiteral("keep")).toJsonText())});
+        f.start();
+        QCOMPARE(f.ids(), QStringList({"33"}));
+        QCOMPARE(f.storedIds(), QStringList({"33"}));
+        QCOMPARE(f.prefs.boolValue(QStringLiteral("clipboard_seed_cleared_v1")),
+                 std::optional<bool>(true));
+
+        Fixture later;
+        later.prefs = f.prefs;
+        later.prefs.seedStrings(
+            kItemsKey, {QString::fromStdString(
+                           text(QStringLiteral("3"), QStringLiteral("real")).toJsonText())});
+        later.start();
+        QCOMPARE(later.ids(), QStringList({"3"}));
+    }
+
+    void unreadableEntriesAreSkippedNotFatal() {
+        Fixture f;
+        f.prefs.seedStrings(
+            kItemsKey,
+            {QString::fromStdString(text(QStringLiteral("a"), QStringLiteral("a")).toJsonText()),
+             QStringLiteral(R"({"id":5,"createdAt":"2024-01-01T00:00:00Z"})"),
+             QStringLiteral("garbage"),
+             QString::fromStdString(text(QStringLiteral("b"), QStringLiteral("b")).toJsonText())});
+        QTest::ignoreMessage(QtWarningMsg, "Skipped 2 unreadable stored history entr(y/ies)");
+        f.start();
+        QCOMPARE(f.ids(), QStringList({"a", "b"}));
+        checkIndexes(f.repo.items());
+    }
+
+    void storageFailuresAreAbsorbed() {
+        Fixture f;
+        f.prefs.failReads = true;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".*")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".*")));
+        f.start();
+        QVERIFY(f.repo.isLoaded());
+        f.prefs.failReads = false;
+        f.prefs.failWrites = true;
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("History could not be saved")));
+        testing::waitFor(
+            f.repo.addFromLocalClipboard(text(QStringLiteral("a"), QStringLiteral("a"))));
+        testing::waitFor(f.repo.addFromLocalClipboard(
+            text(QStringLiteral("b"), QStringLiteral("b")))); // logged once
+        QCOMPARE(f.ids(), QStringList({"b", "a"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestClipboardRepository)
+#include "tst_clipboardrepository.moc"

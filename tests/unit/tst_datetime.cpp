@@ -1,0 +1,89 @@
+#include "core/DateTime.h"
+
+#include <QTest>
+
+using namespace quillet;
+
+class TestDateTime final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        qputenv("TZ", "Europe/Berlin");
+        DateTime::resetLocalZoneCache();
+    }
+
+    void roundTrip_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("micros");
+        QTest::addColumn<bool>("utc");
+        QTest::newRow("utc millis") << "2024-03-07T09:05:02.123Z" << 1709802302123000LL << true;
+        QTest::newRow("utc micros") << "2024-03-07T09:05:02.123456Z" << 1709802302123456LL << true;
+        QTest::newRow("utc zero ms") << "1970-01-01T00:00:00.000Z" << 0LL << true;
+        QTest::newRow("before epoch") << "1969-12-31T23:59:59.999Z" << -1000LL << true;
+        QTest::newRow("local winter") << "2024-01-15T12:00:00.000" << 1705316400000000LL << false;
+        QTest::newRow("local summer") << "2024-07-15T12:00:00.000" << 1721037600000000LL << false;
+        QTest::newRow("leap day") << "2024-02-29T23:59:59.000Z" << 1709251199000000LL << true;
+        QTest::newRow("far year") << "+012345-01-01T00:00:00.000Z" << 327403382400000000LL << true;
+    }
+    void roundTrip() {
+        QFETCH(QString, text);
+        QFETCH(qint64, micros);
+        QFETCH(bool, utc);
+        const auto parsed = DateTime::parseIso(QStringView(text));
+        QVERIFY(parsed);
+        QCOMPARE(parsed->microsecondsSinceEpoch(), micros);
+        QCOMPARE(parsed->isUtc(), utc);
+        QCOMPARE(parsed->toIsoString(), text);
+    }
+
+    void acceptedForms_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("offset") << "2024-03-07T10:05:02+01:00"
+                                << "2024-03-07T09:05:02.000Z";
+        QTest::newRow("offset no colon") << "2024-03-07T04:05:02-0500"
+                                         << "2024-03-07T09:05:02.000Z";
+        QTest::newRow("space separator") << "2024-03-07 09:05:02Z"
+                                         << "2024-03-07T09:05:02.000Z";
+        QTest::newRow("no seconds") << "2024-03-07T09:05Z"
+                                    << "2024-03-07T09:05:00.000Z";
+        QTest::newRow("date only") << "2024-03-07Z"
+                                   << "2024-03-07T00:00:00.000Z";
+        QTest::newRow("nanos truncated") << "2024-03-07T09:05:02.1234567Z"
+                                         << "2024-03-07T09:05:02.123456Z";
+        QTest::newRow("one fraction digit") << "2024-03-07T09:05:02.5Z"
+                                            << "2024-03-07T09:05:02.500Z";
+    }
+    void acceptedForms() {
+        QFETCH(QString, text);
+        QFETCH(QString, written);
+        const auto parsed = DateTime::parseIso(QStringView(text));
+        QVERIFY(parsed);
+        QCOMPARE(parsed->toIsoString(), written);
+    }
+
+    void rejected_data() {
+        QTest::addColumn<QString>("text");
+        for (const char* bad : {"", "yesterday", "2024-13-01T00:00:00Z", "2023-02-29T00:00:00Z",
+                                "2024-03-07T24:00:00Z", "2024-03-07T09:60:00Z",
+                                "2024-03-07T09:05:02.Z", "2024-03-07T09:05:02Zjunk", "24-03-07",
+                                "2024-3-7", "2024-03-07T09", "2024-03-07T09:05:02+25:00"})
+            QTest::newRow(bad) << QString::fromLatin1(bad);
+    }
+    void rejected() {
+        QFETCH(QString, text);
+        QVERIFY(!DateTime::parseIso(QStringView(text)));
+    }
+
+    void zonesCompareAsInstants() {
+        const auto local = DateTime::parseIso(std::string_view("2024-01-15T13:00:00.000"));
+        const auto utc = DateTime::parseIso(std::string_view("2024-01-15T12:00:00.000Z"));
+        QCOMPARE(local->microsecondsSinceEpoch(), utc->microsecondsSinceEpoch());
+        QVERIFY(!(*local == *utc)); // same instant, different zone
+        QCOMPARE(local->toUtc(), *utc);
+        QCOMPARE(utc->toLocal().toIsoString(), QStringLiteral("2024-01-15T13:00:00.000"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDateTime)
+#include "tst_datetime.moc"

@@ -1,0 +1,134 @@
+#include "core/QuilletError.h"
+#include "services/FilePreferencesStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "WaitFor.h"
+
+using namespace quillet;
+
+class TestFilePreferencesStore final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void valuesSurviveReopening() {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/prefs");
+        StoredStringList list = StoredStringList::fromStrings(
+            {QStringLiteral("{\"a\":1}"), QString(), QStringLiteral("ünïcödé \U0001F600")});
+        {
+            FilePreferencesStore store(path);
+            testing::waitFor(store.setValue(QStringLiteral("n"), qint64(-42)));
+            testing::waitFor(store.setValue(QStringLiteral("b"), true));
+            testing::waitFor(store.setValue(QStringLiteral("s"), QStringLiteral("x\ny")));
+            testing::waitFor(store.setValue(QStringLiteral("l"), list));
+            testing::waitFor(store.setValue(QStringLiteral("gone"), true));
+            testing::waitFor(store.remove(QStringLiteral("gone")));
+        }
+        FilePreferencesStore store(path);
+        QCOMPARE(store.intValue(QStringLiteral("n")), std::optional<qint64>(-42));
+        QCOMPARE(store.boolValue(QStringLiteral("b")), std::optional<bool>(true));
+        QCOMPARE(store.stringValue(QStringLiteral("s")),
+                 std::optional<QString>(QStringLiteral("x\ny")));
+        QCOMPARE(store.stringListValue(QStringLiteral("l"))->toStringList(), list.toStringList());
+        QVERIFY(!store.contains(QStringLiteral("gone")));
+        QVERIFY(!store.contains(QStringLiteral("never")));
+        QCOMPARE(QFile::permissions(path) & (QFile::ReadOther | QFile::ReadGroup),
+                 QFile::Permissions());
+    }
+
+    void wrongTypeIsAFormatError() {
+        QTemporaryDir dir;
+        FilePreferencesStore store(dir.path());
+        testing::waitFor(store.setValue(QStringLiteral("k"), QStringLiteral("text")));
+        try {
+            store.intValue(QStringLiteral("k"));
+            QFAIL("expected an error");
+        } catch (const QuilletError& e) {
+            QCOMPARE(e.kind(), QuilletError::Kind::Format);
+        }
+    }
+
+    void damagedFilesAreStorageErrors_data() {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("foreign") << QByteArray("{\"retention_days\": 30}");
+        QByteArray truncated("QPRF\x01\x03\0\0", 8);
+        truncated.append("\x10\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 16);
+        truncated.append("short");
+        QTest::newRow("truncated") << truncated;
+        QByteArray badList("QPRF\x01\x04\0\0", 8);
+        badList.append("\x04\0\0\0\0\0\0\0\x02\0\0\0\0\0\0\0", 16);
+        badList.append("\x09\0\0\0", 4);
+        QTest::newRow("list length past end") << badList;
+    }
+    void damagedFilesAreStorageErrors() {
+        QFETCH(QByteArray, contents);
+        QTemporaryDir dir;
+        QFile file(dir.path() + QStringLiteral("/k.pref"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        file.close();
+        FilePreferencesStore store(dir.path());
+        try {
+            store.value(QStringLiteral("k"));
+            QFAIL("expected an error");
+        } catch (const QuilletError& e) {
+            QCOMPARE(e.kind(), QuilletError::Kind::Storage);
+        }
+    }
+
+    void keysCannotLeaveTheFolder_data() {
+        QTest::addColumn<QString>("key");
+        for (const char* key : {"../escape", "a/b", "", ".hidden", "with space"})
+            QTest::newRow(key) << QString::fromLatin1(key);
+    }
+    void keysCannotLeaveTheFolder() {
+        QFETCH(QString, key);
+        QTemporaryDir dir;
+        FilePreferencesStore store(dir.path() + QStringLiteral("/p"));
+        QVERIFY_THROWS_EXCEPTION(QuilletError, store.value(key));
+        QVERIFY_THROWS_EXCEPTION(QuilletError, testing::waitFor(store.setValue(key, true)));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList({"p"}));
+    }
+
+    void queuedWritesCoalesceAndReadTheirOwnWrites() {
+        QTemporaryDir dir;
+        FilePreferencesStore store(dir.path());
+        std::vector<QCoro::Task<>> writes;
+        for (qint64 i = 1; i <= 50; ++i) {
+            writes.push_back(store.setValue(QStringLiteral("counter"), i));
+            QCOMPARE(store.intValue(QStringLiteral("counter")), std::optional<qint64>(i));
+        }
+        for (auto& w : writes)
+            testing::waitFor(std::move(w));
+        FilePreferencesStore reopened(dir.path());
+        QCOMPARE(reopened.intValue(QStringLiteral("counter")), std::optional<qint64>(50));
+    }
+
+    void staleTemporariesAreCleared() {
+        QTemporaryDir dir;
+        QFile stale(dir.path() + QStringLiteral("/k.pref.tmp-123"));
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.close();
+        FilePreferencesStore store(dir.path());
+        QVERIFY(!QFile::exists(stale.fileName()));
+    }
+
+    void unwritableFolderFailsTheWrite() {
+        if (geteuid() == 0)
+            QSKIP("root writes everywhere");
+        QTemporaryDir dir;
+        FilePreferencesStore store(dir.path() + QStringLiteral("/p"));
+        QFile::setPermissions(dir.path() + QStringLiteral("/p"),
+                              QFile::ReadOwner | QFile::ExeOwner);
+        QVERIFY_THROWS_EXCEPTION(QuilletError,
+                                 testing::waitFor(store.setValue(QStringLiteral("k"), true)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFilePreferencesStore)
+#include "tst_filepreferencesstore.moc"
