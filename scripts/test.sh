@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what the tests need, builds everything with warnings as errors and runs every test
+# lane: unit, secure store (real gnome-keyring), crash safety. Benchmarks are built, not run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+cmake --preset ci >/dev/null
+cmake --build --preset ci
+ctest --preset ci --timeout 600
