@@ -1,8 +1,10 @@
 #include "core/FlatJsonObject.h"
 
-#include <QStringDecoder>
-
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quillet {
 namespace {
@@ -12,6 +14,45 @@ bool isSpace(char c) {
 }
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
+}
+
+// The first position at or after `i` that may hold a quote, a backslash or a control character
+// (a conservative answer: the caller checks byte by byte from there).
+size_t skipPlain(const char* data, size_t i, size_t size) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i slash = _mm_set1_epi8('\\');
+    const __m128i space = _mm_set1_epi8(0x20);
+    for (; i + 16 <= size; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        // A byte below 0x20 is the only one whose unsigned minimum with 0x20 is not 0x20.
+        const __m128i notControl = _mm_cmpeq_epi8(_mm_min_epu8(block, space), space);
+        const int special = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, quote),
+                                                           _mm_cmpeq_epi8(block, slash))) |
+                            (~_mm_movemask_epi8(notControl) & 0xFFFF);
+        if (special != 0)
+            return i;
+    }
+#endif
+    (void)data;
+    (void)size;
+    return i;
+}
+
+bool isAscii(std::string_view bytes) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= bytes.size(); i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+        if (_mm_movemask_epi8(block) != 0)
+            return false;
+    }
+#endif
+    for (; i < bytes.size(); ++i) {
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+            return false;
+    }
+    return true;
 }
 
 class Scanner final {
@@ -39,21 +80,10 @@ public:
         const char* data = m_text.data();
         const size_t size = m_text.size();
         size_t i = m_pos;
-        // Eight bytes at a time until one is a quote, a backslash or a control character.
-        constexpr quint64 ones = 0x0101010101010101ULL;
-        constexpr quint64 highs = 0x8080808080808080ULL;
-        while (i + 8 <= size) {
-            quint64 word;
-            std::memcpy(&word, data + i, 8);
-            const quint64 quote = word ^ (ones * '"');
-            const quint64 slash = word ^ (ones * '\\');
-            const quint64 special = ((quote - ones) & ~quote) | ((slash - ones) & ~slash) |
-                                    ((word - ones * 0x20) & ~word);
-            if (special & highs)
+        while (i < size) {
+            i = skipPlain(data, i, size);
+            if (i >= size)
                 break;
-            i += 8;
-        }
-        for (; i < size; ++i) {
             const auto c = static_cast<unsigned char>(data[i]);
             if (c == '"') {
                 raw = m_text.substr(start, i - start);
@@ -65,9 +95,8 @@ public:
             if (c == '\\') {
                 escaped = true;
                 ++i; // the escaped character is checked when decoding
-                if (i >= size)
-                    return false;
             }
+            ++i;
         }
         return false;
     }
@@ -163,10 +192,56 @@ std::optional<char16_t> hex4(std::string_view raw, size_t at) {
     return static_cast<char16_t>(value);
 }
 
+// Well-formed UTF-8 as RFC 3629 defines it: no overlong forms, no surrogates, nothing past
+// U+10FFFF.
+bool isValidUtf8(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    size_t i = 0;
+    while (i < n) {
+        if (p[i] < 0x80) {
+            const size_t ascii = i + 16 <= n && isAscii(bytes.substr(i, 16)) ? 16 : 1;
+            i += ascii;
+            continue;
+        }
+        const unsigned char c = p[i];
+        size_t extra = 0;
+        unsigned char lo = 0x80;
+        unsigned char hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            lo = c == 0xE0 ? 0xA0 : 0x80;
+            hi = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            lo = c == 0xF0 ? 0x90 : 0x80;
+            hi = c == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (i + extra >= n)
+            return false;
+        if (p[i + 1] < lo || p[i + 1] > hi)
+            return false;
+        for (size_t k = 2; k <= extra; ++k) {
+            if (p[i + k] < 0x80 || p[i + k] > 0xBF)
+                return false;
+        }
+        i += extra + 1;
+    }
+    return true;
+}
+
 std::optional<QString> decodeUtf8(std::string_view bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    if (decoder.hasError())
+    const auto size = static_cast<qsizetype>(bytes.size());
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes.data(), size);
+    // The decoder turns anything malformed into U+FFFD; only then is a closer look needed (the
+    // text may hold a genuine U+FFFD).
+    QString text = QString::fromUtf8(bytes.data(), size);
+    if (text.contains(QChar::ReplacementCharacter) && !isValidUtf8(bytes))
         return std::nullopt;
     return text;
 }
@@ -178,50 +253,65 @@ bool isLowSurrogate(char16_t u) {
     return u >= 0xDC00 && u <= 0xDFFF;
 }
 
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(char(cp));
+    } else if (cp < 0x800) {
+        out.push_back(char(0xC0 | (cp >> 6)));
+        out.push_back(char(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(char(0xE0 | (cp >> 12)));
+        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(char(0xF0 | (cp >> 18)));
+        out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (cp & 0x3F)));
+    }
+}
+
+// Resolves the escapes into UTF-8 bytes first, then decodes the whole text once.
 std::optional<QString> decodeEscaped(std::string_view raw) {
-    QString out;
-    out.reserve(static_cast<qsizetype>(raw.size()));
-    size_t plainStart = 0;
+    std::string bytes;
+    bytes.reserve(raw.size());
     for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] != '\\')
-            continue;
-        auto plain = decodeUtf8(raw.substr(plainStart, i - plainStart));
-        if (!plain)
-            return std::nullopt;
-        out += *plain;
-        if (++i >= raw.size())
+        const size_t next = raw.find('\\', i);
+        if (next == std::string_view::npos) {
+            bytes.append(raw.substr(i));
+            break;
+        }
+        bytes.append(raw.substr(i, next - i));
+        i = next + 1;
+        if (i >= raw.size())
             return std::nullopt;
         switch (raw[i]) {
         case '"':
-            out += u'"';
-            break;
         case '\\':
-            out += u'\\';
-            break;
         case '/':
-            out += u'/';
+            bytes.push_back(raw[i]);
             break;
         case 'b':
-            out += u'\b';
+            bytes.push_back('\b');
             break;
         case 'f':
-            out += u'\f';
+            bytes.push_back('\f');
             break;
         case 'n':
-            out += u'\n';
+            bytes.push_back('\n');
             break;
         case 'r':
-            out += u'\r';
+            bytes.push_back('\r');
             break;
         case 't':
-            out += u'\t';
+            bytes.push_back('\t');
             break;
         case 'u': {
             const auto unit = hex4(raw, i + 1);
             if (!unit || isLowSurrogate(*unit))
                 return std::nullopt;
             i += 4;
-            out += QChar(*unit);
+            char32_t cp = *unit;
             if (isHighSurrogate(*unit)) {
                 // A high surrogate must be followed by an escaped low surrogate.
                 if (i + 2 >= raw.size() || raw[i + 1] != '\\' || raw[i + 2] != 'u')
@@ -229,74 +319,71 @@ std::optional<QString> decodeEscaped(std::string_view raw) {
                 const auto low = hex4(raw, i + 3);
                 if (!low || !isLowSurrogate(*low))
                     return std::nullopt;
-                out += QChar(*low);
+                cp = 0x10000 + ((char32_t(*unit) - 0xD800) << 10) + (char32_t(*low) - 0xDC00);
                 i += 6;
             }
+            appendUtf8(bytes, cp);
             break;
         }
         default:
             return std::nullopt;
         }
-        plainStart = i + 1;
     }
-    auto rest = decodeUtf8(raw.substr(plainStart));
-    if (!rest)
-        return std::nullopt;
-    out += *rest;
-    return out;
+    return decodeUtf8(bytes);
 }
 
 } // namespace
 
-std::optional<FlatJsonObject> FlatJsonObject::parse(std::string_view text) {
+bool FlatJsonObject::read(std::string_view text) {
     Scanner in(text);
-    FlatJsonObject object;
-    object.m_members.reserve(16);
+    m_count = 0;
     in.skipSpace();
     if (!in.accept('{'))
-        return std::nullopt;
+        return false;
     in.skipSpace();
     if (!in.accept('}')) {
         for (;;) {
-            Member member;
+            Member member{{}, {}, Type::Null, false};
             bool keyEscaped = false;
             if (!in.accept('"') || !in.string(member.key, keyEscaped) || keyEscaped)
-                return std::nullopt;
+                return false;
             in.skipSpace();
             if (!in.accept(':'))
-                return std::nullopt;
+                return false;
             in.skipSpace();
             if (!parseValue(in, member))
-                return std::nullopt;
-            object.m_members.push_back(member);
+                return false;
+            if (m_count == kMaxMembers)
+                return false; // unusually wide: leave it to the full parser
+            m_members[m_count++] = member;
             in.skipSpace();
             if (in.accept('}'))
                 break;
             if (!in.accept(','))
-                return std::nullopt;
+                return false;
             in.skipSpace();
         }
     }
     in.skipSpace();
     if (!in.atEnd())
-        return std::nullopt;
+        return false;
     // Keys must be valid UTF-8 too; plain ASCII keys, the usual case, need no check.
-    for (const Member& m : object.m_members) {
+    for (const Member& m : members()) {
         for (char c : m.key) {
             if (static_cast<unsigned char>(c) >= 0x80) {
                 if (!decodeUtf8(m.key))
-                    return std::nullopt;
+                    return false;
                 break;
             }
         }
     }
-    return object;
+    return true;
 }
 
 const FlatJsonObject::Member* FlatJsonObject::find(std::string_view key) const {
-    for (auto it = m_members.rbegin(); it != m_members.rend(); ++it) {
-        if (it->key == key)
-            return &*it;
+    for (size_t i = m_count; i > 0; --i) {
+        if (m_members[i - 1].key == key)
+            return &m_members[i - 1];
     }
     return nullptr;
 }

@@ -5,7 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <limits>
+#include <string>
 
 namespace quillet {
 namespace {
@@ -22,7 +24,81 @@ QuilletError wrongType(std::string_view key, const char* expected) {
         QStringLiteral("\"%1\" must be %2").arg(keyText(key), QLatin1String(expected)));
 }
 
+// The last few distinct short texts seen, by their UTF-8 bytes, so that values repeated across
+// many records (an application name, a device identifier) share one copy and cost no allocation.
+// A handful of slots compared in order beat a hash table here: the working set stays in cache.
+class RecentTexts final {
+public:
+    template <typename Decode> std::optional<QString> get(std::string_view raw, Decode&& decode) {
+        for (const Slot& slot : m_slots) {
+            if (slot.bytes.size() == raw.size() && slot.bytes == raw)
+                return slot.text;
+        }
+        std::optional<QString> text = decode();
+        if (text) {
+            Slot& slot = m_slots[m_next++ % m_slots.size()];
+            slot.bytes.assign(raw);
+            slot.text = *text;
+        }
+        return text;
+    }
+
+private:
+    struct Slot {
+        std::string bytes;
+        QString text;
+    };
+    std::array<Slot, 16> m_slots;
+    size_t m_next = 0;
+};
+
 } // namespace
+
+std::optional<std::string_view> JsonFieldReader::plainRaw(std::string_view key) const {
+    if (!m_flat)
+        return std::nullopt;
+    const FlatJsonObject::Member* m = m_flat->find(key);
+    if (!m || m->type != FlatJsonObject::Type::String || m->escaped)
+        return std::nullopt;
+    return m->raw;
+}
+
+std::optional<QString> JsonFieldReader::optionalSharedString(std::string_view key) const {
+    const auto raw = plainRaw(key);
+    if (!raw || raw->size() > 64)
+        return optionalString(key);
+    thread_local RecentTexts recent;
+    return recent.get(*raw, [&] { return optionalString(key); });
+}
+
+std::optional<QString> JsonFieldReader::sharedStringIfPresent(std::string_view key) const {
+    const auto raw = plainRaw(key);
+    if (!raw || raw->size() > 64)
+        return stringIfPresent(key);
+    thread_local RecentTexts names;
+    return names.get(*raw, [&] { return stringIfPresent(key); });
+}
+
+DateTime JsonFieldReader::requiredTime(std::string_view key) const {
+    if (auto time = optionalTime(key))
+        return *time;
+    throw wrongType(key, "an ISO-8601 time");
+}
+
+std::optional<DateTime> JsonFieldReader::optionalTime(std::string_view key) const {
+    std::optional<DateTime> time;
+    if (const auto raw = plainRaw(key)) {
+        time = DateTime::parseIso(*raw);
+    } else {
+        const auto text = optionalString(key);
+        if (!text)
+            return std::nullopt;
+        time = DateTime::parseIso(QStringView(*text));
+    }
+    if (!time)
+        throw wrongType(key, "an ISO-8601 time");
+    return time;
+}
 
 JsonFieldReader::JsonFieldReader(const nlohmann::ordered_json& json)
     : m_json(&json) {

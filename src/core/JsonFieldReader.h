@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DateTime.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -26,6 +28,15 @@ public:
     QString requiredString(std::string_view key) const;
     // Absent when missing or null; a format error when present and not a string.
     std::optional<QString> optionalString(std::string_view key) const;
+    // As optionalString, for values that repeat across many records (an application name, a
+    // device identifier): equal texts share one copy.
+    std::optional<QString> optionalSharedString(std::string_view key) const;
+    // The shared text of a string member, absent for anything else (for lenient enum names).
+    std::optional<QString> sharedStringIfPresent(std::string_view key) const;
+    // An ISO-8601 time; a format error when missing, not a string or not a time.
+    DateTime requiredTime(std::string_view key) const;
+    // Absent when missing or null; a format error when present and not an ISO-8601 time.
+    std::optional<DateTime> optionalTime(std::string_view key) const;
     // The text of a string member, absent for anything else (for lenient enum names).
     std::optional<QString> stringIfPresent(std::string_view key) const;
     // Absent when missing or null; a format error for a fraction or anything not a whole number.
@@ -42,6 +53,8 @@ private:
         bool boolean = false;
     };
     Value value(std::string_view key) const;
+    // The raw bytes of an unescaped string member of the flat reader.
+    std::optional<std::string_view> plainRaw(std::string_view key) const;
 
     const FlatJsonObject* m_flat = nullptr;
     const nlohmann::ordered_json* m_json = nullptr;

@@ -62,8 +62,9 @@ ClipboardBoard ClipboardBoard::fromJson(const nlohmann::ordered_json& json) {
 }
 
 ClipboardBoard ClipboardBoard::fromJsonText(std::string_view text) {
-    if (auto flat = FlatJsonObject::parse(text))
-        return readBoard(JsonFieldReader(*flat));
+    FlatJsonObject flat;
+    if (flat.read(text))
+        return readBoard(JsonFieldReader(flat));
     try {
         return fromJson(nlohmann::ordered_json::parse(text));
     } catch (const nlohmann::json::exception& e) {

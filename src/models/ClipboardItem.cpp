@@ -4,15 +4,30 @@
 #include "core/JsonEscape.h"
 #include "core/JsonFieldReader.h"
 #include "core/QuilletError.h"
+#include "core/SubstringSearch.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstring>
+#include <mutex>
 
 namespace quillet {
 namespace {
 
 constexpr qint64 kMicrosPerMinute = 60'000'000LL;
+
+// Runs `fill` once per flag, whichever thread gets there first; cheap once the flag is set
+// (std::call_once is not: it takes the slow path on every call).
+template <typename Fill> void fillOnce(std::atomic<bool>& ready, Fill&& fill) {
+    if (ready.load(std::memory_order_acquire))
+        return;
+    static std::mutex mutex;
+    const std::lock_guard lock(mutex);
+    if (ready.load(std::memory_order_relaxed))
+        return;
+    fill();
+    ready.store(true, std::memory_order_release);
+}
 
 void appendMember(std::string& out, const char* key, const QString& value) {
     out.push_back(',');
@@ -35,33 +50,22 @@ void appendTime(std::string& out, const char* key, const DateTime& time) {
     out.push_back('"');
 }
 
-DateTime readTime(std::string_view key, const QString& text) {
-    auto time = DateTime::parseIso(QStringView(text));
-    if (!time) {
-        throw QuilletError(QuilletError::Kind::Format,
-                           QStringLiteral("\"%1\" is not an ISO-8601 time")
-                               .arg(QString::fromLatin1(key.data(), qsizetype(key.size()))));
-    }
-    return *time;
-}
-
 ClipboardItem readItem(const JsonFieldReader& in) {
     ClipboardItemFields f;
     f.id = in.requiredString("id");
-    f.createdAt = readTime("createdAt", in.requiredString("createdAt"));
-    if (auto name = in.stringIfPresent("type"))
+    f.createdAt = in.requiredTime("createdAt");
+    if (auto name = in.sharedStringIfPresent("type"))
         f.type = clipboardItemTypeFromName(*name).value_or(ClipboardItemType::Text);
-    f.sourceApp = in.optionalString("sourceApp").value_or(QStringLiteral("Unknown"));
+    f.sourceApp = in.optionalSharedString("sourceApp").value_or(QStringLiteral("Unknown"));
     f.preview = in.optionalString("preview");
     f.url = in.optionalString("url");
     f.text = in.optionalString("text");
     f.imageUrl = in.optionalString("imageUrl");
     f.metadata = in.optionalString("metadata");
     f.index = in.optionalInteger("index").value_or(0);
-    f.originDeviceId = in.optionalString("originDeviceId");
-    f.boardId = in.optionalString("boardId");
-    if (auto updated = in.optionalString("updatedAt"))
-        f.updatedAt = readTime("updatedAt", *updated);
+    f.originDeviceId = in.optionalSharedString("originDeviceId");
+    f.boardId = in.optionalSharedString("boardId");
+    f.updatedAt = in.optionalTime("updatedAt");
     return ClipboardItem(std::move(f));
 }
 
@@ -119,7 +123,7 @@ ClipboardItem ClipboardItem::copyWith(const ClipboardItemChanges& c) const {
 }
 
 const ClipboardItem::Encoded& ClipboardItem::encoded() const {
-    std::call_once(m_data->encodedOnce, [this] {
+    fillOnce(m_data->encodedReady, [this] {
         const ClipboardItemFields& f = m_data->fields;
         std::string head = "{\"id\":";
         appendJsonString(head, f.id);
@@ -165,8 +169,9 @@ ClipboardItem ClipboardItem::fromJson(const nlohmann::ordered_json& json) {
 }
 
 ClipboardItem ClipboardItem::fromJsonText(std::string_view text) {
-    if (auto flat = FlatJsonObject::parse(text))
-        return readItem(JsonFieldReader(*flat));
+    FlatJsonObject flat;
+    if (flat.read(text))
+        return readItem(JsonFieldReader(flat));
     nlohmann::ordered_json json;
     try {
         json = nlohmann::ordered_json::parse(text);
@@ -209,7 +214,7 @@ QString ClipboardItem::timestamp(const DateTime& now) const {
 }
 
 const ClipboardItem::SearchText& ClipboardItem::searchText() const {
-    std::call_once(m_data->searchOnce, [this] {
+    fillOnce(m_data->searchReady, [this] {
         const ClipboardItemFields& f = m_data->fields;
         QString joined;
         for (const auto* part : {&f.text, &f.url, &f.metadata, &f.preview}) {
@@ -252,8 +257,8 @@ bool ClipboardItem::matchesSearch(const ClipboardSearchQuery& query) const {
             return false;
         const QByteArray& hay = *s.latin1;
         const QByteArray& needle = *query.latin1();
-        return memmem(hay.constData(), size_t(hay.size()), needle.constData(),
-                      size_t(needle.size())) != nullptr;
+        return containsBytes(std::string_view(hay.constData(), size_t(hay.size())),
+                             std::string_view(needle.constData(), size_t(needle.size())));
     }
     return s.wide.contains(query.lowered());
 }

@@ -8,8 +8,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <atomic>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -117,9 +117,10 @@ private:
         explicit Data(ClipboardItemFields f)
             : fields(std::move(f)) {}
         ClipboardItemFields fields;
-        mutable std::once_flag encodedOnce;
+        // Caches filled on first use (from any thread); the flags say they are ready.
+        mutable std::atomic<bool> encodedReady{false};
         mutable Encoded encoded;
-        mutable std::once_flag searchOnce;
+        mutable std::atomic<bool> searchReady{false};
         mutable SearchText search;
     };
 

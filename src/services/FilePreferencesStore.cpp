@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -133,30 +134,6 @@ QString removeFile(const QString& directory, const QString& path) {
     return syncDirectory(directory);
 }
 
-bool readWholeFile(const QString& path, std::string& out, bool& missing) {
-    missing = false;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        missing = errno == ENOENT;
-        return false;
-    }
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0;
-    if (ok) {
-        out.resize(size_t(st.st_size));
-        size_t done = 0;
-        while (ok && done < out.size()) {
-            const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            ok = n > 0;
-            done += ok ? size_t(n) : 0;
-        }
-    }
-    ::close(fd);
-    return ok;
-}
-
 QuilletError unreadable(const QString& path) {
     return QuilletError(QuilletError::Kind::Storage, QStringLiteral("Cannot read %1").arg(path));
 }
@@ -201,35 +178,58 @@ std::optional<PreferencesStore::Value> FilePreferencesStore::value(const QString
 }
 
 std::optional<PreferencesStore::Value> FilePreferencesStore::readFile(const QString& path) const {
-    auto data = std::make_shared<std::string>();
-    bool missing = false;
-    if (!readWholeFile(path, *data, missing)) {
-        if (missing)
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
             return std::nullopt;
         throw unreadable(path);
     }
-    if (data->size() < kHeaderSize || data->compare(0, 4, kMagic, 4) != 0 ||
-        (*data)[4] != kVersion || getLE(*data, 8, 8) != data->size() - kHeaderSize)
+    const std::shared_ptr<void> closer(nullptr, [fd](void*) { ::close(fd); });
+    struct stat st {};
+    std::string head(kHeaderSize, '\0');
+    if (::fstat(fd, &st) != 0 || size_t(st.st_size) < kHeaderSize ||
+        ::pread(fd, head.data(), kHeaderSize, 0) != ssize_t(kHeaderSize) ||
+        head.compare(0, 4, kMagic, 4) != 0 || head[4] != kVersion ||
+        getLE(head, 8, 8) != quint64(st.st_size) - kHeaderSize)
         throw unreadable(path);
-    const size_t length = data->size() - kHeaderSize;
-    switch (static_cast<TypeTag>((*data)[5])) {
-    case TypeTag::Integer:
-        if (length != 8)
+    const size_t length = size_t(st.st_size) - kHeaderSize;
+    const auto tag = static_cast<TypeTag>(head[5]);
+
+    if (tag == TypeTag::StringList) {
+        // Long lists are mapped, not copied: their elements are read once and dropped.
+        const auto count = static_cast<quint32>(getLE(head, 16, 4));
+        if (length == 0)
+            return count == 0 ? std::optional<Value>(StoredStringList()) : throw unreadable(path);
+        void* map =
+            ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (map == MAP_FAILED)
             throw unreadable(path);
-        return Value(static_cast<qint64>(getLE(*data, kHeaderSize, 8)));
-    case TypeTag::Boolean:
-        if (length != 1)
-            throw unreadable(path);
-        return Value((*data)[kHeaderSize] != '\0');
-    case TypeTag::String:
-        return Value(QString::fromUtf8(data->data() + kHeaderSize, qsizetype(length)));
-    case TypeTag::StringList: {
-        const auto count = static_cast<quint32>(getLE(*data, 16, 4));
-        auto list = StoredStringList::fromEncoded(std::move(data), kHeaderSize, count);
+        const size_t mapped = size_t(st.st_size);
+        std::shared_ptr<const void> owner(
+            map, [mapped](const void* p) { ::munmap(const_cast<void*>(p), mapped); });
+        const std::string_view bytes(static_cast<const char*>(map) + kHeaderSize, length);
+        auto list = StoredStringList::fromEncoded(std::move(owner), bytes, count);
         if (!list)
             throw unreadable(path);
         return Value(std::move(*list));
     }
+
+    std::string payload(length, '\0');
+    if (length > 0 && ::pread(fd, payload.data(), length, kHeaderSize) != ssize_t(length))
+        throw unreadable(path);
+    switch (tag) {
+    case TypeTag::Integer:
+        if (length != 8)
+            throw unreadable(path);
+        return Value(static_cast<qint64>(getLE(payload, 0, 8)));
+    case TypeTag::Boolean:
+        if (length != 1)
+            throw unreadable(path);
+        return Value(payload[0] != '\0');
+    case TypeTag::String:
+        return Value(QString::fromUtf8(payload.data(), qsizetype(length)));
+    case TypeTag::StringList:
+        break;
     }
     throw unreadable(path);
 }

@@ -4,10 +4,6 @@
 
 namespace quillet {
 
-StoredStringList::StoredStringList()
-    : m_buffer(std::make_shared<std::string>()) {
-}
-
 StoredStringList StoredStringList::fromStrings(const QStringList& strings) {
     StoredStringList list;
     for (const QString& s : strings) {
@@ -17,31 +13,32 @@ StoredStringList StoredStringList::fromStrings(const QStringList& strings) {
     return list;
 }
 
-std::optional<StoredStringList> StoredStringList::fromEncoded(std::shared_ptr<std::string> buffer,
-                                                              size_t offset, quint32 count) {
-    size_t at = offset;
+std::optional<StoredStringList> StoredStringList::fromEncoded(std::shared_ptr<const void> owner,
+                                                              std::string_view encoded,
+                                                              quint32 count) {
+    size_t at = 0;
     for (quint32 i = 0; i < count; ++i) {
-        if (at + 4 > buffer->size())
+        if (at + 4 > encoded.size())
             return std::nullopt;
-        const quint32 length = readLength(*buffer, at);
-        if (length > buffer->size() - at - 4)
+        const quint32 length = readLength(encoded, at);
+        if (length > encoded.size() - at - 4)
             return std::nullopt;
         at += 4 + length;
     }
-    if (at != buffer->size())
+    if (at != encoded.size())
         return std::nullopt;
     StoredStringList list;
-    list.m_buffer = std::move(buffer);
-    list.m_offset = offset;
+    list.m_owner = std::move(owner);
+    list.m_bytes = encoded;
     list.m_count = count;
     return list;
 }
 
 std::string& StoredStringList::mutableBuffer() {
-    // Copy on write: the buffer may be shared with a write still in flight.
-    if (m_buffer.use_count() > 1 || m_offset != 0) {
-        m_buffer = std::make_shared<std::string>(m_buffer->substr(m_offset));
-        m_offset = 0;
+    // Copy on write: the bytes may be a file mapping, or shared with a write still in flight.
+    if (!m_buffer || m_buffer.use_count() > 2) {
+        m_buffer = std::make_shared<std::string>(m_bytes);
+        m_owner = m_buffer;
     }
     return *m_buffer;
 }
@@ -59,10 +56,10 @@ void StoredStringList::patchLength(std::string& buf, size_t lengthAt) {
         buf[lengthAt + size_t(i)] = static_cast<char>((length >> (8 * i)) & 0xFF);
 }
 
-quint32 StoredStringList::readLength(const std::string& buf, size_t at) {
+quint32 StoredStringList::readLength(std::string_view bytes, size_t at) {
     quint32 length = 0;
     for (int i = 3; i >= 0; --i)
-        length = (length << 8) | static_cast<unsigned char>(buf[at + size_t(i)]);
+        length = (length << 8) | static_cast<unsigned char>(bytes[at + size_t(i)]);
     return length;
 }
 
@@ -75,12 +72,8 @@ QStringList StoredStringList::toStringList() const {
     return out;
 }
 
-std::string_view StoredStringList::encoded() const {
-    return std::string_view(*m_buffer).substr(m_offset);
-}
-
 bool StoredStringList::operator==(const StoredStringList& other) const {
-    return m_count == other.m_count && encoded() == other.encoded();
+    return m_count == other.m_count && m_bytes == other.m_bytes;
 }
 
 } // namespace quillet

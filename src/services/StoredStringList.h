@@ -11,14 +11,14 @@ namespace quillet {
 
 // A list of UTF-8 strings kept in one buffer as (32-bit little-endian length, bytes) pairs:
 // the form the preferences file holds, so a long list is written and read without a copy per
-// element.
+// element. Copies share the buffer; appending to a shared list copies it first.
 class StoredStringList final {
 public:
-    StoredStringList();
+    StoredStringList() = default;
     static StoredStringList fromStrings(const QStringList& strings);
-    // Adopts an encoded buffer whose elements start at `offset`; nothing when it is malformed.
-    static std::optional<StoredStringList> fromEncoded(std::shared_ptr<std::string> buffer,
-                                                       size_t offset, quint32 count);
+    // Adopts encoded bytes kept alive by `owner` (a file mapping, say); nothing when malformed.
+    static std::optional<StoredStringList> fromEncoded(std::shared_ptr<const void> owner,
+                                                       std::string_view encoded, quint32 count);
 
     qsizetype size() const { return m_count; }
     bool isEmpty() const { return m_count == 0; }
@@ -31,32 +31,33 @@ public:
         buf.append(4, '\0');
         write(buf);
         patchLength(buf, lengthAt);
+        m_bytes = buf;
         ++m_count;
     }
 
     template <typename Visit> void forEach(Visit&& visit) const {
-        const std::string& buf = *m_buffer;
-        size_t at = m_offset;
+        size_t at = 0;
         for (qsizetype i = 0; i < m_count; ++i) {
-            const quint32 length = readLength(buf, at);
-            visit(std::string_view(buf.data() + at + 4, length));
+            const quint32 length = readLength(m_bytes, at);
+            visit(m_bytes.substr(at + 4, length));
             at += 4 + length;
         }
     }
 
     QStringList toStringList() const;
     // The encoded elements, without the count.
-    std::string_view encoded() const;
+    std::string_view encoded() const { return m_bytes; }
 
     bool operator==(const StoredStringList& other) const;
 
 private:
     std::string& mutableBuffer();
     static void patchLength(std::string& buf, size_t lengthAt);
-    static quint32 readLength(const std::string& buf, size_t at);
+    static quint32 readLength(std::string_view bytes, size_t at);
 
-    std::shared_ptr<std::string> m_buffer;
-    size_t m_offset = 0;
+    std::shared_ptr<const void> m_owner;   // keeps m_bytes alive
+    std::shared_ptr<std::string> m_buffer; // set when the bytes are a buffer of this list's own
+    std::string_view m_bytes;
     qsizetype m_count = 0;
 };
 

@@ -1,0 +1,78 @@
+#include "HistoryFixture.h"
+
+#include <QRandomGenerator>
+#include <QStringList>
+
+namespace quillet::bench {
+namespace {
+
+const QStringList kWords = {
+    QStringLiteral("the"),      QStringLiteral("clipboard"), QStringLiteral("history"),
+    QStringLiteral("meeting"),  QStringLiteral("invoice"),   QStringLiteral("deploy"),
+    QStringLiteral("function"), QStringLiteral("return"),    QStringLiteral("value"),
+    QStringLiteral("project"),  QStringLiteral("quarterly"), QStringLiteral("report"),
+    QStringLiteral("lorem"),    QStringLiteral("ipsum"),     QStringLiteral("dolor"),
+    QStringLiteral("server"),   QStringLiteral("database"),  QStringLiteral("password"),
+    QStringLiteral("address"),  QStringLiteral("Straße"),    QStringLiteral("café"),
+    QStringLiteral("numbers"),  QStringLiteral("12345"),     QStringLiteral("TODO"),
+    QStringLiteral("error:"),   QStringLiteral("warning"),   QStringLiteral("customer"),
+    QStringLiteral("schedule"), QStringLiteral("tomorrow"),  QStringLiteral("release"),
+};
+const QStringList kApps = {QStringLiteral("Firefox"), QStringLiteral("Terminal"),
+                           QStringLiteral("Code"),    QStringLiteral("Slack"),
+                           QStringLiteral("Notes"),   QStringLiteral("GIMP")};
+
+QString text(QRandomGenerator& rng, int length) {
+    QString out;
+    out.reserve(length + 16);
+    while (out.size() < length) {
+        out += kWords[int(rng.bounded(kWords.size()))];
+        out += rng.bounded(12) == 0 ? QLatin1Char('\n') : QLatin1Char(' ');
+    }
+    out.truncate(length);
+    return out;
+}
+
+} // namespace
+
+QList<ClipboardItem> makeHistory(int count, const DateTime& now, const QString& imageFolder) {
+    QRandomGenerator rng(42);
+    QList<ClipboardItem> items;
+    items.reserve(count);
+    const qint64 span = 20LL * 86'400'000'000LL;
+    for (int i = 0; i < count; ++i) {
+        ClipboardItemFields f;
+        f.id = QStringLiteral("%1-0000-4000-8000-%2")
+                   .arg(i, 8, 16, QLatin1Char('0'))
+                   .arg(i, 12, 10, QLatin1Char('0'));
+        f.createdAt = now.addMicroseconds(-span * i / count).toLocal();
+        f.sourceApp = kApps[int(rng.bounded(kApps.size()))];
+        f.index = i + 1;
+        f.originDeviceId = QStringLiteral("5b0f3a3e-8d1c-4a5e-9a57-0c6f8a1d2b3c");
+        const int kind = int(rng.bounded(100));
+        if (kind < 80) {
+            f.type = ClipboardItemType::Text;
+            f.text = text(rng, 20 + int(rng.bounded(1981)));
+            f.metadata = QStringLiteral("%1 characters").arg(f.text->size());
+        } else if (kind < 95) {
+            f.type = ClipboardItemType::Link;
+            f.url = QStringLiteral("https://example%1.com/path/%2?q=%3")
+                        .arg(rng.bounded(50))
+                        .arg(i)
+                        .arg(rng.bounded(1000));
+            f.text = f.url;
+            f.metadata = QStringLiteral("example.com");
+        } else {
+            f.type = ClipboardItemType::Image;
+            f.imageUrl = QStringLiteral("%1/%2.png").arg(imageFolder, f.id);
+            f.metadata =
+                QStringLiteral("%1 x %2").arg(rng.bounded(100, 3000)).arg(rng.bounded(100, 2000));
+        }
+        if (rng.bounded(50) == 0)
+            f.boardId = QStringLiteral("board-%1").arg(rng.bounded(3));
+        items.append(ClipboardItem(std::move(f)));
+    }
+    return items;
+}
+
+} // namespace quillet::bench

@@ -1,0 +1,157 @@
+#include "FakeLaunchAtStartupChannel.h"
+#include "FakeSecureStore.h"
+#include "HistoryFixture.h"
+#include "WaitFor.h"
+#include "core/SystemClock.h"
+#include "services/ClipboardRepository.h"
+#include "services/FilePreferencesStore.h"
+#include "services/LaunchAtStartupService.h"
+#include "services/SettingsService.h"
+#include "utils/ClipboardItemFilter.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace quillet;
+
+namespace {
+
+// A repository over a real preferences folder on disk, as start-up builds it.
+struct Stack {
+    explicit Stack(const QString& dir)
+        : prefs(dir + QStringLiteral("/prefs"))
+        , launch(channel)
+        , settings(prefs, launch)
+        , repo(prefs, secure, settings, SystemClock::instance(), dir + QStringLiteral("/images")) {
+        secure.values[QStringLiteral("device_id")] =
+            QStringLiteral("5b0f3a3e-8d1c-4a5e-9a57-0c6f8a1d2b3c");
+    }
+    void start() {
+        testing::waitFor(settings.load());
+        testing::waitFor(repo.initialize());
+    }
+
+    FilePreferencesStore prefs;
+    testing::FakeSecureStore secure;
+    testing::FakeLaunchAtStartupChannel channel;
+    LaunchAtStartupService launch;
+    SettingsService settings;
+    ClipboardRepository repo;
+};
+
+// A folder whose stored history holds `count` generated entries.
+std::unique_ptr<QTemporaryDir> storedHistory(int count) {
+    auto dir = std::make_unique<QTemporaryDir>();
+    FilePreferencesStore prefs(dir->path() + QStringLiteral("/prefs"));
+    StoredStringList list;
+    for (const auto& item : bench::makeHistory(count, SystemClock::instance().now(), dir->path()))
+        list.appendWith([&item](std::string& out) { item.appendJsonText(out); });
+    testing::waitFor(prefs.setValue(QStringLiteral("clipboard_items_v1"), std::move(list)));
+    testing::waitFor(prefs.setValue(QStringLiteral("clipboard_seed_cleared_v1"), true));
+    return dir;
+}
+
+void BM_InitializeLoad(benchmark::State& state) {
+    const auto dir = storedHistory(int(state.range(0)));
+    for (auto _ : state) {
+        auto stack = std::make_unique<Stack>(dir->path());
+        stack->start();
+        state.PauseTiming();
+        if (stack->repo.items().size() != state.range(0))
+            state.SkipWithError("entries were lost");
+        stack.reset(); // freeing the history is not part of loading it
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_InitializeLoad)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The parts of a load: reading the stored list, and reading its entries.
+void BM_LoadParts(benchmark::State& state) {
+    const auto dir = storedHistory(int(state.range(0)));
+    FilePreferencesStore prefs(dir->path() + QStringLiteral("/prefs"));
+    for (auto _ : state) {
+        const auto list = prefs.stringListValue(QStringLiteral("clipboard_items_v1"));
+        if (state.range(1) == 0) {
+            benchmark::DoNotOptimize(list->size());
+            continue;
+        }
+        QList<ClipboardItem> items;
+        items.reserve(list->size());
+        list->forEach(
+            [&items](std::string_view text) { items.append(ClipboardItem::fromJsonText(text)); });
+        state.PauseTiming();
+        items.clear();
+        state.ResumeTiming();
+    }
+    state.SetLabel(state.range(1) == 0 ? "map the stored list" : "map and read every entry");
+}
+BENCHMARK(BM_LoadParts)
+    ->ArgsProduct({{100'000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_AddFromLocalClipboard(benchmark::State& state) {
+    const auto dir = storedHistory(int(state.range(0)));
+    Stack stack(dir->path());
+    stack.start();
+    int n = 0;
+    for (auto _ : state) {
+        ClipboardItem item({.id = QStringLiteral("new-%1").arg(++n),
+                            .createdAt = SystemClock::instance().now(),
+                            .text = QStringLiteral("copied text number %1").arg(n)});
+        testing::waitFor(stack.repo.addFromLocalClipboard(item)); // includes the durable write
+    }
+}
+BENCHMARK(BM_AddFromLocalClipboard)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_FilterKeystroke(benchmark::State& state) {
+    static const QString queries[] = {QStringLiteral("c"),      QStringLiteral("cl"),
+                                      QStringLiteral("clip"),   QStringLiteral("clipboard hist"),
+                                      QStringLiteral("Straße"), QStringLiteral("zzz-no-match")};
+    const QString& query = queries[state.range(1)];
+    const auto items = bench::makeHistory(int(state.range(0)), SystemClock::instance().now(),
+                                          QStringLiteral("/tmp"));
+    benchmark::DoNotOptimize(
+        filterClipboardItems(items, true, u"warm").size()); // builds the search text once
+    qsizetype found = 0;
+    for (auto _ : state)
+        found = filterClipboardItems(items, true, query).size();
+    state.SetLabel(QStringLiteral("\"%1\": %2 found").arg(query).arg(found).toStdString());
+}
+BENCHMARK(BM_FilterKeystroke)
+    ->ArgsProduct({{100'000}, {0, 1, 2, 3, 4, 5}})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ApplyRetentionNothingToRemove(benchmark::State& state) {
+    const auto dir = storedHistory(int(state.range(0)));
+    Stack stack(dir->path());
+    stack.start();
+    for (auto _ : state)
+        testing::waitFor(stack.repo.applyRetention(30));
+    if (stack.repo.items().size() != state.range(0))
+        state.SkipWithError("entries were removed");
+}
+BENCHMARK(BM_ApplyRetentionNothingToRemove)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,84 @@
+#include "core/SubstringSearch.h"
+
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace quillet {
+namespace {
+
+bool tailSearch(const char* hay, size_t size, size_t from, std::string_view needle) {
+    return memmem(hay + from, size - from, needle.data(), needle.size()) != nullptr;
+}
+
+#if defined(__x86_64__)
+// Candidates are the positions whose first and last byte match the needle's; only those are
+// compared in full.
+__attribute__((target("avx2"))) bool searchAvx2(const char* hay, size_t size,
+                                                std::string_view needle) {
+    const size_t n = needle.size();
+    const __m256i first = _mm256_set1_epi8(needle[0]);
+    const __m256i last = _mm256_set1_epi8(needle[n - 1]);
+    size_t i = 0;
+    for (; i + n - 1 + 32 <= size; i += 32) {
+        const __m256i blockFirst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + i));
+        const __m256i blockLast =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + i + n - 1));
+        auto mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(
+            _mm256_cmpeq_epi8(first, blockFirst), _mm256_cmpeq_epi8(last, blockLast))));
+        while (mask != 0) {
+            const auto bit = static_cast<size_t>(__builtin_ctz(mask));
+            if (std::memcmp(hay + i + bit + 1, needle.data() + 1, n - 2) == 0)
+                return true;
+            mask &= mask - 1;
+        }
+    }
+    return tailSearch(hay, size, i, needle);
+}
+
+bool searchSse2(const char* hay, size_t size, std::string_view needle) {
+    const size_t n = needle.size();
+    const __m128i first = _mm_set1_epi8(needle[0]);
+    const __m128i last = _mm_set1_epi8(needle[n - 1]);
+    size_t i = 0;
+    for (; i + n - 1 + 16 <= size; i += 16) {
+        const __m128i blockFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i));
+        const __m128i blockLast =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i + n - 1));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi8(first, blockFirst), _mm_cmpeq_epi8(last, blockLast))));
+        while (mask != 0) {
+            const auto bit = static_cast<size_t>(__builtin_ctz(mask));
+            if (std::memcmp(hay + i + bit + 1, needle.data() + 1, n - 2) == 0)
+                return true;
+            mask &= mask - 1;
+        }
+    }
+    return tailSearch(hay, size, i, needle);
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+} // namespace
+
+bool containsBytes(std::string_view haystack, std::string_view needle) {
+    const size_t n = needle.size();
+    const size_t size = haystack.size();
+    if (n == 0)
+        return true;
+    if (n > size)
+        return false;
+    const char* hay = haystack.data();
+    if (n == 1)
+        return std::memchr(hay, needle[0], size) != nullptr;
+#if defined(__x86_64__)
+    return kHasAvx2 ? searchAvx2(hay, size, needle) : searchSse2(hay, size, needle);
+#else
+    return tailSearch(hay, size, 0, needle);
+#endif
+}
+
+} // namespace quillet
