@@ -255,10 +255,13 @@ void ClipboardRepository::publish(const ClipboardItem& item) {
 }
 
 QCoro::Task<> ClipboardRepository::persist() {
-    // The list as it is now; a later change starts a write of its own.
-    StoredStringList list;
-    for (const ClipboardItem& item : std::as_const(m_items))
-        list.appendWith([&item](std::string& out) { item.appendJsonText(out); });
+    // The list as it is now (a shared copy); a later change starts a write of its own. Entries
+    // are encoded as the writer streams them out, off this thread.
+    const QList<ClipboardItem> snapshot = m_items;
+    auto list =
+        StoredStringList::deferred(snapshot.size(), [snapshot](qsizetype i, std::string& out) {
+            snapshot.at(i).appendJsonText(out);
+        });
     try {
         auto write = m_preferences.setValue(kItemsKey, std::move(list));
         co_await write;

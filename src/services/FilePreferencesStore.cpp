@@ -81,17 +81,16 @@ QString syncDirectory(const QString& directory) {
     return ok ? QString() : systemError("Cannot flush", directory);
 }
 
-// Writes header + payload to `path` so that the file holds either its old or its new contents
-// at every moment, and the new contents survive a crash once this returns.
-QString replaceFile(const QString& directory, const QString& path, const std::string& head,
-                    std::string_view payload) {
+// Replaces `path` with what `writeBody(fd)` writes, so that the file holds either its old or
+// its new contents at every moment, and the new contents survive a crash once this returns.
+template <typename WriteBody>
+QString replaceFile(const QString& directory, const QString& path, WriteBody&& writeBody) {
     const QString temporary = path + QStringLiteral(".tmp-") + randomUuid();
     const QByteArray tmpName = QFile::encodeName(temporary);
     const int fd = ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return systemError("Cannot create", temporary);
-    const bool written = writeAll(fd, head.data(), head.size()) &&
-                         writeAll(fd, payload.data(), payload.size()) && ::fdatasync(fd) == 0;
+    const bool written = writeBody(fd) && ::fdatasync(fd) == 0;
     const QString writeError = written ? QString() : systemError("Cannot write", temporary);
     ::close(fd);
     if (!written) {
@@ -104,6 +103,39 @@ QString replaceFile(const QString& directory, const QString& path, const std::st
         return error;
     }
     return syncDirectory(directory);
+}
+
+QString replaceFile(const QString& directory, const QString& path, const std::string& head,
+                    std::string_view payload) {
+    return replaceFile(directory, path, [&](int fd) {
+        return writeAll(fd, head.data(), head.size()) &&
+               writeAll(fd, payload.data(), payload.size());
+    });
+}
+
+// Streams a deferred list: elements are produced a chunk at a time and the header, whose
+// length is known only at the end, is written last.
+QString replaceWithDeferredList(const QString& directory, const QString& path,
+                                const StoredStringList& list) {
+    constexpr size_t kChunk = 1 << 20;
+    return replaceFile(directory, path, [&](int fd) {
+        if (::lseek(fd, off_t(kHeaderSize), SEEK_SET) < 0)
+            return false;
+        std::string chunk;
+        chunk.reserve(kChunk + 64 * 1024);
+        size_t payload = 0;
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            list.produceEncoded(i, chunk);
+            if (chunk.size() >= kChunk || i + 1 == list.size()) {
+                if (!writeAll(fd, chunk.data(), chunk.size()))
+                    return false;
+                payload += chunk.size();
+                chunk.clear();
+            }
+        }
+        const std::string head = header(TypeTag::StringList, payload, quint32(list.size()));
+        return ::pwrite(fd, head.data(), head.size(), 0) == ssize_t(head.size());
+    });
 }
 
 QString writeValue(const QString& directory, const QString& path,
@@ -123,6 +155,8 @@ QString writeValue(const QString& directory, const QString& path,
         return replaceFile(directory, path, header(TypeTag::String, payload.size(), 0), payload);
     }
     const auto& list = std::get<StoredStringList>(value);
+    if (list.isDeferred())
+        return replaceWithDeferredList(directory, path, list);
     const std::string_view payload = list.encoded();
     return replaceFile(directory, path,
                        header(TypeTag::StringList, payload.size(), quint32(list.size())), payload);

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,14 @@ public:
     // Adopts encoded bytes kept alive by `owner` (a file mapping, say); nothing when malformed.
     static std::optional<StoredStringList> fromEncoded(std::shared_ptr<const void> owner,
                                                        std::string_view encoded, quint32 count);
+    // A list whose elements are produced only when they are needed: `produce(i, out)` appends
+    // element i to `out`. A writer can stream such a list to a file without building it in
+    // memory first; produce must be safe to call from another thread.
+    using Producer = std::function<void(qsizetype index, std::string& out)>;
+    static StoredStringList deferred(qsizetype count, Producer produce);
+    bool isDeferred() const { return m_producer != nullptr && m_bytes.empty(); }
+    // Appends element `index` of a deferred list to `out` in the encoded form (length, bytes).
+    void produceEncoded(qsizetype index, std::string& out) const;
 
     qsizetype size() const { return m_count; }
     bool isEmpty() const { return m_count == 0; }
@@ -26,6 +35,7 @@ public:
     void append(std::string_view element);
     // Appends one element whose bytes `write(std::string&)` appends to the buffer.
     template <typename Write> void appendWith(Write&& write) {
+        materialize();
         std::string& buf = mutableBuffer();
         const size_t lengthAt = buf.size();
         buf.append(4, '\0');
@@ -36,6 +46,7 @@ public:
     }
 
     template <typename Visit> void forEach(Visit&& visit) const {
+        materialize();
         size_t at = 0;
         for (qsizetype i = 0; i < m_count; ++i) {
             const quint32 length = readLength(m_bytes, at);
@@ -46,18 +57,25 @@ public:
 
     QStringList toStringList() const;
     // The encoded elements, without the count.
-    std::string_view encoded() const { return m_bytes; }
+    std::string_view encoded() const {
+        materialize();
+        return m_bytes;
+    }
 
     bool operator==(const StoredStringList& other) const;
 
 private:
     std::string& mutableBuffer();
+    // Builds the bytes of a deferred list, in this object only.
+    void materialize() const;
     static void patchLength(std::string& buf, size_t lengthAt);
     static quint32 readLength(std::string_view bytes, size_t at);
 
-    std::shared_ptr<const void> m_owner;   // keeps m_bytes alive
-    std::shared_ptr<std::string> m_buffer; // set when the bytes are a buffer of this list's own
-    std::string_view m_bytes;
+    // The bytes, built on first use for a deferred list (hence mutable).
+    mutable std::shared_ptr<const void> m_owner;   // keeps m_bytes alive
+    mutable std::shared_ptr<std::string> m_buffer; // set when the bytes are this list's own
+    mutable std::string_view m_bytes;
+    std::shared_ptr<const Producer> m_producer;
     qsizetype m_count = 0;
 };
 

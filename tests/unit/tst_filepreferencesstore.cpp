@@ -39,6 +39,36 @@ private Q_SLOTS:
                  QFile::Permissions());
     }
 
+    void deferredListsStreamToDisk_data() {
+        QTest::addColumn<int>("count");
+        QTest::newRow("empty") << 0;
+        QTest::newRow("one") << 1;
+        QTest::newRow("several chunks") << 3000; // about 3 MB: crosses the writer's chunk size
+    }
+    void deferredListsStreamToDisk() {
+        QFETCH(int, count);
+        const auto element = [](qsizetype i) {
+            return std::string(size_t(i % 2000), char('a' + i % 26)) + std::to_string(i);
+        };
+        QTemporaryDir dir;
+        FilePreferencesStore store(dir.path());
+        auto list = StoredStringList::deferred(
+            count, [&element](qsizetype i, std::string& out) { out += element(i); });
+        auto write = store.setValue(QStringLiteral("list"), list);
+        // Read back while the write may still be in flight, then from disk.
+        QCOMPARE(store.stringListValue(QStringLiteral("list"))->size(), count);
+        testing::waitFor(std::move(write));
+        FilePreferencesStore reopened(dir.path());
+        const auto stored = reopened.stringListValue(QStringLiteral("list"));
+        QVERIFY(stored);
+        QCOMPARE(stored->size(), count);
+        qsizetype i = 0;
+        bool same = true;
+        stored->forEach([&](std::string_view s) { same = same && s == element(i++); });
+        QVERIFY(same);
+        QCOMPARE(*stored, list);
+    }
+
     void wrongTypeIsAFormatError() {
         QTemporaryDir dir;
         FilePreferencesStore store(dir.path());

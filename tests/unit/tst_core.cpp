@@ -1,10 +1,13 @@
 #include "core/DateTime.h"
+#include "core/SubstringSearch.h"
+
+#include <QRandomGenerator>
 
 #include <QTest>
 
 using namespace quillet;
 
-class TestDateTime final : public QObject {
+class TestCore final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() {
@@ -75,6 +78,24 @@ private Q_SLOTS:
         QVERIFY(!DateTime::parseIso(QStringView(text)));
     }
 
+    // The vectorised search against std::string::find on random texts over a small alphabet, so
+    // that partial matches, matches at block edges and at the very end are all common.
+    void substringSearchAgreesWithFind() {
+        QRandomGenerator rng(7);
+        for (int round = 0; round < 20000; ++round) {
+            std::string hay(rng.bounded(0, 120), 'a');
+            for (char& c : hay)
+                c = char('a' + rng.bounded(3));
+            std::string needle(rng.bounded(0, 6), 'a');
+            for (char& c : needle)
+                c = char('a' + rng.bounded(3));
+            if (containsBytes(hay, needle) != (hay.find(needle) != std::string::npos))
+                QFAIL(qPrintable(
+                    QStringLiteral("\"%1\" in \"%2\"")
+                        .arg(QString::fromStdString(needle), QString::fromStdString(hay))));
+        }
+    }
+
     void zonesCompareAsInstants() {
         const auto local = DateTime::parseIso(std::string_view("2024-01-15T13:00:00.000"));
         const auto utc = DateTime::parseIso(std::string_view("2024-01-15T12:00:00.000Z"));
@@ -85,5 +106,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDateTime)
-#include "tst_datetime.moc"
+QTEST_GUILESS_MAIN(TestCore)
+#include "tst_core.moc"
