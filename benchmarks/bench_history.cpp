@@ -3,6 +3,7 @@
 #include "HistoryFixture.h"
 #include "WaitFor.h"
 #include "core/SystemClock.h"
+#include "services/BoardRepository.h"
 #include "services/ClipboardRepository.h"
 #include "services/FilePreferencesStore.h"
 #include "services/LaunchAtStartupService.h"
@@ -26,7 +27,9 @@ struct Stack {
         : prefs(dir + QStringLiteral("/prefs"))
         , launch(channel)
         , settings(prefs, launch)
-        , repo(prefs, secure, settings, SystemClock::instance(), dir + QStringLiteral("/images")) {
+        , boards(prefs)
+        , repo(prefs, secure, settings, boards, SystemClock::instance(),
+               dir + QStringLiteral("/images")) {
         secure.values[QStringLiteral("device_id")] =
             QStringLiteral("5b0f3a3e-8d1c-4a5e-9a57-0c6f8a1d2b3c");
     }
@@ -40,6 +43,7 @@ struct Stack {
     testing::FakeLaunchAtStartupChannel channel;
     LaunchAtStartupService launch;
     SettingsService settings;
+    BoardRepository boards;
     ClipboardRepository repo;
 };
 

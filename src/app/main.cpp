@@ -26,7 +26,11 @@ struct Services {
     LaunchAtStartupService launchAtStartup{autostart};
     SettingsService settings{preferences, launchAtStartup};
     BoardRepository boards{preferences};
-    ClipboardRepository clipboard{preferences, secureStore, settings, SystemClock::instance(),
+    ClipboardRepository clipboard{preferences,
+                                  secureStore,
+                                  settings,
+                                  boards,
+                                  SystemClock::instance(),
                                   AppPaths::imageFolder()};
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DateTime.h"
+#include "core/FlatJsonObject.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -11,8 +12,6 @@
 #include <string_view>
 
 namespace quillet {
-
-class FlatJsonObject;
 
 // Reads the members of a stored record by the rules all stored forms share: a missing or null
 // optional member is absent, a present member of the wrong type is a format error. Works over

@@ -3,6 +3,9 @@
 #include "core/QuilletError.h"
 #include "core/Uuid.h"
 #include "models/ClipboardCategory.h"
+#include "models/SyncClipPayload.h"
+#include "models/SyncRecord.h"
+#include "services/BoardRepository.h"
 #include "services/PreferencesStore.h"
 #include "services/SecureStore.h"
 #include "services/SettingsService.h"
@@ -10,6 +13,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 
 #include <algorithm>
 
@@ -21,6 +25,21 @@ const QString kSeedClearedKey = QStringLiteral("clipboard_seed_cleared_v1");
 const QString kDeviceIdKey = QStringLiteral("device_id");
 constexpr qint64 kMicrosPerDay = 86'400'000'000LL;
 
+std::optional<QString> metaValue(const OrderedStringMap& meta, QStringView key) {
+    for (const auto& [k, v] : meta) {
+        if (k == key)
+            return v;
+    }
+    return std::nullopt;
+}
+
+// Whether an id can be used as a file name in the image folder as it stands.
+bool isPlainFileName(const QString& id) {
+    return !id.isEmpty() && id != QLatin1String(".") && id != QLatin1String("..") &&
+           !id.contains(QLatin1Char('/')) && !id.contains(QLatin1Char('\\')) &&
+           !id.contains(QChar(u'\0'));
+}
+
 bool isLegacySeedId(const QString& id) {
     return id.size() == 1 && id.at(0) >= QLatin1Char('1') && id.at(0) <= QLatin1Char('5');
 }
@@ -28,12 +47,13 @@ bool isLegacySeedId(const QString& id) {
 } // namespace
 
 ClipboardRepository::ClipboardRepository(PreferencesStore& preferences, SecureStore& secureStore,
-                                         SettingsService& settings, const Clock& clock,
-                                         QString imageFolder, QObject* parent)
+                                         SettingsService& settings, BoardRepository& boards,
+                                         const Clock& clock, QString imageFolder, QObject* parent)
     : QObject(parent)
     , m_preferences(preferences)
     , m_secureStore(secureStore)
     , m_settings(settings)
+    , m_boards(boards)
     , m_clock(clock)
     , m_imageFolder(std::move(imageFolder)) {
 }
@@ -57,7 +77,8 @@ QCoro::Task<> ClipboardRepository::initialize() {
 QCoro::Task<> ClipboardRepository::obtainDeviceId() {
     std::optional<QString> stored;
     try {
-        stored = co_await m_secureStore.read(kDeviceIdKey);
+        auto read = m_secureStore.read(kDeviceIdKey);
+        stored = co_await read;
     } catch (const QuilletError& e) {
         qWarning().noquote() << "Device identifier could not be read:" << e.message();
     }
@@ -67,7 +88,8 @@ QCoro::Task<> ClipboardRepository::obtainDeviceId() {
     }
     m_deviceId = randomUuid();
     try {
-        co_await m_secureStore.write(kDeviceIdKey, *m_deviceId);
+        auto write = m_secureStore.write(kDeviceIdKey, *m_deviceId);
+        co_await write;
     } catch (const QuilletError& e) {
         qWarning().noquote() << "Device identifier could not be stored:" << e.message();
     }
@@ -275,6 +297,90 @@ QCoro::Task<> ClipboardRepository::persist() {
 QCoro::Task<> ClipboardRepository::persistAndNotify() {
     co_await persist();
     Q_EMIT changed();
+}
+
+SyncClipPayload ClipboardRepository::payloadFor(const ClipboardItem& item) const {
+    return SyncClipPayload{item.text(), item.url(),
+                           item.type() == ClipboardItemType::Image ? std::nullopt : item.imageUrl(),
+                           item.preview(), item.metadata()};
+}
+
+ClipboardItem ClipboardRepository::itemFromPayload(const SyncClipPayload& payload,
+                                                   const SyncRecord& record) const {
+    return ClipboardItem(
+        {.id = record.id,
+         .type = record.itemType(),
+         .createdAt = record.createdAt,
+         .sourceApp =
+             metaValue(record.publicMeta, u"sourceApp").value_or(QStringLiteral("Unknown")),
+         .preview = payload.preview,
+         .url = payload.url,
+         .text = payload.text,
+         .imageUrl = payload.imageUrl,
+         .metadata =
+             payload.metadata ? payload.metadata : metaValue(record.publicMeta, u"metadata"),
+         .index = 0,
+         .originDeviceId = record.originDeviceId,
+         .boardId = metaValue(record.publicMeta, u"boardId"),
+         .updatedAt = record.updatedAt});
+}
+
+QCoro::Task<> ClipboardRepository::ensureBoardFromMeta(QString boardId,
+                                                       OrderedStringMap publicMeta) {
+    if (!m_boards.isLoaded()) {
+        auto load = m_boards.initialize();
+        co_await load;
+    }
+    if (m_boards.boardById(boardId))
+        co_return;
+    const auto label = metaValue(publicMeta, u"boardLabel");
+    const auto colorText = metaValue(publicMeta, u"boardColor");
+    bool isNumber = false;
+    const qint64 color = colorText ? colorText->toLongLong(&isNumber) : 0;
+    if (!label || !isNumber)
+        co_return;
+    auto ensure = m_boards.ensureBoard(boardId, *label, static_cast<quint32>(color));
+    co_await ensure;
+}
+
+QCoro::Task<> ClipboardRepository::mergeRemoteItem(ClipboardItem item, OrderedStringMap publicMeta,
+                                                   DateTime updatedAt) {
+    if (item.boardId()) {
+        auto board = ensureBoardFromMeta(*item.boardId(), publicMeta);
+        co_await board;
+    }
+    const ClipboardItem incoming = item.copyWith({.updatedAt = updatedAt});
+    const auto it =
+        std::find_if(m_items.begin(), m_items.end(), [&incoming](const ClipboardItem& local) {
+            return local.id() == incoming.id();
+        });
+    if (it == m_items.end()) {
+        m_items.prepend(incoming);
+    } else {
+        const DateTime localTime = it->updatedAt().value_or(it->createdAt());
+        if (!localTime.isBefore(updatedAt))
+            co_return;
+        *it = incoming;
+    }
+    reindex();
+    co_await persistAndNotify();
+}
+
+QString ClipboardRepository::saveSyncedImage(const QString& id, QByteArrayView bytes) {
+    if (!isPlainFileName(id)) {
+        throw QuilletError(QuilletError::Kind::Argument,
+                           QStringLiteral("An image id must be a plain file name"));
+    }
+    QDir().mkpath(m_imageFolder);
+    const QString path = QDir(m_imageFolder).absoluteFilePath(id + QStringLiteral(".png"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit()) {
+        throw QuilletError(
+            QuilletError::Kind::Storage,
+            QStringLiteral("Could not save the synced image: %1").arg(file.errorString()));
+    }
+    return path;
 }
 
 } // namespace quillet

@@ -13,9 +13,12 @@
 
 namespace quillet {
 
+class BoardRepository;
 class PreferencesStore;
 class SecureStore;
 class SettingsService;
+struct SyncClipPayload;
+struct SyncRecord;
 
 // Owns the clipboard history, newest first: loads it, adds captures, pins and unpins, deletes,
 // applies retention, writes the whole list after every change and tells listeners. Entries
@@ -24,8 +27,8 @@ class ClipboardRepository final : public QObject, public InstalledInstance<Clipb
     Q_OBJECT
 public:
     ClipboardRepository(PreferencesStore& preferences, SecureStore& secureStore,
-                        SettingsService& settings, const Clock& clock, QString imageFolder,
-                        QObject* parent = nullptr);
+                        SettingsService& settings, BoardRepository& boards, const Clock& clock,
+                        QString imageFolder, QObject* parent = nullptr);
 
     QCoro::Task<> initialize();
     bool isLoaded() const { return m_loaded; }
@@ -45,6 +48,18 @@ public:
     QCoro::Task<> clearAll();
     QCoro::Task<> applyRetention(qint64 days);
 
+    // For sync: the plaintext content of an entry (an image's local path is not sent).
+    SyncClipPayload payloadFor(const ClipboardItem& item) const;
+    // For sync: an entry rebuilt from a decrypted payload and its record.
+    ClipboardItem itemFromPayload(const SyncClipPayload& payload, const SyncRecord& record) const;
+    // Inserts an entry from another device, or replaces the local one when `updatedAt` is
+    // strictly later; creates its board from the public metadata when it is missing here.
+    QCoro::Task<> mergeRemoteItem(ClipboardItem item, OrderedStringMap publicMeta,
+                                  DateTime updatedAt);
+    // Writes a downloaded image as "<id>.png" in the image folder and returns its path. An id
+    // that is not a plain file name is refused (an Argument error) and nothing is written.
+    QString saveSyncedImage(const QString& id, QByteArrayView bytes);
+
 Q_SIGNALS:
     void changed();
     // An entry added or changed on this device; delivered after the operation that made it.
@@ -61,10 +76,12 @@ private:
     QCoro::Task<> persist();
     QCoro::Task<> persistAndNotify();
     static void deleteImageFile(const ClipboardItem& item);
+    QCoro::Task<> ensureBoardFromMeta(QString boardId, OrderedStringMap publicMeta);
 
     PreferencesStore& m_preferences;
     SecureStore& m_secureStore;
     SettingsService& m_settings;
+    BoardRepository& m_boards;
     const Clock& m_clock;
     QString m_imageFolder;
     QList<ClipboardItem> m_items;

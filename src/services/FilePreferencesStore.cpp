@@ -276,7 +276,7 @@ QCoro::Task<> FilePreferencesStore::remove(const QString& key) {
     return enqueue(key, std::nullopt);
 }
 
-QCoro::Task<> FilePreferencesStore::enqueue(const QString& key, std::optional<Value> value) {
+QCoro::Task<> FilePreferencesStore::enqueue(QString key, std::optional<Value> value) {
     pathFor(key); // rejects a bad key before anything is queued
     quint64 generation = 0;
     {

@@ -34,7 +34,7 @@ private:
         QString error; // empty when the write succeeded
     };
 
-    QCoro::Task<> enqueue(const QString& key, std::optional<Value> value);
+    QCoro::Task<> enqueue(QString key, std::optional<Value> value);
     QString runWrite(const QString& key, quint64 generation);
     QString pathFor(const QString& key) const;
     std::optional<Value> readFile(const QString& key) const;

@@ -39,7 +39,7 @@ KeychainSecureStore::KeychainSecureStore(QString service)
     : m_service(std::move(service)) {
 }
 
-QCoro::Task<std::optional<QString>> KeychainSecureStore::read(const QString& key) {
+QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key) {
     auto job = makeJob<QKeychain::ReadPasswordJob>(m_service, key);
     co_await run(*job);
     if (job->error() == QKeychain::EntryNotFound)
@@ -49,7 +49,7 @@ QCoro::Task<std::optional<QString>> KeychainSecureStore::read(const QString& key
     co_return job->textData();
 }
 
-QCoro::Task<> KeychainSecureStore::write(const QString& key, const QString& value) {
+QCoro::Task<> KeychainSecureStore::write(QString key, QString value) {
     auto job = makeJob<QKeychain::WritePasswordJob>(m_service, key);
     job->setTextData(value);
     co_await run(*job);
@@ -57,7 +57,7 @@ QCoro::Task<> KeychainSecureStore::write(const QString& key, const QString& valu
         throw failure(*job);
 }
 
-QCoro::Task<> KeychainSecureStore::remove(const QString& key) {
+QCoro::Task<> KeychainSecureStore::remove(QString key) {
     auto job = makeJob<QKeychain::DeletePasswordJob>(m_service, key);
     co_await run(*job);
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)

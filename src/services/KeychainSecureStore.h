@@ -10,9 +10,9 @@ class KeychainSecureStore final : public SecureStore {
 public:
     explicit KeychainSecureStore(QString service = QStringLiteral("dev.quillet"));
 
-    QCoro::Task<std::optional<QString>> read(const QString& key) override;
-    QCoro::Task<> write(const QString& key, const QString& value) override;
-    QCoro::Task<> remove(const QString& key) override;
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<> write(QString key, QString value) override;
+    QCoro::Task<> remove(QString key) override;
 
 private:
     QString m_service;

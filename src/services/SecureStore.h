@@ -12,9 +12,9 @@ class SecureStore {
 public:
     virtual ~SecureStore() = default;
     // Nothing when no value is stored under the key.
-    virtual QCoro::Task<std::optional<QString>> read(const QString& key) = 0;
-    virtual QCoro::Task<> write(const QString& key, const QString& value) = 0;
-    virtual QCoro::Task<> remove(const QString& key) = 0;
+    virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
+    virtual QCoro::Task<> write(QString key, QString value) = 0;
+    virtual QCoro::Task<> remove(QString key) = 0;
 };
 
 } // namespace quillet

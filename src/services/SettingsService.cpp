@@ -1,6 +1,7 @@
 #include "services/SettingsService.h"
 
 #include "core/QuilletError.h"
+#include "models/SyncQrPayload.h"
 #include "services/LaunchAtStartupService.h"
 #include "services/PreferencesStore.h"
 
@@ -196,6 +197,15 @@ QCoro::Task<> SettingsService::setPassphraseHint(QString hint) {
     if (hint == m_settings.passphraseHint)
         return completed();
     return update({.passphraseHint = std::move(hint)});
+}
+
+QCoro::Task<> SettingsService::applySyncQrPayload(SyncQrPayload payload) {
+    if (!payload.isValid())
+        throw QuilletError(QuilletError::Kind::Argument, QStringLiteral("Invalid sync QR payload"));
+    return update({.multiDeviceSyncEnabled = true,
+                   .syncBackendType = payload.backend,
+                   .supabaseUrl = payload.url.trimmed(),
+                   .supabaseAnonKey = payload.anonKey.trimmed()});
 }
 
 } // namespace quillet

@@ -9,6 +9,7 @@
 namespace quillet {
 
 class LaunchAtStartupService;
+struct SyncQrPayload;
 class PreferencesStore;
 
 // Holds the current settings, loads them at start-up, replaces them through one setter per
@@ -36,6 +37,9 @@ public:
     QCoro::Task<> setLaunchAtStartupEnabled(bool enabled);
     QCoro::Task<> setPassphraseBiometricProtectionEnabled(bool enabled);
     QCoro::Task<> setPassphraseHint(QString hint);
+    // Adopts a scanned pairing code in one update: sync on, its backend, URL and key trimmed.
+    // An invalid payload is an Argument error ("Invalid sync QR payload") and changes nothing.
+    QCoro::Task<> applySyncQrPayload(SyncQrPayload payload);
 
 Q_SIGNALS:
     void changed();

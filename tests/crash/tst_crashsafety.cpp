@@ -2,6 +2,7 @@
 #include "FakeSecureStore.h"
 #include "WaitFor.h"
 #include "core/SystemClock.h"
+#include "services/BoardRepository.h"
 #include "services/ClipboardRepository.h"
 #include "services/FilePreferencesStore.h"
 #include "services/LaunchAtStartupService.h"
@@ -27,7 +28,8 @@ QStringList loadIds(const QString& dir) {
     LaunchAtStartupService launch(channel);
     SettingsService settings(prefs, launch);
     testing::waitFor(settings.load());
-    ClipboardRepository repo(prefs, secure, settings, SystemClock::instance(),
+    BoardRepository boards(prefs);
+    ClipboardRepository repo(prefs, secure, settings, boards, SystemClock::instance(),
                              dir + QStringLiteral("/images"));
     testing::waitFor(repo.initialize());
     QStringList ids;

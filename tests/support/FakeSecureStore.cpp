@@ -4,21 +4,21 @@
 
 namespace quillet::testing {
 
-QCoro::Task<std::optional<QString>> FakeSecureStore::read(const QString& key) {
+QCoro::Task<std::optional<QString>> FakeSecureStore::read(QString key) {
     if (failReads)
         throw QuilletError(QuilletError::Kind::Storage, QStringLiteral("keyring locked"));
     const auto it = values.find(key);
     co_return it == values.end() ? std::nullopt : std::optional<QString>(it->second);
 }
 
-QCoro::Task<> FakeSecureStore::write(const QString& key, const QString& value) {
+QCoro::Task<> FakeSecureStore::write(QString key, QString value) {
     if (failWrites)
         throw QuilletError(QuilletError::Kind::Storage, QStringLiteral("keyring locked"));
     values[key] = value;
     co_return;
 }
 
-QCoro::Task<> FakeSecureStore::remove(const QString& key) {
+QCoro::Task<> FakeSecureStore::remove(QString key) {
     if (failWrites)
         throw QuilletError(QuilletError::Kind::Storage, QStringLiteral("keyring locked"));
     values.erase(key);

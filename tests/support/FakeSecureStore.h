@@ -8,9 +8,9 @@ namespace quillet::testing {
 
 class FakeSecureStore final : public SecureStore {
 public:
-    QCoro::Task<std::optional<QString>> read(const QString& key) override;
-    QCoro::Task<> write(const QString& key, const QString& value) override;
-    QCoro::Task<> remove(const QString& key) override;
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<> write(QString key, QString value) override;
+    QCoro::Task<> remove(QString key) override;
 
     std::map<QString, QString> values;
     bool failReads = false;

@@ -3,6 +3,7 @@
 #include "FakePreferencesStore.h"
 #include "FakeSecureStore.h"
 #include "core/QuilletError.h"
+#include "services/BoardRepository.h"
 #include "services/ClipboardRepository.h"
 #include "services/LaunchAtStartupService.h"
 #include "services/SettingsService.h"
@@ -30,8 +31,9 @@ struct Fixture {
     FakeLaunchAtStartupChannel channel;
     LaunchAtStartupService launch{channel};
     SettingsService settings{prefs, launch};
-    ClipboardRepository repo{prefs, secure, settings, clock,
-                             dir.path() + QStringLiteral("/images")};
+    BoardRepository boards{prefs};
+    ClipboardRepository repo{prefs,  secure, settings,
+                             boards, clock,  dir.path() + QStringLiteral("/images")};
 
     void start() { testing::waitFor(repo.initialize()); }
     QStringList storedIds() const {

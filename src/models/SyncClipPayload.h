@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <optional>
+#include <string>
+
+namespace quillet {
+
+// The secret content of a synced entry; it travels only encrypted.
+struct SyncClipPayload {
+    std::optional<QString> text;
+    std::optional<QString> url;
+    std::optional<QString> imageUrl;
+    std::optional<QString> preview;
+    std::optional<QString> metadata;
+
+    // Only present fields, keys in the order above; compact text for encryption.
+    nlohmann::ordered_json toJson() const;
+    std::string toJsonText() const;
+    // Missing or null keys are absent; a present value that is not a string rejects the whole
+    // payload (a QuilletError of kind Format).
+    static SyncClipPayload fromJson(const nlohmann::ordered_json& json);
+
+    bool operator==(const SyncClipPayload& other) const = default;
+};
+
+} // namespace quillet

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/DateTime.h"
+#include "models/SyncBackendConfig.h"
+#include "models/SyncDevice.h"
+#include "models/SyncRecord.h"
+#include "sync/ClipWatch.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+
+#include <memory>
+
+namespace quillet {
+
+// The record store of a backend. Failures are QuilletErrors.
+class SyncBackend {
+public:
+    virtual ~SyncBackend() = default;
+
+    virtual QCoro::Task<> initialize(SyncBackendConfig config) = 0;
+    // Inserts the record, or replaces the stored record with the same id.
+    virtual QCoro::Task<> upsertClip(QString userId, SyncRecord record) = 0;
+    // All of the user's records, newest update first.
+    virtual QCoro::Task<QList<SyncRecord>> fetchAllClips(QString userId) = 0;
+    virtual std::unique_ptr<ClipWatch> watchClips(QString userId) = 0;
+    // Deletes every record of the user updated before the cutoff.
+    virtual QCoro::Task<> deleteExpired(QString userId, DateTime cutoff) = 0;
+    // Inserts or refreshes the device row, last seen now (UTC).
+    virtual QCoro::Task<> registerDevice(QString appVersion, QString deviceId, QString platform,
+                                         QString userId) = 0;
+    // Most recently seen first, none marked as the current device.
+    virtual QCoro::Task<QList<SyncDevice>> fetchDevices(QString userId) = 0;
+};
+
+// The blob store of a backend. Failures are QuilletErrors.
+class BlobStorageBackend {
+public:
+    virtual ~BlobStorageBackend() = default;
+
+    virtual QCoro::Task<> initialize(SyncBackendConfig config) = 0;
+    // Stores the bytes under "<user id>/<clip id>", overwriting; returns that path.
+    virtual QCoro::Task<QString> uploadEncryptedBlob(QString clipId, QByteArray bytes,
+                                                     QString userId) = 0;
+    virtual QCoro::Task<QByteArray> downloadEncryptedBlob(QString path) = 0;
+};
+
+} // namespace quillet

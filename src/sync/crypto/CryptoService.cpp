@@ -1,0 +1,190 @@
+#include "sync/crypto/CryptoService.h"
+
+#include "core/QuilletError.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+
+namespace quillet {
+namespace {
+
+struct CipherContextFree {
+    void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+};
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
+
+QuilletError cryptoFailure(const char* what) {
+    return QuilletError(QuilletError::Kind::Service,
+                        QStringLiteral("Encryption failed (%1)").arg(QLatin1String(what)));
+}
+
+const auto* u8(QByteArrayView bytes) {
+    return reinterpret_cast<const unsigned char*>(bytes.data());
+}
+
+// A byte buffer wiped when it goes away: decrypted plaintext and key material pass through it.
+class WipedBytes final {
+public:
+    explicit WipedBytes(qsizetype size)
+        : m_bytes(size, Qt::Uninitialized) {}
+    ~WipedBytes() { OPENSSL_cleanse(m_bytes.data(), size_t(m_bytes.size())); }
+    WipedBytes(const WipedBytes&) = delete;
+    WipedBytes& operator=(const WipedBytes&) = delete;
+    unsigned char* data() { return reinterpret_cast<unsigned char*>(m_bytes.data()); }
+    QByteArray& bytes() { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+};
+
+} // namespace
+
+QByteArray CryptoService::hmacSha256(QByteArrayView key, QByteArrayView message) {
+    QByteArray mac(32, Qt::Uninitialized);
+    unsigned int length = 0;
+    if (!HMAC(EVP_sha256(), key.data(), int(key.size()), u8(message), size_t(message.size()),
+              reinterpret_cast<unsigned char*>(mac.data()), &length) ||
+        length != 32)
+        throw cryptoFailure("HMAC");
+    return mac;
+}
+
+// RFC 5869 written out over HMAC-SHA256, so that empty inputs (an empty passphrase, salt or
+// info) behave exactly as the RFC says.
+QByteArray CryptoService::hkdfSha256(QByteArrayView ikm, QByteArrayView salt, QByteArrayView info,
+                                     int length) {
+    if (length < 0 || length > 255 * 32)
+        throw cryptoFailure("HKDF length");
+    const QByteArray zeros(32, '\0');
+    QByteArray prk = hmacSha256(salt.isEmpty() ? QByteArrayView(zeros) : salt, ikm);
+    QByteArray okm;
+    QByteArray block;
+    for (int i = 1; okm.size() < length; ++i) {
+        QByteArray message = block;
+        message.append(info.data(), info.size());
+        message.append(char(i));
+        block = hmacSha256(prk, message);
+        okm.append(block);
+        OPENSSL_cleanse(message.data(), size_t(message.size()));
+    }
+    OPENSSL_cleanse(prk.data(), size_t(prk.size()));
+    OPENSSL_cleanse(block.data(), size_t(block.size()));
+    okm.truncate(length);
+    return okm;
+}
+
+WorkspaceKey CryptoService::deriveWorkspaceKey(const QString& passphrase) const {
+    const QByteArray label(kKeyLabel);
+    QByteArray secret = passphrase.toUtf8();
+    QByteArray salt = hmacSha256(secret, label);
+    QByteArray derived = hkdfSha256(secret, salt, label, WorkspaceKey::kSize);
+    unsigned char bytes[WorkspaceKey::kSize];
+    std::copy(derived.cbegin(), derived.cend(), bytes);
+    WorkspaceKey key(bytes);
+    OPENSSL_cleanse(bytes, sizeof bytes);
+    for (QByteArray* b : {&secret, &salt, &derived})
+        OPENSSL_cleanse(b->data(), size_t(b->size()));
+    return key;
+}
+
+QByteArray CryptoService::seal(const unsigned char* key, QByteArrayView nonce,
+                               QByteArrayView plaintext) {
+    const CipherContext ctx(EVP_CIPHER_CTX_new());
+    QByteArray out(kNonceSize + plaintext.size() + kTagSize, Qt::Uninitialized);
+    auto* dst = reinterpret_cast<unsigned char*>(out.data());
+    std::copy(nonce.begin(), nonce.end(), out.begin());
+    int written = 0;
+    int finalWritten = 0;
+    if (!ctx || nonce.size() != kNonceSize ||
+        EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1 ||
+        EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, key, u8(nonce)) != 1 ||
+        EVP_EncryptUpdate(ctx.get(), dst + kNonceSize, &written, u8(plaintext),
+                          int(plaintext.size())) != 1 ||
+        EVP_EncryptFinal_ex(ctx.get(), dst + kNonceSize + written, &finalWritten) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize,
+                            dst + kNonceSize + plaintext.size()) != 1)
+        throw cryptoFailure("AES-GCM");
+    return out;
+}
+
+std::optional<QByteArray> CryptoService::open(const unsigned char* key, QByteArrayView sealed) {
+    const qsizetype bodySize = sealed.size() - kNonceSize - kTagSize;
+    if (bodySize < 0)
+        return std::nullopt;
+    const CipherContext ctx(EVP_CIPHER_CTX_new());
+    WipedBytes plain(bodySize);
+    const auto* src = u8(sealed);
+    QByteArray tag(reinterpret_cast<const char*>(src + kNonceSize + bodySize), kTagSize);
+    int written = 0;
+    int finalWritten = 0;
+    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1 ||
+        EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key, src) != 1 ||
+        EVP_DecryptUpdate(ctx.get(), plain.data(), &written, src + kNonceSize, int(bodySize)) !=
+            1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) != 1)
+        throw cryptoFailure("AES-GCM");
+    // Only bytes whose tag verified leave this function.
+    if (EVP_DecryptFinal_ex(ctx.get(), plain.data() + written, &finalWritten) != 1)
+        return std::nullopt;
+    return QByteArray(plain.bytes().constData(), bodySize);
+}
+
+QString CryptoService::encryptPayload(const SyncClipPayload& payload,
+                                      const WorkspaceKey& key) const {
+    const std::string json = payload.toJsonText();
+    return QString::fromLatin1(
+        encryptBlob(QByteArrayView(json.data(), qsizetype(json.size())), key).toBase64());
+}
+
+SyncClipPayload CryptoService::decryptPayload(const QString& ciphertext,
+                                              const WorkspaceKey& key) const {
+    const auto decoded = QByteArray::fromBase64Encoding(ciphertext.toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        throw QuilletError(QuilletError::Kind::Format,
+                           QStringLiteral("Invalid ciphertext encoding"));
+    if (decoded.decoded.size() <= kNonceSize + kTagSize)
+        throw QuilletError(QuilletError::Kind::Format, QStringLiteral("Invalid ciphertext"));
+    std::optional<QByteArray> plain = open(key.data(), decoded.decoded);
+    if (!plain)
+        throw QuilletError(QuilletError::Kind::Format,
+                           QStringLiteral("Could not decrypt (wrong passphrase or damaged data)"));
+    try {
+        SyncClipPayload payload = SyncClipPayload::fromJson(
+            nlohmann::ordered_json::parse(plain->cbegin(), plain->cend()));
+        OPENSSL_cleanse(plain->data(), size_t(plain->size()));
+        return payload;
+    } catch (const nlohmann::json::exception&) {
+        OPENSSL_cleanse(plain->data(), size_t(plain->size()));
+        throw QuilletError(QuilletError::Kind::Format,
+                           QStringLiteral("Decrypted payload is not valid JSON"));
+    }
+}
+
+QByteArray CryptoService::encryptBlob(QByteArrayView plaintext, const WorkspaceKey& key) const {
+    unsigned char nonce[kNonceSize];
+    if (RAND_bytes(nonce, kNonceSize) != 1)
+        throw cryptoFailure("random source");
+    return seal(key.data(), QByteArrayView(reinterpret_cast<const char*>(nonce), kNonceSize),
+                plaintext);
+}
+
+QByteArray CryptoService::decryptBlob(QByteArrayView ciphertext, const WorkspaceKey& key) const {
+    if (ciphertext.size() <= kNonceSize + kTagSize)
+        throw QuilletError(QuilletError::Kind::Format, QStringLiteral("Invalid blob ciphertext"));
+    std::optional<QByteArray> plain = open(key.data(), ciphertext);
+    if (!plain)
+        throw QuilletError(QuilletError::Kind::Format,
+                           QStringLiteral("Could not decrypt (wrong passphrase or damaged data)"));
+    return std::move(*plain);
+}
+
+} // namespace quillet

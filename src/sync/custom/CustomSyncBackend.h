@@ -1,0 +1,40 @@
+#pragma once
+
+#include "sync/SyncBackendBundle.h"
+
+namespace quillet {
+
+// The self-hosted backend is listed but not built yet: every operation says so.
+class CustomAuthProvider final : public SyncAuthProvider {
+    Q_OBJECT
+public:
+    using SyncAuthProvider::SyncAuthProvider;
+    QCoro::Task<> initialize() override;
+    std::optional<SyncUser> currentUser() const override;
+    QCoro::Task<> signIn(SyncCredentials credentials) override;
+    QCoro::Task<> signOut() override;
+};
+
+class CustomSyncBackend final : public SyncBackend {
+public:
+    QCoro::Task<> initialize(SyncBackendConfig config) override;
+    QCoro::Task<> upsertClip(QString userId, SyncRecord record) override;
+    QCoro::Task<QList<SyncRecord>> fetchAllClips(QString userId) override;
+    std::unique_ptr<ClipWatch> watchClips(QString userId) override;
+    QCoro::Task<> deleteExpired(QString userId, DateTime cutoff) override;
+    QCoro::Task<> registerDevice(QString appVersion, QString deviceId, QString platform,
+                                 QString userId) override;
+    QCoro::Task<QList<SyncDevice>> fetchDevices(QString userId) override;
+};
+
+class CustomBlobStorageBackend final : public BlobStorageBackend {
+public:
+    QCoro::Task<> initialize(SyncBackendConfig config) override;
+    QCoro::Task<QString> uploadEncryptedBlob(QString clipId, QByteArray bytes,
+                                             QString userId) override;
+    QCoro::Task<QByteArray> downloadEncryptedBlob(QString path) override;
+};
+
+SyncBackendBundle makeCustomBackendBundle();
+
+} // namespace quillet

@@ -1,0 +1,249 @@
+#include "FakeLaunchAtStartupChannel.h"
+#include "FakePreferencesStore.h"
+#include "WaitFor.h"
+#include "core/QuilletError.h"
+#include "models/SyncClipPayload.h"
+#include "models/SyncDevice.h"
+#include "models/SyncQrPayload.h"
+#include "models/SyncRecord.h"
+#include "models/SyncStatus.h"
+#include "services/LaunchAtStartupService.h"
+#include "services/SettingsService.h"
+#include "sync/SyncBackendFactory.h"
+#include "sync/custom/CustomSyncBackend.h"
+
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+using namespace quillet;
+
+namespace {
+
+QString prefixed(const QByteArray& version, const QByteArray& json) {
+    return QStringLiteral("quillet-sync/") + QString::fromLatin1(version) + QLatin1Char('/') +
+           QString::fromLatin1(json.toBase64(QByteArray::Base64UrlEncoding));
+}
+
+const QByteArray kGood =
+    "{\"v\":1,\"backend\":\"supabase\",\"url\":\"https://abc.supabase.co\",\"anonKey\":\"key\"}";
+
+} // namespace
+
+class TestSyncModels final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void payloadForm() {
+        QCOMPARE(SyncClipPayload{QStringLiteral("t")}.toJsonText(), std::string(R"({"text":"t"})"));
+        const SyncClipPayload full{QStringLiteral("t"), QStringLiteral("u"), QStringLiteral("i"),
+                                   QStringLiteral("p"), QStringLiteral("m")};
+        QCOMPARE(
+            full.toJsonText(),
+            std::string(R"({"text":"t","url":"u","imageUrl":"i","preview":"p","metadata":"m"})"));
+        QCOMPARE(SyncClipPayload::fromJson(full.toJson()), full);
+        QCOMPARE(SyncClipPayload::fromJson(nlohmann::ordered_json::parse(R"({"text":null})")),
+                 SyncClipPayload{});
+        QVERIFY_THROWS_EXCEPTION(QuilletError,
+                                 SyncClipPayload::fromJson(
+                                     nlohmann::ordered_json::parse(R"({"text":"a","preview":5})")));
+    }
+
+    void recordForm() {
+        const SyncRecord record{
+            QStringLiteral("id"),
+            QStringLiteral("dev"),
+            *DateTime::parseIso(std::string_view("2024-03-07T10:00:00.000+01:00")),
+            *DateTime::parseIso(std::string_view("2024-03-07T09:30:00.000Z")),
+            QStringLiteral("text"),
+            QStringLiteral("c2VjcmV0"),
+            std::nullopt,
+            {{QStringLiteral("sourceApp"), QStringLiteral("Term")}}};
+        QCOMPARE(
+            record.toJson().dump(),
+            std::string(
+                R"({"id":"id","originDeviceId":"dev","createdAt":"2024-03-07T09:00:00.000Z",)"
+                R"("updatedAt":"2024-03-07T09:30:00.000Z","type":"text","ciphertext":"c2VjcmV0",)"
+                R"("publicMeta":{"sourceApp":"Term"}})"));
+        SyncRecord withBlob = record;
+        withBlob.blobPath = QStringLiteral("user/id");
+        QVERIFY(withBlob.toJson().contains("blobPath"));
+        for (const char* kind : {"file", "", "TEXT"}) {
+            withBlob.type = QString::fromLatin1(kind);
+            QCOMPARE(withBlob.itemType(), ClipboardItemType::Text);
+        }
+    }
+
+    void deviceRows_data() {
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("good")
+            << QByteArray(
+                   R"({"device_id":"d","platform":"MacOS","app_version":"1.0.0","last_seen_at":"2024-03-07T09:00:00+00:00"})")
+            << true;
+        QTest::newRow("no time") << QByteArray(
+                                        R"({"device_id":"d","platform":"linux","app_version":"1"})")
+                                 << false;
+        QTest::newRow("bad time")
+            << QByteArray(
+                   R"({"device_id":"d","platform":"linux","app_version":"1","last_seen_at":"soon"})")
+            << false;
+        QTest::newRow("number id")
+            << QByteArray(
+                   R"({"device_id":4,"platform":"linux","app_version":"1","last_seen_at":"2024-03-07T09:00:00Z"})")
+            << false;
+    }
+    void deviceRows() {
+        QFETCH(QByteArray, row);
+        QFETCH(bool, readable);
+        try {
+            const SyncDevice device =
+                SyncDevice::fromRow(nlohmann::ordered_json::parse(row.toStdString()));
+            QVERIFY(readable);
+            QVERIFY(!device.isCurrentDevice);
+            QVERIFY(device.copyWith(true).isCurrentDevice);
+            QCOMPARE(syncPlatformLabel(device.platform), QStringLiteral("macOS"));
+        } catch (const QuilletError&) {
+            QVERIFY(!readable);
+        }
+    }
+
+    void platformLabels() {
+        QCOMPARE(syncPlatformLabel(QStringLiteral("LINUX")), QStringLiteral("Linux"));
+        QCOMPARE(syncPlatformLabel(QStringLiteral("BeOS")), QStringLiteral("BeOS"));
+        QCOMPARE(syncPlatformIcon(QStringLiteral("BeOS")), SyncPlatformIcon::Devices);
+        QCOMPARE(syncPlatformIcon(QStringLiteral("Android")), SyncPlatformIcon::AndroidPhone);
+        QCOMPARE(syncStatusLabel(SyncStatus::Connecting), QStringLiteral("Connecting…"));
+        QCOMPARE(syncStatusText(SyncStatus::Synced), QStringLiteral("SyncStatus.synced"));
+    }
+
+    void pairingRoundTrip() {
+        const SyncQrPayload payload{SyncBackendType::Supabase,
+                                    QStringLiteral("  https://abc.supabase.co \n"),
+                                    QStringLiteral(" key ")};
+        const QString text = payload.encode();
+        QVERIFY(text.startsWith(QLatin1String("quillet-sync/1/")));
+        const auto json =
+            QByteArray::fromBase64(text.mid(15).toLatin1(), QByteArray::Base64UrlEncoding);
+        QCOMPARE(json, kGood);
+        const auto back =
+            SyncQrPayload::tryDecode(QStringLiteral("\n  ") + text + QStringLiteral("  \r\n"));
+        QVERIFY(back);
+        QCOMPARE(*back,
+                 (SyncQrPayload{SyncBackendType::Supabase,
+                                QStringLiteral("https://abc.supabase.co"), QStringLiteral("key")}));
+    }
+
+    void pairingTexts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("decodes");
+        QTest::newRow("good") << prefixed("1", kGood) << true;
+        QTest::newRow("unpadded base64") << prefixed("1", kGood).remove(QLatin1Char('=')) << true;
+        QTest::newRow("version 2") << prefixed("2", kGood) << false;
+        QTest::newRow("no version") << prefixed("", kGood) << false;
+        QTest::newRow("nothing after version") << QStringLiteral("quillet-sync/1/") << false;
+        QTest::newRow("no second slash") << QStringLiteral("quillet-sync/1") << false;
+        QTest::newRow("array") << prefixed("1", "[1,2]") << false;
+        QTest::newRow("number") << prefixed("1", "42") << false;
+        QTest::newRow("bad utf-8")
+            << prefixed("1",
+                        "{\"v\":1,\"backend\":\"supabase\",\"url\":\"\xc3\x28\",\"anonKey\":\"k\"}")
+            << false;
+        QTest::newRow("not base64") << QStringLiteral("quillet-sync/1/***") << false;
+        QTest::newRow("legacy with key")
+            << QString::fromUtf8("{\"backend\":\"supabase\",\"url\":\"https://a.b\",\"key\":\"k\"}")
+            << true;
+        QTest::newRow("legacy v as text")
+            << QString::fromUtf8("{\"v\":\"1\",\"backend\":\"supabase\",\"url\":\"https://"
+                                 "a.b\",\"anonKey\":\"k\"}")
+            << true;
+        QTest::newRow("legacy v 2")
+            << QString::fromUtf8(
+                   "{\"v\":2,\"backend\":\"supabase\",\"url\":\"https://a.b\",\"anonKey\":\"k\"}")
+            << false;
+        QTest::newRow("custom backend")
+            << QString::fromUtf8(
+                   "{\"backend\":\"custom\",\"url\":\"https://a.b\",\"anonKey\":\"k\"}")
+            << false;
+        QTest::newRow("none backend")
+            << QString::fromUtf8("{\"backend\":\"none\",\"url\":\"https://a.b\",\"anonKey\":\"k\"}")
+            << false;
+        QTest::newRow("bare host")
+            << QString::fromUtf8(R"({"backend":"supabase","url":"abc.supabase.co","anonKey":"k"})")
+            << false;
+        QTest::newRow("blank key")
+            << QString::fromUtf8(
+                   "{\"backend\":\"supabase\",\"url\":\"https://a.b\",\"anonKey\":\"  \"}")
+            << false;
+        QTest::newRow("url a number")
+            << QString::fromUtf8(R"({"backend":"supabase","url":5,"anonKey":"k"})") << false;
+        QTest::newRow("broken legacy") << QString::fromUtf8(R"({"backend":)") << false;
+        QTest::newRow("empty") << QStringLiteral("   ") << false;
+        QTest::newRow("plain words") << QStringLiteral("hello") << false;
+    }
+    void pairingTexts() {
+        QFETCH(QString, text);
+        QTEST(SyncQrPayload::tryDecode(text).has_value(), "decodes");
+    }
+
+    void applyingAPairingCode() {
+        testing::FakePreferencesStore prefs;
+        testing::FakeLaunchAtStartupChannel channel;
+        LaunchAtStartupService launch(channel);
+        SettingsService settings(prefs, launch);
+        try {
+            testing::waitFor(settings.applySyncQrPayload(
+                {SyncBackendType::Custom, QStringLiteral("https://a.b"), QStringLiteral("k")}));
+            QFAIL("accepted an invalid payload");
+        } catch (const QuilletError& e) {
+            QCOMPARE(e.kind(), QuilletError::Kind::Argument);
+            QCOMPARE(e.message(), QStringLiteral("Invalid sync QR payload"));
+        }
+        QVERIFY(prefs.writtenKeys.isEmpty());
+        testing::waitFor(settings.applySyncQrPayload({SyncBackendType::Supabase,
+                                                      QStringLiteral(" https://a.supabase.co "),
+                                                      QStringLiteral(" k ")}));
+        QVERIFY(settings.settings().multiDeviceSyncEnabled);
+        QCOMPARE(settings.settings().syncBackendType, SyncBackendType::Supabase);
+        QCOMPARE(settings.settings().supabaseUrl, QStringLiteral("https://a.supabase.co"));
+        QCOMPARE(settings.settings().supabaseAnonKey, QStringLiteral("k"));
+        QCOMPARE(prefs.writtenKeys.size(), 12);
+    }
+
+    void factoryAndPlaceholder() {
+        SyncBackendFactory factory;
+        try {
+            factory.create(SyncBackendType::None);
+            QFAIL("made a bundle for none");
+        } catch (const QuilletError& e) {
+            QCOMPARE(e.kind(), QuilletError::Kind::State);
+            QCOMPARE(e.message(),
+                     QStringLiteral(
+                         "Sync backend is not configured. Enable sync and choose a backend."));
+        }
+        auto a = factory.create(SyncBackendType::Custom);
+        auto b = factory.create(SyncBackendType::Custom);
+        QVERIFY(a.backend.get() != b.backend.get());
+        const auto message = [](auto&& call) {
+            try {
+                call();
+            } catch (const QuilletError& e) {
+                return e.kind() == QuilletError::Kind::Unimplemented ? e.message() : QString();
+            }
+            return QString();
+        };
+        QCOMPARE(message([&] { testing::waitFor(a.backend->initialize(CustomSyncConfig{})); }),
+                 QStringLiteral("Custom sync is not implemented yet"));
+        QCOMPARE(message([&] { a.authProvider->currentUser(); }),
+                 QStringLiteral("Custom auth is not implemented yet"));
+        QCOMPARE(message([&] {
+                     testing::waitFor(a.blobStorage->downloadEncryptedBlob(QStringLiteral("p")));
+                 }),
+                 QStringLiteral("Custom blob storage is not implemented yet"));
+        factory.registerBackend(SyncBackendType::Supabase,
+                                [] { return makeCustomBackendBundle(); });
+        QVERIFY(factory.create(SyncBackendType::Supabase).backend);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSyncModels)
+#include "tst_syncmodels.moc"
