@@ -1,5 +1,6 @@
 #include "core/FlatJsonObject.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -376,6 +377,19 @@ bool FlatJsonObject::read(std::string_view text) {
                 break;
             }
         }
+    }
+    return true;
+}
+
+bool FlatJsonObject::otherStringsAreValid(std::span<const std::string_view> readKeys) const {
+    for (size_t i = 0; i < m_count; ++i) {
+        const Member& m = m_members[i];
+        if (m.type != Type::String)
+            continue;
+        const bool read = std::find(readKeys.begin(), readKeys.end(), m.key) != readKeys.end() &&
+                          find(m.key) == &m;
+        if (!read && !decodeString(m))
+            return false;
     }
     return true;
 }

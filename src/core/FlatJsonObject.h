@@ -31,6 +31,11 @@ public:
     const Member* find(std::string_view key) const;
     std::span<const Member> members() const { return {m_members.data(), m_count}; }
 
+    // Whether every string member that a reader does not decode (one whose key is not among
+    // `readKeys`, or an earlier duplicate of one that is) holds valid text, as a full parser
+    // requires of the whole document.
+    bool otherStringsAreValid(std::span<const std::string_view> readKeys) const;
+
     // Decoded text of a string member; nothing for invalid UTF-8 or a bad escape.
     static std::optional<QString> decodeString(const Member& member);
     // Value of an integer member; nothing when it does not fit 64 bits.

@@ -169,9 +169,16 @@ ClipboardItem ClipboardItem::fromJson(const nlohmann::ordered_json& json) {
 }
 
 ClipboardItem ClipboardItem::fromJsonText(std::string_view text) {
+    static constexpr std::string_view kKeys[] = {
+        "id",       "type",     "createdAt", "sourceApp",      "preview", "url",      "text",
+        "imageUrl", "metadata", "index",     "originDeviceId", "boardId", "updatedAt"};
     FlatJsonObject flat;
-    if (flat.read(text))
+    if (flat.read(text)) {
+        if (!flat.otherStringsAreValid(kKeys))
+            throw QuilletError(QuilletError::Kind::Format,
+                               QStringLiteral("Not valid JSON: a text is malformed"));
         return readItem(JsonFieldReader(flat));
+    }
     nlohmann::ordered_json json;
     try {
         json = nlohmann::ordered_json::parse(text);

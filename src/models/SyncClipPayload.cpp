@@ -1,7 +1,9 @@
 #include "models/SyncClipPayload.h"
 
+#include "core/FlatJsonObject.h"
 #include "core/JsonEscape.h"
 #include "core/JsonFieldReader.h"
+#include "core/QuilletError.h"
 
 #include <nlohmann/json.hpp>
 
@@ -33,11 +35,35 @@ nlohmann::ordered_json SyncClipPayload::toJson() const {
     return nlohmann::ordered_json::parse(toJsonText());
 }
 
-SyncClipPayload SyncClipPayload::fromJson(const nlohmann::ordered_json& json) {
-    const JsonFieldReader in(json);
+namespace {
+
+SyncClipPayload readPayload(const JsonFieldReader& in) {
     return SyncClipPayload{in.optionalString("text"), in.optionalString("url"),
                            in.optionalString("imageUrl"), in.optionalString("preview"),
                            in.optionalString("metadata")};
+}
+
+} // namespace
+
+SyncClipPayload SyncClipPayload::fromJson(const nlohmann::ordered_json& json) {
+    return readPayload(JsonFieldReader(json));
+}
+
+SyncClipPayload SyncClipPayload::fromJsonText(std::string_view text) {
+    static constexpr std::string_view kKeys[] = {"text", "url", "imageUrl", "preview", "metadata"};
+    FlatJsonObject flat;
+    if (flat.read(text)) {
+        if (!flat.otherStringsAreValid(kKeys))
+            throw QuilletError(QuilletError::Kind::Format,
+                               QStringLiteral("Not valid JSON: a text is malformed"));
+        return readPayload(JsonFieldReader(flat));
+    }
+    try {
+        return fromJson(nlohmann::ordered_json::parse(text));
+    } catch (const nlohmann::json::exception&) {
+        throw QuilletError(QuilletError::Kind::Format,
+                           QStringLiteral("Decrypted payload is not valid JSON"));
+    }
 }
 
 } // namespace quillet

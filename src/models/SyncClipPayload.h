@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quillet {
 
@@ -23,6 +24,8 @@ struct SyncClipPayload {
     // Missing or null keys are absent; a present value that is not a string rejects the whole
     // payload (a QuilletError of kind Format).
     static SyncClipPayload fromJson(const nlohmann::ordered_json& json);
+    // The same from JSON text; text that is not JSON is a format error too.
+    static SyncClipPayload fromJsonText(std::string_view text);
 
     bool operator==(const SyncClipPayload& other) const = default;
 };

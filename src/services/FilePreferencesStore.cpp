@@ -218,54 +218,54 @@ std::optional<PreferencesStore::Value> FilePreferencesStore::readFile(const QStr
             return std::nullopt;
         throw unreadable(path);
     }
-    const std::shared_ptr<void> closer(nullptr, [fd](void*) { ::close(fd); });
     struct stat st {};
-    std::string head(kHeaderSize, '\0');
-    if (::fstat(fd, &st) != 0 || size_t(st.st_size) < kHeaderSize ||
-        ::pread(fd, head.data(), kHeaderSize, 0) != ssize_t(kHeaderSize) ||
-        head.compare(0, 4, kMagic, 4) != 0 || head[4] != kVersion ||
-        getLE(head, 8, 8) != quint64(st.st_size) - kHeaderSize)
+    const bool statted = ::fstat(fd, &st) == 0;
+    const auto size = statted ? size_t(st.st_size) : 0;
+    // Mapped, not copied: a long list's elements are read once and dropped.
+    void* map =
+        size > 0 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0) : MAP_FAILED;
+    ::close(fd);
+    if (map == MAP_FAILED)
         throw unreadable(path);
-    const size_t length = size_t(st.st_size) - kHeaderSize;
-    const auto tag = static_cast<TypeTag>(head[5]);
-
-    if (tag == TypeTag::StringList) {
-        // Long lists are mapped, not copied: their elements are read once and dropped.
-        const auto count = static_cast<quint32>(getLE(head, 16, 4));
-        if (length == 0)
-            return count == 0 ? std::optional<Value>(StoredStringList()) : throw unreadable(path);
-        void* map =
-            ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        if (map == MAP_FAILED)
-            throw unreadable(path);
-        const size_t mapped = size_t(st.st_size);
-        std::shared_ptr<const void> owner(
-            map, [mapped](const void* p) { ::munmap(const_cast<void*>(p), mapped); });
-        const std::string_view bytes(static_cast<const char*>(map) + kHeaderSize, length);
-        auto list = StoredStringList::fromEncoded(std::move(owner), bytes, count);
-        if (!list)
-            throw unreadable(path);
-        return Value(std::move(*list));
-    }
-
-    std::string payload(length, '\0');
-    if (length > 0 && ::pread(fd, payload.data(), length, kHeaderSize) != ssize_t(length))
+    std::shared_ptr<const void> owner(
+        map, [size](const void* p) { ::munmap(const_cast<void*>(p), size); });
+    auto value =
+        decodeFile(std::string_view(static_cast<const char*>(map), size), std::move(owner));
+    if (!value)
         throw unreadable(path);
-    switch (tag) {
+    return value;
+}
+
+std::optional<PreferencesStore::Value>
+FilePreferencesStore::decodeFile(std::string_view file, std::shared_ptr<const void> owner) {
+    if (file.size() < kHeaderSize || file.compare(0, 4, std::string_view(kMagic, 4)) != 0 ||
+        file[4] != kVersion)
+        return std::nullopt;
+    const std::string head(file.substr(0, kHeaderSize));
+    const size_t length = file.size() - kHeaderSize;
+    if (getLE(head, 8, 8) != length)
+        return std::nullopt;
+    const std::string_view payload = file.substr(kHeaderSize);
+    switch (static_cast<TypeTag>(file[5])) {
     case TypeTag::Integer:
         if (length != 8)
-            throw unreadable(path);
-        return Value(static_cast<qint64>(getLE(payload, 0, 8)));
+            return std::nullopt;
+        return Value(static_cast<qint64>(getLE(std::string(payload), 0, 8)));
     case TypeTag::Boolean:
         if (length != 1)
-            throw unreadable(path);
+            return std::nullopt;
         return Value(payload[0] != '\0');
     case TypeTag::String:
         return Value(QString::fromUtf8(payload.data(), qsizetype(length)));
-    case TypeTag::StringList:
-        break;
+    case TypeTag::StringList: {
+        auto list = StoredStringList::fromEncoded(std::move(owner), payload,
+                                                  static_cast<quint32>(getLE(head, 16, 4)));
+        if (!list)
+            return std::nullopt;
+        return Value(std::move(*list));
     }
-    throw unreadable(path);
+    }
+    return std::nullopt;
 }
 
 QCoro::Task<> FilePreferencesStore::setValue(const QString& key, Value value) {

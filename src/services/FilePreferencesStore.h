@@ -5,7 +5,9 @@
 #include <QThreadPool>
 
 #include <map>
+#include <memory>
 #include <mutex>
+#include <string_view>
 
 namespace quillet {
 
@@ -23,6 +25,10 @@ public:
     QCoro::Task<> remove(const QString& key) override;
 
     const QString& directory() const { return m_directory; }
+
+    // Reads one preference file's bytes (kept alive by `owner`); nothing when they are damaged.
+    static std::optional<Value> decodeFile(std::string_view file,
+                                           std::shared_ptr<const void> owner);
 
 private:
     struct Pending {

@@ -144,6 +144,8 @@ private Q_SLOTS:
         row("updatedAt a number", QStringLiteral(R"("id":"a","updatedAt":5,)") + t, false);
         row("bad escape", QStringLiteral(R"("id":"a","text":"\x",)") + t, false);
         row("lone surrogate", QStringLiteral(R"("id":"a","text":"\ud800",)") + t, false);
+        row("bad text in an unknown member", QStringLiteral(R"("id":"a","extra":"\x",)") + t,
+            false);
         row("trailing comma", QStringLiteral(R"("id":"a",)") + t + QStringLiteral(","), false);
     }
     void reading() {

@@ -7,7 +7,7 @@
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 
-#include <nlohmann/json.hpp>
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -27,21 +27,6 @@ QuilletError cryptoFailure(const char* what) {
 const auto* u8(QByteArrayView bytes) {
     return reinterpret_cast<const unsigned char*>(bytes.data());
 }
-
-// A byte buffer wiped when it goes away: decrypted plaintext and key material pass through it.
-class WipedBytes final {
-public:
-    explicit WipedBytes(qsizetype size)
-        : m_bytes(size, Qt::Uninitialized) {}
-    ~WipedBytes() { OPENSSL_cleanse(m_bytes.data(), size_t(m_bytes.size())); }
-    WipedBytes(const WipedBytes&) = delete;
-    WipedBytes& operator=(const WipedBytes&) = delete;
-    unsigned char* data() { return reinterpret_cast<unsigned char*>(m_bytes.data()); }
-    QByteArray& bytes() { return m_bytes; }
-
-private:
-    QByteArray m_bytes;
-};
 
 } // namespace
 
@@ -119,22 +104,25 @@ std::optional<QByteArray> CryptoService::open(const unsigned char* key, QByteArr
     if (bodySize < 0)
         return std::nullopt;
     const CipherContext ctx(EVP_CIPHER_CTX_new());
-    WipedBytes plain(bodySize);
     const auto* src = u8(sealed);
-    QByteArray tag(reinterpret_cast<const char*>(src + kNonceSize + bodySize), kTagSize);
+    unsigned char tag[kTagSize];
+    std::copy(src + kNonceSize + bodySize, src + sealed.size(), tag);
+    QByteArray plain(bodySize, Qt::Uninitialized);
+    auto* dst = reinterpret_cast<unsigned char*>(plain.data());
     int written = 0;
     int finalWritten = 0;
     if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1 ||
         EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key, src) != 1 ||
-        EVP_DecryptUpdate(ctx.get(), plain.data(), &written, src + kNonceSize, int(bodySize)) !=
-            1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) != 1)
+        EVP_DecryptUpdate(ctx.get(), dst, &written, src + kNonceSize, int(bodySize)) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag) != 1)
         throw cryptoFailure("AES-GCM");
-    // Only bytes whose tag verified leave this function.
-    if (EVP_DecryptFinal_ex(ctx.get(), plain.data() + written, &finalWritten) != 1)
+    // Only bytes whose tag verified leave this function; the others are wiped here.
+    if (EVP_DecryptFinal_ex(ctx.get(), dst + written, &finalWritten) != 1) {
+        OPENSSL_cleanse(plain.data(), size_t(plain.size()));
         return std::nullopt;
-    return QByteArray(plain.bytes().constData(), bodySize);
+    }
+    return plain;
 }
 
 QString CryptoService::encryptPayload(const SyncClipPayload& payload,
@@ -157,16 +145,10 @@ SyncClipPayload CryptoService::decryptPayload(const QString& ciphertext,
     if (!plain)
         throw QuilletError(QuilletError::Kind::Format,
                            QStringLiteral("Could not decrypt (wrong passphrase or damaged data)"));
-    try {
-        SyncClipPayload payload = SyncClipPayload::fromJson(
-            nlohmann::ordered_json::parse(plain->cbegin(), plain->cend()));
-        OPENSSL_cleanse(plain->data(), size_t(plain->size()));
-        return payload;
-    } catch (const nlohmann::json::exception&) {
-        OPENSSL_cleanse(plain->data(), size_t(plain->size()));
-        throw QuilletError(QuilletError::Kind::Format,
-                           QStringLiteral("Decrypted payload is not valid JSON"));
-    }
+    const auto wipe =
+        qScopeGuard([&plain] { OPENSSL_cleanse(plain->data(), size_t(plain->size())); });
+    return SyncClipPayload::fromJsonText(
+        std::string_view(plain->constData(), size_t(plain->size())));
 }
 
 QByteArray CryptoService::encryptBlob(QByteArrayView plaintext, const WorkspaceKey& key) const {
