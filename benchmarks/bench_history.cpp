@@ -1,5 +1,4 @@
-#include "FakeLaunchAtStartupChannel.h"
-#include "FakeSecureStore.h"
+#include "DiskHistoryStack.h"
 #include "HistoryFixture.h"
 #include "WaitFor.h"
 #include "core/SystemClock.h"
@@ -21,31 +20,7 @@ using namespace quillet;
 
 namespace {
 
-// A repository over a real preferences folder on disk, as start-up builds it.
-struct Stack {
-    explicit Stack(const QString& dir)
-        : prefs(dir + QStringLiteral("/prefs"))
-        , launch(channel)
-        , settings(prefs, launch)
-        , boards(prefs)
-        , repo(prefs, secure, settings, boards, SystemClock::instance(),
-               dir + QStringLiteral("/images")) {
-        secure.values[QStringLiteral("device_id")] =
-            QStringLiteral("5b0f3a3e-8d1c-4a5e-9a57-0c6f8a1d2b3c");
-    }
-    void start() {
-        testing::waitFor(settings.load());
-        testing::waitFor(repo.initialize());
-    }
-
-    FilePreferencesStore prefs;
-    testing::FakeSecureStore secure;
-    testing::FakeLaunchAtStartupChannel channel;
-    LaunchAtStartupService launch;
-    SettingsService settings;
-    BoardRepository boards;
-    ClipboardRepository repo;
-};
+using Stack = testing::DiskHistoryStack;
 
 // A folder whose stored history holds `count` generated entries.
 std::unique_ptr<QTemporaryDir> storedHistory(int count) {

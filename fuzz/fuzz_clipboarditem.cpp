@@ -23,7 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (fast.has_value() != full.has_value() || (fast && !(*fast == *full)))
         std::abort();
-    if (fast && !(ClipboardItem::fromJsonText(fast->toJsonText()) == *fast))
-        std::abort();
+    // Update times are written in UTC whatever zone they were read in; everything else comes back
+    // as it was.
+    if (fast) {
+        ClipboardItem expected = *fast;
+        if (fast->updatedAt())
+            expected = fast->copyWith({.updatedAt = fast->updatedAt()->toUtc()});
+        if (!(ClipboardItem::fromJsonText(fast->toJsonText()) == expected))
+            std::abort();
+    }
     return 0;
 }

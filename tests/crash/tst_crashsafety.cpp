@@ -1,12 +1,4 @@
-#include "FakeLaunchAtStartupChannel.h"
-#include "FakeSecureStore.h"
-#include "WaitFor.h"
-#include "core/SystemClock.h"
-#include "services/BoardRepository.h"
-#include "services/ClipboardRepository.h"
-#include "services/FilePreferencesStore.h"
-#include "services/LaunchAtStartupService.h"
-#include "services/SettingsService.h"
+#include "DiskHistoryStack.h"
 
 #include <QDir>
 #include <QProcess>
@@ -22,16 +14,9 @@ namespace {
 
 // Loads the history the way start-up does and returns its ids, newest first.
 QStringList loadIds(const QString& dir) {
-    FilePreferencesStore prefs(dir + QStringLiteral("/prefs"));
-    testing::FakeSecureStore secure;
-    testing::FakeLaunchAtStartupChannel channel;
-    LaunchAtStartupService launch(channel);
-    SettingsService settings(prefs, launch);
-    testing::waitFor(settings.load());
-    BoardRepository boards(prefs);
-    ClipboardRepository repo(prefs, secure, settings, boards, SystemClock::instance(),
-                             dir + QStringLiteral("/images"));
-    testing::waitFor(repo.initialize());
+    testing::DiskHistoryStack stack(dir);
+    stack.start();
+    const auto& repo = stack.repo;
     QStringList ids;
     for (const auto& item : repo.items()) {
         if (!item.text() || !item.text()->startsWith(item.id() + QLatin1Char(' ')))

@@ -8,6 +8,12 @@ dbus-run-session -- bash -c '
   export XDG_RUNTIME_DIR=$(mktemp -d)
   chmod 700 "$XDG_RUNTIME_DIR"
   eval "$(printf pw | gnome-keyring-daemon --unlock --components=secrets)"
+  # On a busy machine the daemon may not answer yet; wait for it (at most 20 s).
+  for _ in $(seq 1 100); do
+    dbus-send --session --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets \
+      org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 && break
+    sleep 0.2
+  done
   "$@"
   status=$?
   rm -rf "$XDG_RUNTIME_DIR"
