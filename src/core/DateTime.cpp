@@ -224,8 +224,11 @@ DateTime DateTime::fromCivil(const Civil& c, bool utc) {
 }
 
 std::optional<DateTime> DateTime::parseIso(QStringView text) {
-    if (text.size() > 64)
-        return std::nullopt;
+    // ISO-8601 text is ASCII; anything else cannot be a time (and must not turn into '?').
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return std::nullopt;
+    }
     const QByteArray latin = text.toLatin1();
     return parseIso(std::string_view(latin.constData(), static_cast<size_t>(latin.size())));
 }
