@@ -8,6 +8,7 @@
 #include "services/LaunchAtStartupService.h"
 #include "services/SettingsService.h"
 #include "utils/ClipboardItemFilter.h"
+#include "utils/ClipboardSearchSession.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -113,6 +114,22 @@ void BM_FilterKeystroke(benchmark::State& state) {
 BENCHMARK(BM_FilterKeystroke)
     ->ArgsProduct({{100'000}, {0, 1, 2, 3, 4, 5}})
     ->Unit(benchmark::kMillisecond);
+
+// Typing "clipboard" one letter at a time with a search session: the time per keystroke.
+void BM_FilterTyping(benchmark::State& state) {
+    const auto items = bench::makeHistory(int(state.range(0)), SystemClock::instance().now(),
+                                          QStringLiteral("/tmp"));
+    benchmark::DoNotOptimize(filterClipboardItems(items, true, u"warm").size());
+    const QString word = QStringLiteral("clipboard");
+    for (auto _ : state) {
+        ClipboardSearchSession session;
+        for (qsizetype n = 1; n <= word.size(); ++n)
+            benchmark::DoNotOptimize(session.filter(items, true, QStringView(word).left(n)).size());
+    }
+    state.SetItemsProcessed(state.iterations() * word.size());
+    state.SetLabel("items = keystrokes");
+}
+BENCHMARK(BM_FilterTyping)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 void BM_ApplyRetentionNothingToRemove(benchmark::State& state) {
     const auto dir = storedHistory(int(state.range(0)));

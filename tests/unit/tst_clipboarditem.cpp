@@ -1,6 +1,7 @@
 #include "core/QuilletError.h"
 #include "models/ClipboardItem.h"
 #include "utils/ClipboardItemFilter.h"
+#include "utils/ClipboardSearchSession.h"
 
 #include <QTest>
 
@@ -269,6 +270,33 @@ private Q_SLOTS:
         QTEST(text.matchesSearch(query), "matchesText");
         QTEST(link.matchesSearch(query), "matchesLink");
         QTEST(image.matchesSearch(query), "matchesImage");
+    }
+
+    // Typing on refines the last answer; any other change searches the whole list again, so the
+    // session always answers as the plain filter does.
+    void searchSessionAnswersAsTheFilter() {
+        QList<ClipboardItem> items{
+            textItem(QStringLiteral("alpha")), textItem(QStringLiteral("alphabet")),
+            textItem(QStringLiteral("beta")), textItem(QStringLiteral("Alpine"))};
+        ClipboardSearchSession session;
+        const auto texts = [](const QList<ClipboardItem>& list) {
+            QStringList out;
+            for (const auto& item : list)
+                out << *item.text();
+            return out;
+        };
+        const QStringList typed{
+            QStringLiteral("a"),     QStringLiteral("al"),  QStringLiteral("alp"),
+            QStringLiteral("alph"),  QStringLiteral("alp"), QStringLiteral("be"),
+            QStringLiteral("  BET"), QStringLiteral(""),    QStringLiteral("alpha")};
+        for (const QString& query : typed)
+            QCOMPARE(texts(session.filter(items, true, query)),
+                     texts(filterClipboardItems(items, true, query)));
+        // The list changes (a new copy arrives): the session must not reuse stale matches.
+        items.prepend(textItem(QStringLiteral("alphanumeric")));
+        QCOMPARE(texts(session.filter(items, true, u"alpha")),
+                 texts(filterClipboardItems(items, true, u"alpha")));
+        QCOMPARE(session.filter(items, false, u"alpha").size(), items.size());
     }
 
     void filterKeepsOrderAndReturnsInputWhenIdle() {
