@@ -115,21 +115,32 @@ BENCHMARK(BM_FilterKeystroke)
     ->ArgsProduct({{100'000}, {0, 1, 2, 3, 4, 5}})
     ->Unit(benchmark::kMillisecond);
 
-// Typing "clipboard" one letter at a time with a search session: the time per keystroke.
-void BM_FilterTyping(benchmark::State& state) {
+// Keystrokes through a search session: typing "clipboard" one letter at a time (range 1 = 0),
+// or a query that matches nothing (range 1 = 1).
+void BM_SessionKeystroke(benchmark::State& state) {
     const auto items = bench::makeHistory(int(state.range(0)), SystemClock::instance().now(),
                                           QStringLiteral("/tmp"));
-    benchmark::DoNotOptimize(filterClipboardItems(items, true, u"warm").size());
-    const QString word = QStringLiteral("clipboard");
+    ClipboardSearchSession session;
+    benchmark::DoNotOptimize(session.filter(items, true, u"warm").size());
+    const QString word =
+        state.range(1) == 0 ? QStringLiteral("clipboard") : QStringLiteral("zzz-no-match");
+    qsizetype keystrokes = 0;
     for (auto _ : state) {
-        ClipboardSearchSession session;
-        for (qsizetype n = 1; n <= word.size(); ++n)
-            benchmark::DoNotOptimize(session.filter(items, true, QStringView(word).left(n)).size());
+        if (state.range(1) == 0) {
+            for (qsizetype n = 1; n <= word.size(); ++n, ++keystrokes)
+                benchmark::DoNotOptimize(
+                    session.filter(items, true, QStringView(word).left(n)).size());
+        } else {
+            benchmark::DoNotOptimize(session.filter(items, true, word).size());
+            benchmark::DoNotOptimize(session.filter(items, true, u"warm").size());
+            keystrokes += 2;
+        }
     }
-    state.SetItemsProcessed(state.iterations() * word.size());
-    state.SetLabel("items = keystrokes");
+    state.counters["per_keystroke_ms"] = benchmark::Counter(
+        double(keystrokes) / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetLabel(state.range(1) == 0 ? "typing \"clipboard\"" : "no match / one word");
 }
-BENCHMARK(BM_FilterTyping)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SessionKeystroke)->ArgsProduct({{100'000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_ApplyRetentionNothingToRemove(benchmark::State& state) {
     const auto dir = storedHistory(int(state.range(0)));

@@ -9,15 +9,16 @@
 namespace quillet {
 namespace {
 
-bool tailSearch(const char* hay, size_t size, size_t from, std::string_view needle) {
-    return memmem(hay + from, size - from, needle.data(), needle.size()) != nullptr;
+size_t tailSearch(const char* hay, size_t size, size_t from, std::string_view needle) {
+    const void* found = memmem(hay + from, size - from, needle.data(), needle.size());
+    return found ? size_t(static_cast<const char*>(found) - hay) : std::string_view::npos;
 }
 
 #if defined(__x86_64__)
 // Candidates are the positions whose first and last byte match the needle's; only those are
 // compared in full.
-__attribute__((target("avx2"))) bool searchAvx2(const char* hay, size_t size,
-                                                std::string_view needle) {
+__attribute__((target("avx2"))) size_t searchAvx2(const char* hay, size_t size,
+                                                  std::string_view needle) {
     const size_t n = needle.size();
     const __m256i first = _mm256_set1_epi8(needle[0]);
     const __m256i last = _mm256_set1_epi8(needle[n - 1]);
@@ -31,14 +32,14 @@ __attribute__((target("avx2"))) bool searchAvx2(const char* hay, size_t size,
         while (mask != 0) {
             const auto bit = static_cast<size_t>(__builtin_ctz(mask));
             if (std::memcmp(hay + i + bit + 1, needle.data() + 1, n - 2) == 0)
-                return true;
+                return i + bit;
             mask &= mask - 1;
         }
     }
     return tailSearch(hay, size, i, needle);
 }
 
-bool searchSse2(const char* hay, size_t size, std::string_view needle) {
+size_t searchSse2(const char* hay, size_t size, std::string_view needle) {
     const size_t n = needle.size();
     const __m128i first = _mm_set1_epi8(needle[0]);
     const __m128i last = _mm_set1_epi8(needle[n - 1]);
@@ -52,7 +53,7 @@ bool searchSse2(const char* hay, size_t size, std::string_view needle) {
         while (mask != 0) {
             const auto bit = static_cast<size_t>(__builtin_ctz(mask));
             if (std::memcmp(hay + i + bit + 1, needle.data() + 1, n - 2) == 0)
-                return true;
+                return i + bit;
             mask &= mask - 1;
         }
     }
@@ -64,21 +65,27 @@ const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 
 } // namespace
 
-bool containsBytes(std::string_view haystack, std::string_view needle) {
+size_t findBytes(std::string_view haystack, std::string_view needle) {
     const size_t n = needle.size();
     const size_t size = haystack.size();
     if (n == 0)
-        return true;
+        return 0;
     if (n > size)
-        return false;
+        return std::string_view::npos;
     const char* hay = haystack.data();
-    if (n == 1)
-        return std::memchr(hay, needle[0], size) != nullptr;
+    if (n == 1) {
+        const void* found = std::memchr(hay, needle[0], size);
+        return found ? size_t(static_cast<const char*>(found) - hay) : std::string_view::npos;
+    }
 #if defined(__x86_64__)
     return kHasAvx2 ? searchAvx2(hay, size, needle) : searchSse2(hay, size, needle);
 #else
     return tailSearch(hay, size, 0, needle);
 #endif
+}
+
+bool containsBytes(std::string_view haystack, std::string_view needle) {
+    return findBytes(haystack, needle) != std::string_view::npos;
 }
 
 } // namespace quillet

@@ -251,6 +251,13 @@ const ClipboardItem::SearchText& ClipboardItem::searchText() const {
     return m_data->search;
 }
 
+void ClipboardItem::prefetchSearch() const {
+    const Data* data = m_data.get();
+    __builtin_prefetch(data);
+    if (data->searchReady.load(std::memory_order_relaxed) && data->search.latin1)
+        __builtin_prefetch(data->search.latin1->constData());
+}
+
 bool ClipboardItem::matchesSearch(QStringView query) const {
     return matchesSearch(ClipboardSearchQuery(query));
 }

@@ -101,6 +101,9 @@ public:
     QString timestamp(const DateTime& now) const;
     bool matchesSearch(QStringView query) const;
     bool matchesSearch(const ClipboardSearchQuery& query) const;
+    // A hint that matchesSearch will soon run on this entry: starts loading what it reads, so
+    // that a search over many entries does not wait on memory one entry at a time.
+    void prefetchSearch() const;
 
     bool operator==(const ClipboardItem& other) const;
 

@@ -12,4 +12,8 @@ namespace quillet {
 QList<ClipboardItem> filterClipboardItems(const QList<ClipboardItem>& items, bool searchActive,
                                           QStringView query);
 
+// The entries of `items` that match an already prepared query, in their order.
+QList<ClipboardItem> matchingItems(const QList<ClipboardItem>& items,
+                                   const ClipboardSearchQuery& query);
+
 } // namespace quillet

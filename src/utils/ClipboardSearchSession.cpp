@@ -1,5 +1,7 @@
 #include "utils/ClipboardSearchSession.h"
 
+#include "utils/ClipboardItemFilter.h"
+
 namespace quillet {
 
 QList<ClipboardItem> ClipboardSearchSession::filter(const QList<ClipboardItem>& items,
@@ -13,11 +15,7 @@ QList<ClipboardItem> ClipboardSearchSession::filter(const QList<ClipboardItem>& 
                           items.size() == m_source.size() && !m_source.isEmpty();
     const bool refines = sameList && !m_query.isEmpty() && prepared.lowered().contains(m_query);
     const QList<ClipboardItem>& candidates = refines ? m_result : items;
-    QList<ClipboardItem> result;
-    for (const ClipboardItem& item : candidates) {
-        if (item.matchesSearch(prepared))
-            result.append(item);
-    }
+    QList<ClipboardItem> result = matchingItems(candidates, prepared);
     m_source = items;
     m_query = prepared.lowered();
     m_result = result;

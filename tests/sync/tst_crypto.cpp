@@ -190,7 +190,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("plain");
         QTest::newRow("not JSON") << QByteArray("hello");
         QTest::newRow("array") << QByteArray("[1]");
-        QTest::newRow("preview a number") << QByteArray(R"({"text":"a","preview":3})");
+        QTest::newRow("preview a number") << QByteArray("{\"text\":\"a\",\"preview\":3}");
         QTest::newRow("bad UTF-8") << QByteArray("{\"text\":\"\xc3\x28\"}");
     }
     void badPlaintextShapes() {

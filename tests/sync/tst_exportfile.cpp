@@ -52,9 +52,10 @@ SyncDataExport sample() {
     SyncDataExport data;
     data.exportedAt = kNow;
     data.userEmail = QStringLiteral("me@example.com");
+    data.clips.push_back(nlohmann::ordered_json::parse(
+        "{\"id\":\"a\",\"type\":\"image\",\"imageFile\":\"images/a.png\"}"));
     data.clips.push_back(
-        nlohmann::ordered_json::parse(R"({"id":"a","type":"image","imageFile":"images/a.png"})"));
-    data.clips.push_back(nlohmann::ordered_json::parse(R"({"id":"b","type":"text","text":"hi"})"));
+        nlohmann::ordered_json::parse("{\"id\":\"b\",\"type\":\"text\",\"text\":\"hi\"}"));
     data.images = {{QStringLiteral("a"), QByteArray("\x89PNG first")},
                    {QStringLiteral("c"), QByteArray("second")}};
     data.failedClipIds = {QStringLiteral("bad")};
@@ -104,10 +105,8 @@ private Q_SLOTS:
         SyncDataExport data;
         data.exportedAt = kNow;
         const auto manifest = data.toManifestJson();
-        QCOMPARE(
-            manifest.dump(),
-            std::string(
-                R"({"version":1,"exportedAt":"2024-03-07T09:05:02.500Z","clipCount":0,"clips":[]})"));
+        QCOMPARE(manifest.dump(), std::string("{\"version\":1,\"exportedAt\":\"2024-03-07T09:05:02."
+                                              "500Z\",\"clipCount\":0,\"clips\":[]}"));
         QTemporaryDir dir;
         QFile file(dir.path() + QStringLiteral("/x.zip"));
         QVERIFY(file.open(QIODevice::WriteOnly));

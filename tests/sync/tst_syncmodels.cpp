@@ -34,18 +34,18 @@ class TestSyncModels final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void payloadForm() {
-        QCOMPARE(SyncClipPayload{QStringLiteral("t")}.toJsonText(), std::string(R"({"text":"t"})"));
+        QCOMPARE(SyncClipPayload{QStringLiteral("t")}.toJsonText(),
+                 std::string("{\"text\":\"t\"}"));
         const SyncClipPayload full{QStringLiteral("t"), QStringLiteral("u"), QStringLiteral("i"),
                                    QStringLiteral("p"), QStringLiteral("m")};
-        QCOMPARE(
-            full.toJsonText(),
-            std::string(R"({"text":"t","url":"u","imageUrl":"i","preview":"p","metadata":"m"})"));
+        QCOMPARE(full.toJsonText(), std::string("{\"text\":\"t\",\"url\":\"u\",\"imageUrl\":\"i\","
+                                                "\"preview\":\"p\",\"metadata\":\"m\"}"));
         QCOMPARE(SyncClipPayload::fromJson(full.toJson()), full);
-        QCOMPARE(SyncClipPayload::fromJson(nlohmann::ordered_json::parse(R"({"text":null})")),
+        QCOMPARE(SyncClipPayload::fromJson(nlohmann::ordered_json::parse("{\"text\":null}")),
                  SyncClipPayload{});
-        QVERIFY_THROWS_EXCEPTION(QuilletError,
-                                 SyncClipPayload::fromJson(
-                                     nlohmann::ordered_json::parse(R"({"text":"a","preview":5})")));
+        QVERIFY_THROWS_EXCEPTION(
+            QuilletError, SyncClipPayload::fromJson(
+                              nlohmann::ordered_json::parse("{\"text\":\"a\",\"preview\":5}")));
     }
 
     void recordForm() {
@@ -58,12 +58,12 @@ private Q_SLOTS:
             QStringLiteral("c2VjcmV0"),
             std::nullopt,
             {{QStringLiteral("sourceApp"), QStringLiteral("Term")}}};
-        QCOMPARE(
-            record.toJson().dump(),
-            std::string(
-                R"({"id":"id","originDeviceId":"dev","createdAt":"2024-03-07T09:00:00.000Z",)"
-                R"("updatedAt":"2024-03-07T09:30:00.000Z","type":"text","ciphertext":"c2VjcmV0",)"
-                R"("publicMeta":{"sourceApp":"Term"}})"));
+        QCOMPARE(record.toJson().dump(),
+                 std::string("{\"id\":\"id\",\"originDeviceId\":\"dev\",\"createdAt\":\"2024-03-"
+                             "07T09:00:00.000Z\","
+                             "\"updatedAt\":\"2024-03-07T09:30:00.000Z\",\"type\":\"text\","
+                             "\"ciphertext\":\"c2VjcmV0\","
+                             "\"publicMeta\":{\"sourceApp\":\"Term\"}}"));
         SyncRecord withBlob = record;
         withBlob.blobPath = QStringLiteral("user/id");
         QVERIFY(withBlob.toJson().contains("blobPath"));
@@ -76,20 +76,19 @@ private Q_SLOTS:
     void deviceRows_data() {
         QTest::addColumn<QByteArray>("row");
         QTest::addColumn<bool>("readable");
-        QTest::newRow("good")
-            << QByteArray(
-                   R"({"device_id":"d","platform":"MacOS","app_version":"1.0.0","last_seen_at":"2024-03-07T09:00:00+00:00"})")
-            << true;
-        QTest::newRow("no time") << QByteArray(
-                                        R"({"device_id":"d","platform":"linux","app_version":"1"})")
-                                 << false;
-        QTest::newRow("bad time")
-            << QByteArray(
-                   R"({"device_id":"d","platform":"linux","app_version":"1","last_seen_at":"soon"})")
+        QTest::newRow("good") << QByteArray(
+                                     "{\"device_id\":\"d\",\"platform\":\"MacOS\",\"app_version\":"
+                                     "\"1.0.0\",\"last_seen_at\":\"2024-03-07T09:00:00+00:00\"}")
+                              << true;
+        QTest::newRow("no time")
+            << QByteArray("{\"device_id\":\"d\",\"platform\":\"linux\",\"app_version\":\"1\"}")
             << false;
+        QTest::newRow("bad time") << QByteArray("{\"device_id\":\"d\",\"platform\":\"linux\",\"app_"
+                                                "version\":\"1\",\"last_seen_at\":\"soon\"}")
+                                  << false;
         QTest::newRow("number id")
-            << QByteArray(
-                   R"({"device_id":4,"platform":"linux","app_version":"1","last_seen_at":"2024-03-07T09:00:00Z"})")
+            << QByteArray("{\"device_id\":4,\"platform\":\"linux\",\"app_version\":\"1\",\"last_"
+                          "seen_at\":\"2024-03-07T09:00:00Z\"}")
             << false;
     }
     void deviceRows() {
@@ -168,15 +167,16 @@ private Q_SLOTS:
             << QString::fromUtf8("{\"backend\":\"none\",\"url\":\"https://a.b\",\"anonKey\":\"k\"}")
             << false;
         QTest::newRow("bare host")
-            << QString::fromUtf8(R"({"backend":"supabase","url":"abc.supabase.co","anonKey":"k"})")
+            << QString::fromUtf8(
+                   "{\"backend\":\"supabase\",\"url\":\"abc.supabase.co\",\"anonKey\":\"k\"}")
             << false;
         QTest::newRow("blank key")
             << QString::fromUtf8(
                    "{\"backend\":\"supabase\",\"url\":\"https://a.b\",\"anonKey\":\"  \"}")
             << false;
         QTest::newRow("url a number")
-            << QString::fromUtf8(R"({"backend":"supabase","url":5,"anonKey":"k"})") << false;
-        QTest::newRow("broken legacy") << QString::fromUtf8(R"({"backend":)") << false;
+            << QString::fromUtf8("{\"backend\":\"supabase\",\"url\":5,\"anonKey\":\"k\"}") << false;
+        QTest::newRow("broken legacy") << QString::fromUtf8("{\"backend\":") << false;
         QTest::newRow("empty") << QStringLiteral("   ") << false;
         QTest::newRow("plain words") << QStringLiteral("hello") << false;
     }

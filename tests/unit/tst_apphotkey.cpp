@@ -31,7 +31,7 @@ private Q_SLOTS:
         const QString second = hotkey.toJsonString();
         const auto json = nlohmann::ordered_json::parse(first.toStdString());
         QCOMPARE(json["key"]["usageCode"].get<int>(), 458775);
-        QVERIFY(json["modifiers"] == nlohmann::ordered_json::parse(R"(["meta","shift"])"));
+        QVERIFY(json["modifiers"] == nlohmann::ordered_json::parse("[\"meta\",\"shift\"]"));
         QCOMPARE(json["scope"].get<std::string>(), std::string("system"));
         std::vector<std::string> keys;
         for (const auto& [k, v] : json.items())
@@ -52,38 +52,38 @@ private Q_SLOTS:
         QTest::addColumn<QString>("json");
         QTest::addColumn<QString>("label"); // empty: the read fails
         QTest::addColumn<QString>("errorCode");
-        QTest::newRow("written form")
-            << R"({"identifier":"x","key":{"usageCode":458793},"modifiers":[],"scope":"system"})"
-            << "Esc"
-            << "";
-        QTest::newRow("no modifiers member") << R"({"key":{"usageCode":458778}})"
+        QTest::newRow("written form") << "{\"identifier\":\"x\",\"key\":{\"usageCode\":458793},"
+                                         "\"modifiers\":[],\"scope\":\"system\"}"
+                                      << "Esc"
+                                      << "";
+        QTest::newRow("no modifiers member") << "{\"key\":{\"usageCode\":458778}}"
                                              << "W"
                                              << "";
         QTest::newRow("layout key id first")
-            << R"({"key":{"keyId":107,"usageCode":458775},"modifiers":["control"]})"
+            << "{\"key\":{\"keyId\":107,\"usageCode\":458775},\"modifiers\":[\"control\"]}"
             << "Ctrl + K"
             << "";
-        QTest::newRow("oldest form")
-            << R"({"keyCode":"keyT","modifiers":["meta","alt"],"identifier":"i","scope":"system"})"
-            << "Super + Alt + T"
-            << "";
-        QTest::newRow("oldest form, case") << R"({"keyCode":"ESCAPE"})"
+        QTest::newRow("oldest form") << "{\"keyCode\":\"keyT\",\"modifiers\":[\"meta\",\"alt\"],"
+                                        "\"identifier\":\"i\",\"scope\":\"system\"}"
+                                     << "Super + Alt + T"
+                                     << "";
+        QTest::newRow("oldest form, case") << "{\"keyCode\":\"ESCAPE\"}"
                                            << "Esc"
                                            << "";
-        QTest::newRow("unknown usage") << R"({"key":{"usageCode":12345}})"
+        QTest::newRow("unknown usage") << "{\"key\":{\"usageCode\":12345}}"
                                        << ""
                                        << "invalid_keyboard_key";
-        QTest::newRow("no key") << R"({"modifiers":["meta"]})"
+        QTest::newRow("no key") << "{\"modifiers\":[\"meta\"]}"
                                 << ""
                                 << "invalid_keyboard_key";
-        QTest::newRow("unknown key name") << R"({"keyCode":"hyper"})"
+        QTest::newRow("unknown key name") << "{\"keyCode\":\"hyper\"}"
                                           << ""
                                           << "invalid_keyboard_key";
         QTest::newRow("bad modifier")
-            << R"({"key":{"usageCode":458775},"modifiers":["meta","hyper"]})"
+            << "{\"key\":{\"usageCode\":458775},\"modifiers\":[\"meta\",\"hyper\"]}"
             << ""
             << "";
-        QTest::newRow("not an object") << R"([1,2])"
+        QTest::newRow("not an object") << "[1,2]"
                                        << ""
                                        << "";
         QTest::newRow("not JSON") << "Cmd+T"

@@ -90,10 +90,10 @@ private Q_SLOTS:
 
     void loadSortsAndSkipsUnreadable() {
         FakePreferencesStore prefs;
-        prefs.seedStrings(kKey, {R"({"id":"late","label":"L","color":1,"sortOrder":5})",
-                                 R"({"id":"broken","label":"B"})", // no colour
-                                 "not json", R"({"id":"nosort","label":"N","color":2})",
-                                 R"({"id":"mid","label":"M","color":3,"sortOrder":1})"});
+        prefs.seedStrings(kKey, {"{\"id\":\"late\",\"label\":\"L\",\"color\":1,\"sortOrder\":5}",
+                                 "{\"id\":\"broken\",\"label\":\"B\"}", // no colour
+                                 "not json", "{\"id\":\"nosort\",\"label\":\"N\",\"color\":2}",
+                                 "{\"id\":\"mid\",\"label\":\"M\",\"color\":3,\"sortOrder\":1}"});
         BoardRepository repo(prefs, counter());
         QTest::ignoreMessage(QtWarningMsg, "Skipped 2 unreadable stored board(s)");
         testing::waitFor(repo.initialize());

@@ -64,10 +64,9 @@ private Q_SLOTS:
     void minimalEntryWritesOnlyRequiredKeys() {
         const ClipboardItem item(
             {.id = QStringLiteral("x"), .createdAt = utc("2024-03-07T09:05:02.000Z"), .index = 4});
-        QCOMPARE(
-            item.toJsonText(),
-            std::string(
-                R"({"id":"x","type":"text","createdAt":"2024-03-07T09:05:02.000Z","sourceApp":"Unknown","index":4})"));
+        QCOMPARE(item.toJsonText(),
+                 std::string("{\"id\":\"x\",\"type\":\"text\",\"createdAt\":\"2024-03-07T09:05:02."
+                             "000Z\",\"sourceApp\":\"Unknown\",\"index\":4}"));
         const ClipboardItem back = ClipboardItem::fromJsonText(item.toJsonText());
         QCOMPARE(back, item);
         QVERIFY(!back.text() && !back.boardId() && !back.updatedAt());
@@ -115,39 +114,41 @@ private Q_SLOTS:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("sourceApp");
         QTest::addColumn<qint64>("index");
-        const QString t = QStringLiteral(R"("createdAt":"2024-03-07T09:05:02.000Z")");
+        const QString t = QStringLiteral("\"createdAt\":\"2024-03-07T09:05:02.000Z\"");
         const auto row = [&](const char* name, const QString& members, bool ok,
                              const char* type = "text", const char* app = "Unknown",
                              qint64 index = 0) {
             QTest::newRow(name) << QStringLiteral("{%1}").arg(members) << ok
                                 << QString::fromLatin1(type) << QString::fromLatin1(app) << index;
         };
-        row("id and time only", QStringLiteral(R"("id":"a",)") + t, true);
-        row("unknown type", QStringLiteral(R"("id":"a","type":"video",)") + t, true);
-        row("type not a string", QStringLiteral(R"("id":"a","type":3,)") + t, true);
-        row("image", QStringLiteral(R"("id":"a","type":"image",)") + t, true, "image");
-        row("nulls", QStringLiteral(R"("id":"a","sourceApp":null,"text":null,"index":null,)") + t,
+        row("id and time only", QStringLiteral("\"id\":\"a\",") + t, true);
+        row("unknown type", QStringLiteral("\"id\":\"a\",\"type\":\"video\",") + t, true);
+        row("type not a string", QStringLiteral("\"id\":\"a\",\"type\":3,") + t, true);
+        row("image", QStringLiteral("\"id\":\"a\",\"type\":\"image\",") + t, true, "image");
+        row("nulls",
+            QStringLiteral("\"id\":\"a\",\"sourceApp\":null,\"text\":null,\"index\":null,") + t,
             true);
-        row("index", QStringLiteral(R"("id":"a","index":17,"sourceApp":"Mail",)") + t, true, "text",
-            "Mail", 17);
-        row("escaped text", QStringLiteral(R"("id":"a","text":"\u00e9\ud83d\ude00\"",)") + t, true);
-        row("duplicate key keeps last", QStringLiteral(R"("id":"a","index":1,"index":9,)") + t,
+        row("index", QStringLiteral("\"id\":\"a\",\"index\":17,\"sourceApp\":\"Mail\",") + t, true,
+            "text", "Mail", 17);
+        row("escaped text",
+            QStringLiteral("\"id\":\"a\",\"text\":\"\\u00e9\\ud83d\\ude00\\\"\",") + t, true);
+        row("duplicate key keeps last", QStringLiteral("\"id\":\"a\",\"index\":1,\"index\":9,") + t,
             true, "text", "Unknown", 9);
-        row("id a number", QStringLiteral(R"("id":7,)") + t, false);
-        row("no createdAt", QStringLiteral(R"("id":"a")"), false);
-        row("createdAt not ISO", QStringLiteral(R"("id":"a","createdAt":"last week")"), false);
-        row("fractional index", QStringLiteral(R"("id":"a","index":1.5,)") + t, false);
-        row("index written as float", QStringLiteral(R"("id":"a","index":2.0,)") + t, false);
-        row("index beyond 64 bits", QStringLiteral(R"("id":"a","index":99999999999999999999,)") + t,
+        row("id a number", QStringLiteral("\"id\":7,") + t, false);
+        row("no createdAt", QStringLiteral("\"id\":\"a\""), false);
+        row("createdAt not ISO", QStringLiteral("\"id\":\"a\",\"createdAt\":\"last week\""), false);
+        row("fractional index", QStringLiteral("\"id\":\"a\",\"index\":1.5,") + t, false);
+        row("index written as float", QStringLiteral("\"id\":\"a\",\"index\":2.0,") + t, false);
+        row("index beyond 64 bits",
+            QStringLiteral("\"id\":\"a\",\"index\":99999999999999999999,") + t, false);
+        row("text a number", QStringLiteral("\"id\":\"a\",\"text\":12,") + t, false);
+        row("boardId an object", QStringLiteral("\"id\":\"a\",\"boardId\":{},") + t, false);
+        row("updatedAt a number", QStringLiteral("\"id\":\"a\",\"updatedAt\":5,") + t, false);
+        row("bad escape", QStringLiteral("\"id\":\"a\",\"text\":\"\\x\",") + t, false);
+        row("lone surrogate", QStringLiteral("\"id\":\"a\",\"text\":\"\\ud800\",") + t, false);
+        row("bad text in an unknown member", QStringLiteral("\"id\":\"a\",\"extra\":\"\\x\",") + t,
             false);
-        row("text a number", QStringLiteral(R"("id":"a","text":12,)") + t, false);
-        row("boardId an object", QStringLiteral(R"("id":"a","boardId":{},)") + t, false);
-        row("updatedAt a number", QStringLiteral(R"("id":"a","updatedAt":5,)") + t, false);
-        row("bad escape", QStringLiteral(R"("id":"a","text":"\x",)") + t, false);
-        row("lone surrogate", QStringLiteral(R"("id":"a","text":"\ud800",)") + t, false);
-        row("bad text in an unknown member", QStringLiteral(R"("id":"a","extra":"\x",)") + t,
-            false);
-        row("trailing comma", QStringLiteral(R"("id":"a",)") + t + QStringLiteral(","), false);
+        row("trailing comma", QStringLiteral("\"id\":\"a\",") + t + QStringLiteral(","), false);
     }
     void reading() {
         QFETCH(QString, json);

@@ -262,7 +262,7 @@ private Q_SLOTS:
         f.prefs.seedStrings(
             kItemsKey,
             {QString::fromStdString(text(QStringLiteral("a"), QStringLiteral("a")).toJsonText()),
-             QStringLiteral(R"({"id":5,"createdAt":"2024-01-01T00:00:00Z"})"),
+             QStringLiteral("{\"id\":5,\"createdAt\":\"2024-01-01T00:00:00Z\"}"),
              QStringLiteral("garbage"),
              QString::fromStdString(text(QStringLiteral("b"), QStringLiteral("b")).toJsonText())});
         QTest::ignoreMessage(QtWarningMsg, "Skipped 2 unreadable stored history entr(y/ies)");
