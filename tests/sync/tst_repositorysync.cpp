@@ -1,7 +1,4 @@
-#include "FakeClock.h"
-#include "FakeLaunchAtStartupChannel.h"
-#include "FakePreferencesStore.h"
-#include "FakeSecureStore.h"
+#include "FakeHistoryStack.h"
 #include "WaitFor.h"
 #include "core/QuilletError.h"
 #include "models/SyncClipPayload.h"
@@ -25,27 +22,13 @@ DateTime at(const char* text) {
     return *DateTime::parseIso(std::string_view(text));
 }
 
-struct Fixture {
-    QTemporaryDir dir;
-    FakePreferencesStore prefs;
-    FakeSecureStore secure;
-    FakeClock clock{at("2024-06-01T12:00:00Z")};
-    FakeLaunchAtStartupChannel channel;
-    LaunchAtStartupService launch{channel};
-    SettingsService settings{prefs, launch};
-    BoardRepository boards{prefs};
-    ClipboardRepository repo{prefs,  secure, settings,
-                             boards, clock,  dir.path() + QStringLiteral("/images")};
-    Fixture() {
+// Retention off, settings and history loaded.
+struct Fixture : FakeHistoryStack {
+    Fixture()
+        : FakeHistoryStack(at("2024-06-01T12:00:00Z")) {
         prefs.seed(QStringLiteral("retention_days"), qint64(-1));
         testing::waitFor(settings.load());
         testing::waitFor(repo.initialize());
-    }
-    QStringList ids() const {
-        QStringList out;
-        for (const auto& item : repo.items())
-            out << item.id();
-        return out;
     }
 };
 

@@ -1,7 +1,4 @@
-#include "FakeClock.h"
-#include "FakeLaunchAtStartupChannel.h"
-#include "FakePreferencesStore.h"
-#include "FakeSecureStore.h"
+#include "FakeHistoryStack.h"
 #include "core/QuilletError.h"
 #include "services/BoardRepository.h"
 #include "services/ClipboardRepository.h"
@@ -23,29 +20,14 @@ namespace {
 const QString kItemsKey = QStringLiteral("clipboard_items_v1");
 const DateTime kNow = *DateTime::parseIso(std::string_view("2024-06-01T12:00:00.000Z"));
 
-struct Fixture {
-    QTemporaryDir dir;
-    FakePreferencesStore prefs;
-    FakeSecureStore secure;
-    FakeClock clock{kNow};
-    FakeLaunchAtStartupChannel channel;
-    LaunchAtStartupService launch{channel};
-    SettingsService settings{prefs, launch};
-    BoardRepository boards{prefs};
-    ClipboardRepository repo{prefs,  secure, settings,
-                             boards, clock,  dir.path() + QStringLiteral("/images")};
-
+struct Fixture : FakeHistoryStack {
+    Fixture()
+        : FakeHistoryStack(kNow) {}
     void start() { testing::waitFor(repo.initialize()); }
     QStringList storedIds() const {
         QStringList ids;
         prefs.stringListValue(kItemsKey)->forEach(
             [&](std::string_view s) { ids << ClipboardItem::fromJsonText(s).id(); });
-        return ids;
-    }
-    QStringList ids() const {
-        QStringList ids;
-        for (const auto& item : repo.items())
-            ids << item.id();
         return ids;
     }
 };
