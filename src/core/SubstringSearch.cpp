@@ -15,6 +15,17 @@ size_t tailSearch(const char* hay, size_t size, size_t from, std::string_view ne
 }
 
 #if defined(__x86_64__)
+// The first candidate of a block (bit k of `mask` stands for position i + k, whose first and last
+// byte already match) where the whole needle matches; npos when none does.
+size_t firstMatch(const char* hay, size_t i, unsigned mask, std::string_view needle) {
+    for (; mask != 0; mask &= mask - 1) {
+        const auto at = i + static_cast<size_t>(__builtin_ctz(mask));
+        if (std::memcmp(hay + at + 1, needle.data() + 1, needle.size() - 2) == 0)
+            return at;
+    }
+    return std::string_view::npos;
+}
+
 // Candidates are the positions whose first and last byte match the needle's; only those are
 // compared in full.
 __attribute__((target("avx2"))) size_t searchAvx2(const char* hay, size_t size,
@@ -29,12 +40,8 @@ __attribute__((target("avx2"))) size_t searchAvx2(const char* hay, size_t size,
             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + i + n - 1));
         auto mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(
             _mm256_cmpeq_epi8(first, blockFirst), _mm256_cmpeq_epi8(last, blockLast))));
-        while (mask != 0) {
-            const auto bit = static_cast<size_t>(__builtin_ctz(mask));
-            if (std::memcmp(hay + i + bit + 1, needle.data() + 1, n - 2) == 0)
-                return i + bit;
-            mask &= mask - 1;
-        }
+        if (const size_t found = firstMatch(hay, i, mask, needle); found != std::string_view::npos)
+            return found;
     }
     return tailSearch(hay, size, i, needle);
 }
@@ -50,12 +57,8 @@ size_t searchSse2(const char* hay, size_t size, std::string_view needle) {
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i + n - 1));
         auto mask = static_cast<unsigned>(_mm_movemask_epi8(
             _mm_and_si128(_mm_cmpeq_epi8(first, blockFirst), _mm_cmpeq_epi8(last, blockLast))));
-        while (mask != 0) {
-            const auto bit = static_cast<size_t>(__builtin_ctz(mask));
-            if (std::memcmp(hay + i + bit + 1, needle.data() + 1, n - 2) == 0)
-                return i + bit;
-            mask &= mask - 1;
-        }
+        if (const size_t found = firstMatch(hay, i, mask, needle); found != std::string_view::npos)
+            return found;
     }
     return tailSearch(hay, size, i, needle);
 }

@@ -1,5 +1,6 @@
 #include "services/ClipboardRepository.h"
 
+#include "core/PlainFileName.h"
 #include "core/QuilletError.h"
 #include "core/Uuid.h"
 #include "models/ClipboardCategory.h"
@@ -31,13 +32,6 @@ std::optional<QString> metaValue(const OrderedStringMap& meta, QStringView key) 
             return v;
     }
     return std::nullopt;
-}
-
-// Whether an id can be used as a file name in the image folder as it stands.
-bool isPlainFileName(const QString& id) {
-    return !id.isEmpty() && id != QLatin1String(".") && id != QLatin1String("..") &&
-           !id.contains(QLatin1Char('/')) && !id.contains(QLatin1Char('\\')) &&
-           !id.contains(QChar(u'\0'));
 }
 
 bool isLegacySeedId(const QString& id) {

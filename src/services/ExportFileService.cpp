@@ -1,5 +1,6 @@
 #include "services/ExportFileService.h"
 
+#include "core/PlainFileName.h"
 #include "core/QuilletError.h"
 
 #include <QDir>
@@ -16,12 +17,6 @@ namespace {
 QuilletError archiveError() {
     return QuilletError(QuilletError::Kind::State,
                         QStringLiteral("Failed to create export archive."));
-}
-
-bool isPlainFileName(const QString& id) {
-    return !id.isEmpty() && id != QLatin1String(".") && id != QLatin1String("..") &&
-           !id.contains(QLatin1Char('/')) && !id.contains(QLatin1Char('\\')) &&
-           !id.contains(QChar(u'\0'));
 }
 
 struct SourceFree {

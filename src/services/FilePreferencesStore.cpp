@@ -34,7 +34,7 @@ void putLE(std::string& out, quint64 value, int bytes) {
         out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-quint64 getLE(const std::string& in, size_t at, int bytes) {
+quint64 getLE(std::string_view in, size_t at, int bytes) {
     quint64 value = 0;
     for (int i = bytes - 1; i >= 0; --i)
         value = (value << 8) | static_cast<unsigned char>(in[at + size_t(i)]);
@@ -241,7 +241,7 @@ FilePreferencesStore::decodeFile(std::string_view file, std::shared_ptr<const vo
     if (file.size() < kHeaderSize || file.compare(0, 4, std::string_view(kMagic, 4)) != 0 ||
         file[4] != kVersion)
         return std::nullopt;
-    const std::string head(file.substr(0, kHeaderSize));
+    const std::string_view head = file.substr(0, kHeaderSize);
     const size_t length = file.size() - kHeaderSize;
     if (getLE(head, 8, 8) != length)
         return std::nullopt;
@@ -250,7 +250,7 @@ FilePreferencesStore::decodeFile(std::string_view file, std::shared_ptr<const vo
     case TypeTag::Integer:
         if (length != 8)
             return std::nullopt;
-        return Value(static_cast<qint64>(getLE(std::string(payload), 0, 8)));
+        return Value(static_cast<qint64>(getLE(payload, 0, 8)));
     case TypeTag::Boolean:
         if (length != 1)
             return std::nullopt;
