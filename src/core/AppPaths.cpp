@@ -18,4 +18,10 @@ QString AppPaths::imageFolder() {
     return dataDir() + QStringLiteral("/clipboard_images");
 }
 
+QString AppPaths::runtimeDir() {
+    // Qt checks that the folder belongs to this user and is private, and makes one under /tmp
+    // when XDG_RUNTIME_DIR is not set.
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
+
 } // namespace quillet

@@ -9,6 +9,8 @@ struct AppKeyEvent {
     enum class Phase { Down, Repeat, Up };
     Phase phase = Phase::Down;
     quint32 usageCode = 0;
+    // The characters the key produces, if any.
+    QString text;
 };
 
 // Which modifiers the hardware keyboard reports as held (either side).

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace quillet {
+
+// What the clipboard holds, as the host offers it for capture.
+struct ClipboardContent {
+    // "text", "link" or "image"; anything else means nothing to capture.
+    QString type;
+    // The content of a text or link.
+    std::optional<QString> text;
+    // An image's PNG bytes, stored unchanged as the entry's file.
+    std::optional<QByteArray> data;
+    std::optional<qint64> width;
+    std::optional<qint64> height;
+};
+
+// What to put back on the clipboard.
+struct ClipboardWriteRequest {
+    QString type;
+    // The entry's url when it has one, else its text.
+    std::optional<QString> text;
+    // Absolute path of the entry's image file.
+    std::optional<QString> imagePath;
+};
+
+// The host's clipboard channel.
+class ClipboardChannel {
+public:
+    virtual ~ClipboardChannel() = default;
+    // A counter that moves whenever the system clipboard changes; null when the host cannot tell.
+    virtual QCoro::Task<std::optional<qint64>> getChangeCount() = 0;
+    // Null when there is nothing the host offers for capture.
+    virtual QCoro::Task<std::optional<ClipboardContent>> readClipboard() = 0;
+    // The name of the application whose window is active; null when unknown.
+    virtual QCoro::Task<std::optional<QString>> frontmostAppName() = 0;
+    // On return the clipboard holds the entry and the change count reflects the write.
+    virtual QCoro::Task<> writeClipboard(ClipboardWriteRequest request) = 0;
+};
+
+} // namespace quillet

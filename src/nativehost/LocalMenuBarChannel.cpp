@@ -1,0 +1,18 @@
+#include "nativehost/LocalMenuBarChannel.h"
+
+#include "core/QuilletError.h"
+
+namespace quillet {
+
+void LocalMenuBarChannel::setCallHandler(CallHandler handler) {
+    m_handler = std::move(handler);
+}
+
+QCoro::Task<> LocalMenuBarChannel::deliver(QString method) {
+    if (!m_handler)
+        throw QuilletError(QuilletError::Kind::State, QStringLiteral("Quillet is still starting."));
+    auto handler = m_handler;
+    co_await handler(std::move(method));
+}
+
+} // namespace quillet

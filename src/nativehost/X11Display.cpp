@@ -1,0 +1,65 @@
+#include "nativehost/X11Display.h"
+
+#include "core/QuilletError.h"
+
+#include <QGuiApplication>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace quillet {
+
+namespace {
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
+
+} // namespace
+
+X11Display X11Display::current() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection()) {
+        throw QuilletError(QuilletError::Kind::Unimplemented,
+                           QStringLiteral("This desktop facility needs an X11 display"));
+    }
+    xcb_connection_t* connection = x11->connection();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    return X11Display(connection, screen ? screen->root : 0);
+}
+
+quint32 X11Display::atom(const char* name) const {
+    const auto cookie =
+        xcb_intern_atom(m_connection, 0, static_cast<quint16>(std::strlen(name)), name);
+    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(m_connection, cookie, nullptr));
+    return reply ? reply->atom : static_cast<quint32>(XCB_ATOM_NONE);
+}
+
+std::optional<QByteArray> X11Display::property(quint32 window, quint32 property,
+                                               quint32 type) const {
+    if (window == 0 || property == XCB_ATOM_NONE)
+        return std::nullopt;
+    constexpr quint32 kMaxLongs = 1024;
+    const auto cookie = xcb_get_property(m_connection, 0, window, property, type, 0, kMaxLongs);
+    XcbReply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(m_connection, cookie, nullptr));
+    if (!reply || reply->type == XCB_ATOM_NONE)
+        return std::nullopt;
+    const int length = xcb_get_property_value_length(reply.get());
+    return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())), length);
+}
+
+quint32 X11Display::activeWindow() const {
+    const auto bytes = property(m_root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+    if (!bytes || bytes->size() < static_cast<qsizetype>(sizeof(quint32)))
+        return 0;
+    quint32 window = 0;
+    std::memcpy(&window, bytes->constData(), sizeof window);
+    return window;
+}
+
+} // namespace quillet

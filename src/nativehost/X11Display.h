@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <optional>
+
+struct xcb_connection_t;
+
+namespace quillet {
+
+// The X11 connection that Qt opened, and the few property reads the host needs.
+class X11Display final {
+public:
+    // Throws an Unimplemented QuilletError when the program does not run on X11.
+    static X11Display current();
+
+    xcb_connection_t* connection() const { return m_connection; }
+    quint32 rootWindow() const { return m_root; }
+    quint32 atom(const char* name) const;
+    // A window property's bytes; null when the window or property does not exist.
+    std::optional<QByteArray> property(quint32 window, quint32 property, quint32 type) const;
+    // The window that the window manager reports as active (_NET_ACTIVE_WINDOW); 0 when none.
+    quint32 activeWindow() const;
+
+private:
+    X11Display(xcb_connection_t* connection, quint32 root)
+        : m_connection(connection)
+        , m_root(root) {}
+
+    xcb_connection_t* m_connection;
+    quint32 m_root;
+};
+
+} // namespace quillet

@@ -1,0 +1,186 @@
+#include "services/ClipboardMonitorService.h"
+
+#include "core/Clock.h"
+#include "core/QuilletError.h"
+#include "nativehost/ClipboardChannel.h"
+#include "services/ClipboardRepository.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QPointer>
+#include <QSaveFile>
+#include <QUrl>
+
+namespace quillet {
+
+ClipboardMonitorService::ClipboardMonitorService(ClipboardChannel& channel,
+                                                 ClipboardRepository& repository,
+                                                 const Clock& clock, QString imageFolder,
+                                                 UuidGenerator newId, QObject* parent)
+    : QObject(parent)
+    , m_channel(channel)
+    , m_repository(repository)
+    , m_clock(clock)
+    , m_imageFolder(std::move(imageFolder))
+    , m_newId(std::move(newId)) {
+    m_timer.setInterval(kPollIntervalMs);
+    connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
+}
+
+QCoro::Task<> ClipboardMonitorService::start() {
+    if (m_started)
+        co_return;
+    m_started = true;
+    QPointer<ClipboardMonitorService> self(this);
+    const qint64 count = co_await changeCount();
+    if (!self)
+        co_return;
+    m_lastChangeCount = count;
+    m_timer.start();
+}
+
+QCoro::Task<qint64> ClipboardMonitorService::changeCount() {
+    try {
+        auto task = m_channel.getChangeCount();
+        const std::optional<qint64> count = co_await task;
+        co_return count.value_or(-1);
+    } catch (const std::exception&) {
+        co_return -1;
+    }
+}
+
+QCoro::Task<> ClipboardMonitorService::poll() {
+    if (m_suppressNextChange) {
+        m_suppressNextChange = false;
+        QPointer<ClipboardMonitorService> self(this);
+        const qint64 count = co_await changeCount();
+        if (self)
+            m_lastChangeCount = count;
+        co_return;
+    }
+    try {
+        co_await pollNative();
+    } catch (const std::exception& e) {
+        // The change is given up: its count was recorded before reading.
+        qWarning().noquote() << "Clipboard capture failed:" << e.what();
+    }
+}
+
+QCoro::Task<> ClipboardMonitorService::pollNative() {
+    QPointer<ClipboardMonitorService> self(this);
+    const qint64 count = co_await changeCount();
+    if (!self || count == m_lastChangeCount)
+        co_return;
+    m_lastChangeCount = count;
+
+    auto readTask = m_channel.readClipboard();
+    const std::optional<ClipboardContent> content = co_await readTask;
+    if (!self || !content || content->type.isEmpty())
+        co_return;
+    auto appTask = m_channel.frontmostAppName();
+    const std::optional<QString> app = co_await appTask;
+    if (!self)
+        co_return;
+    const QString sourceApp = app.value_or(QStringLiteral("Unknown"));
+    std::optional<ClipboardItem> item = buildItem(*content, sourceApp);
+    if (item)
+        co_await addIfNew(std::move(*item));
+}
+
+ClipboardItemFields ClipboardMonitorService::newFields(ClipboardItemType type,
+                                                       const QString& sourceApp) {
+    ClipboardItemFields fields;
+    fields.id = m_newId();
+    fields.type = type;
+    fields.createdAt = m_clock.now();
+    fields.sourceApp = sourceApp;
+    fields.index = 0;
+    return fields;
+}
+
+std::optional<ClipboardItem> ClipboardMonitorService::buildItem(const ClipboardContent& content,
+                                                                const QString& sourceApp) {
+    if (content.type == QLatin1String("image")) {
+        if (!content.data)
+            return std::nullopt;
+        ClipboardItemFields fields = newFields(ClipboardItemType::Image, sourceApp);
+        fields.imageUrl = writeImageFile(fields.id, *content.data);
+        if (content.width && content.height) {
+            fields.metadata = QStringLiteral("%1 x %2").arg(*content.width).arg(*content.height);
+        } else {
+            const double kb = static_cast<double>(content.data->size()) / 1024.0;
+            fields.metadata = QString::number(kb, 'f', 0) + QStringLiteral(" KB");
+        }
+        return ClipboardItem(std::move(fields));
+    }
+    const bool isLink = content.type == QLatin1String("link");
+    if (!isLink && content.type != QLatin1String("text"))
+        return std::nullopt;
+    if (!content.text || content.text->isEmpty())
+        return std::nullopt;
+    const QString& text = *content.text;
+    if (isLink) {
+        ClipboardItemFields fields = newFields(ClipboardItemType::Link, sourceApp);
+        fields.url = text;
+        fields.text = text;
+        const QUrl uri(text, QUrl::StrictMode);
+        fields.metadata = uri.isValid() ? uri.host() : text;
+        return ClipboardItem(std::move(fields));
+    }
+    ClipboardItemFields fields = newFields(ClipboardItemType::Text, sourceApp);
+    fields.text = text;
+    fields.metadata = charCountLabel(text.size());
+    return ClipboardItem(std::move(fields));
+}
+
+QString ClipboardMonitorService::writeImageFile(const QString& id, const QByteArray& bytes) const {
+    QDir().mkpath(m_imageFolder);
+    const QString path = QDir(m_imageFolder).absoluteFilePath(id + QStringLiteral(".png"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        throw QuilletError(QuilletError::Kind::Storage,
+                           QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
+    }
+    return path;
+}
+
+QCoro::Task<> ClipboardMonitorService::addIfNew(ClipboardItem item) {
+    const QString fingerprint = fingerprintFor(item);
+    if (m_lastFingerprint == fingerprint)
+        co_return;
+    m_lastFingerprint = fingerprint;
+    auto task = m_repository.addFromLocalClipboard(std::move(item));
+    co_await task;
+}
+
+QCoro::Task<> ClipboardMonitorService::pasteItem(ClipboardItem item) {
+    m_suppressNextChange = true;
+    ClipboardWriteRequest request;
+    request.type = clipboardItemTypeName(item.type());
+    request.text = item.url() ? item.url() : item.text();
+    request.imagePath = item.imageUrl();
+    auto task = m_channel.writeClipboard(std::move(request));
+    co_await task;
+}
+
+QString ClipboardMonitorService::charCountLabel(qint64 count) {
+    QString digits = QString::number(count);
+    const qsizetype firstGroup = digits.startsWith(QLatin1Char('-')) ? 1 : 0;
+    for (qsizetype at = digits.size() - 3; at > firstGroup; at -= 3)
+        digits.insert(at, QLatin1Char(','));
+    return digits + (count == 1 ? QStringLiteral(" character") : QStringLiteral(" characters"));
+}
+
+QString ClipboardMonitorService::fingerprintFor(const ClipboardItem& item) {
+    switch (item.type()) {
+    case ClipboardItemType::Text:
+        return QStringLiteral("text:") + item.text().value_or(QString());
+    case ClipboardItemType::Link:
+        return QStringLiteral("link:") + item.url().value_or(QString());
+    case ClipboardItemType::Image:
+        return QStringLiteral("image:") + item.imageUrl().value_or(QString());
+    }
+    return {};
+}
+
+} // namespace quillet

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/InstalledInstance.h"
+#include "core/Uuid.h"
+#include "models/ClipboardItem.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace quillet {
+
+class ClipboardChannel;
+class ClipboardRepository;
+class Clock;
+struct ClipboardContent;
+
+// Turns clipboard changes into history entries: every 500 ms it asks the host whether the
+// clipboard changed and, when it did, reads it and hands a new entry to the repository. Writing
+// an entry back marks the next tick so that the program's own write is not captured.
+class ClipboardMonitorService final : public QObject,
+                                      public InstalledInstance<ClipboardMonitorService> {
+    Q_OBJECT
+public:
+    static constexpr int kPollIntervalMs = 500;
+
+    ClipboardMonitorService(ClipboardChannel& channel, ClipboardRepository& repository,
+                            const Clock& clock, QString imageFolder,
+                            UuidGenerator newId = randomUuid, QObject* parent = nullptr);
+
+    // Takes the current change count as the baseline and starts polling; once.
+    QCoro::Task<> start();
+    bool isStarted() const { return m_started; }
+    // Writes an entry to the clipboard; the write does not come back as a new entry.
+    QCoro::Task<> pasteItem(ClipboardItem item);
+    // One poll tick (the timer runs these).
+    QCoro::Task<> poll();
+
+    // "1 character", "5 characters", "1,001 characters".
+    static QString charCountLabel(qint64 count);
+    static QString fingerprintFor(const ClipboardItem& item);
+
+private:
+    QCoro::Task<qint64> changeCount();
+    QCoro::Task<> pollNative();
+    std::optional<ClipboardItem> buildItem(const ClipboardContent& content,
+                                           const QString& sourceApp);
+    ClipboardItemFields newFields(ClipboardItemType type, const QString& sourceApp);
+    QString writeImageFile(const QString& id, const QByteArray& bytes) const;
+    QCoro::Task<> addIfNew(ClipboardItem item);
+
+    ClipboardChannel& m_channel;
+    ClipboardRepository& m_repository;
+    const Clock& m_clock;
+    QString m_imageFolder;
+    UuidGenerator m_newId;
+    QTimer m_timer;
+    qint64 m_lastChangeCount = -1;
+    bool m_started = false;
+    bool m_suppressNextChange = false;
+    std::optional<QString> m_lastFingerprint;
+};
+
+} // namespace quillet
