@@ -12,7 +12,7 @@ packages=(
   libssl-dev nlohmann-json3-dev libzip-dev libqrencode-dev libxcb1-dev
   libgl-dev libbenchmark-dev
   # runtime helpers for tests
-  xvfb xauth openbox xclip xdotool imagemagick unzip dbus dbus-x11
+  xvfb xauth x11-utils openbox xclip xdotool imagemagick unzip dbus dbus-x11
   gnome-keyring libsecret-tools
   postgresql-15 postgresql-15-wal2json libpq-dev
   qt6-qpa-plugins libqt6sql6 fonts-dejavu-core

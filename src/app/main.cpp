@@ -1,65 +1,106 @@
+#include "app/CommandLine.h"
+#include "app/DesktopApp.h"
+#include "app/HistoryPrinter.h"
 #include "core/AppPaths.h"
-#include "core/SystemClock.h"
-#include "nativehost/XdgAutostartChannel.h"
-#include "services/BoardRepository.h"
-#include "services/ClipboardRepository.h"
+#include "core/QuilletError.h"
+#include "nativehost/InstanceClient.h"
 #include "services/FilePreferencesStore.h"
-#include "services/KeychainSecureStore.h"
-#include "services/LaunchAtStartupService.h"
-#include "services/SettingsService.h"
 
-#include <QCoreApplication>
-#include <QDebug>
+#include <QApplication>
+#include <QLockFile>
+#include <QTextStream>
 #include <QTimer>
 
-#include <QCoro/QCoroTask>
+#include <cstdio>
 
 using namespace quillet;
 
 namespace {
 
-// Every service lives until the process ends.
-struct Services {
-    FilePreferencesStore preferences{AppPaths::preferencesDir()};
-    KeychainSecureStore secureStore;
-    XdgAutostartChannel autostart{QCoreApplication::applicationFilePath()};
-    LaunchAtStartupService launchAtStartup{autostart};
-    SettingsService settings{preferences, launchAtStartup};
-    BoardRepository boards{preferences};
-    ClipboardRepository clipboard{preferences,
-                                  secureStore,
-                                  settings,
-                                  boards,
-                                  SystemClock::instance(),
-                                  AppPaths::imageFolder()};
-};
+QString socketPath() {
+    return AppPaths::runtimeDir() + QStringLiteral("/quillet.sock");
+}
 
-QCoro::Task<> startUp(Services& s) {
-    SettingsService::install(&s.settings);
-    LaunchAtStartupService::install(&s.launchAtStartup);
-    BoardRepository::install(&s.boards);
-    ClipboardRepository::install(&s.clipboard);
+void setIdentity() {
+    QCoreApplication::setApplicationName(QStringLiteral("Quillet"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLET_VERSION));
+}
 
-    co_await s.settings.load();
-    try {
-        co_await s.launchAtStartup.applySavedSetting(s.settings.settings().launchAtStartupEnabled);
-    } catch (const std::exception& e) {
-        qWarning().noquote() << "Launch at login could not be applied:" << e.what();
+int sendRequest(int argc, char** argv, const QString& request) {
+    QCoreApplication app(argc, argv);
+    setIdentity();
+    QTextStream err(stderr);
+    const auto reply = InstanceClient(socketPath()).send(request);
+    if (!reply) {
+        err << "Quillet is not running. Start it with \"quillet\" first.\n";
+        return 1;
     }
-    co_await s.boards.initialize();
-    co_await s.clipboard.initialize();
-    qInfo().noquote() << QStringLiteral("Quillet is running: %1 entries, %2 boards")
-                             .arg(s.clipboard.items().size())
-                             .arg(s.boards.boards().size());
+    if (!reply->ok) {
+        err << "Quillet could not do that: " << reply->message << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+int history(int argc, char** argv, bool json) {
+    QCoreApplication app(argc, argv);
+    setIdentity();
+    QTextStream out(stdout);
+    try {
+        FilePreferencesStore preferences(AppPaths::preferencesDir());
+        printHistory(preferences, out, json);
+    } catch (const QuilletError& e) {
+        QTextStream(stderr) << "The history could not be read: " << e.message() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+int run(int argc, char** argv) {
+    // Wayland lets no client grab a global shortcut or read the clipboard in the background;
+    // Quillet runs as an X11 client there (XWayland).
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
+        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    setIdentity();
+    QApplication::setQuitOnLastWindowClosed(false);
+    QLockFile lock(AppPaths::runtimeDir() + QStringLiteral("/quillet.lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0)) {
+        QTextStream(stdout) << "Quillet is already running.\n";
+        return 0;
+    }
+    DesktopApp desktop;
+    QTimer::singleShot(0, &desktop, [&desktop] { desktop.startUp(); });
+    return QApplication::exec();
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Quillet"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLET_VERSION));
-    Services services;
-    QTimer::singleShot(0, &app, [&services] { startUp(services); });
-    return QCoreApplication::exec();
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine line = CommandLine::parse(arguments);
+    switch (line.command) {
+    case CommandLine::Command::Run:
+        return run(argc, argv);
+    case CommandLine::Command::Toggle:
+        return sendRequest(argc, argv, QStringLiteral("toggleOverlay"));
+    case CommandLine::Command::Settings:
+        return sendRequest(argc, argv, QStringLiteral("openSettings"));
+    case CommandLine::Command::History:
+        return history(argc, argv, line.json);
+    case CommandLine::Command::Help:
+        QTextStream(stdout) << CommandLine::usage();
+        return 0;
+    case CommandLine::Command::Version:
+        QTextStream(stdout) << "quillet " << QUILLET_VERSION << '\n';
+        return 0;
+    case CommandLine::Command::Invalid:
+        QTextStream(stderr) << "quillet: " << line.error << "\n\n" << CommandLine::usage();
+        return 2;
+    }
+    return 2;
 }

@@ -5,6 +5,7 @@
 #include <QCoro/QCoroSignal>
 #include <qt6keychain/keychain.h>
 
+#include <chrono>
 #include <memory>
 
 namespace quillet {
@@ -23,9 +24,19 @@ std::unique_ptr<JobType, JobDeleter> makeJob(const QString& service, const QStri
     return job;
 }
 
+// A desktop without a running keyring may leave a job unanswered; give up rather than wait
+// forever.
+constexpr std::chrono::seconds kJobTimeout(20);
+
 QCoro::Task<> run(QKeychain::Job& job) {
     job.start();
-    co_await qCoro(&job, &QKeychain::Job::finished);
+    const std::chrono::milliseconds timeout(kJobTimeout);
+    auto wait = qCoro(&job, &QKeychain::Job::finished, timeout);
+    const auto finished = co_await wait;
+    if (!finished) {
+        throw QuilletError(QuilletError::Kind::Storage,
+                           QStringLiteral("Secure store: the keyring did not answer"));
+    }
 }
 
 QuilletError failure(const QKeychain::Job& job) {

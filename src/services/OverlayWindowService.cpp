@@ -1,5 +1,6 @@
 #include "services/OverlayWindowService.h"
 
+#include "core/QuilletError.h"
 #include "nativehost/GlobalHotkeyRegistrar.h"
 #include "nativehost/MenuBarChannel.h"
 #include "nativehost/ScreenGeometry.h"
@@ -24,13 +25,14 @@ OverlayWindowService::OverlayWindowService(WindowManager& windows, ScreenGeometr
     , m_screens(screens)
     , m_registrar(registrar)
     , m_menuBar(menuBar)
-    , m_settings(settings) {}
+    , m_settings(settings) {
+}
 
 QCoro::Task<> OverlayWindowService::initialize() {
     if (m_initialized)
         co_return;
     QPointer<OverlayWindowService> self(this);
-    connect(&m_windows, &WindowManager::blurred, this, [this] { onWindowBlur(); },
+    connect(&m_windows, &WindowManager::blurred, this, &OverlayWindowService::onBlurred,
             Qt::UniqueConnection);
     auto displayTask = m_screens.primaryDisplay();
     const DisplayInfo display = co_await displayTask;
@@ -47,8 +49,14 @@ QCoro::Task<> OverlayWindowService::initialize() {
         co_return;
     connect(&m_settings, &SettingsService::changed, this, &OverlayWindowService::onSettingsChanged,
             Qt::UniqueConnection);
-    auto applyTask = applyOverlayHotkey(m_settings.settings().overlayHotkey);
-    co_await applyTask;
+    try {
+        auto applyTask = applyOverlayHotkey(m_settings.settings().overlayHotkey);
+        co_await applyTask;
+    } catch (const QuilletError& e) {
+        // A shortcut that cannot be had must not take the tray and the command line with it;
+        // the next settings change tries again.
+        qWarning().noquote() << e.message();
+    }
     if (!self)
         co_return;
     m_menuBar.setCallHandler(
@@ -153,6 +161,10 @@ QCoro::Task<> OverlayWindowService::closeSettings() {
 QCoro::Task<> OverlayWindowService::repositionOverlay() {
     if (m_initialized && !m_isSettingsOpen.value())
         co_await setWindowBounds(&displayLayout::overlayBounds);
+}
+
+void OverlayWindowService::onBlurred() {
+    onWindowBlur();
 }
 
 QCoro::Task<> OverlayWindowService::onWindowBlur() {

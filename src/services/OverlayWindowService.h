@@ -68,6 +68,7 @@ private:
     QCoro::Task<> applyOverlayHotkey(AppHotkey hotkey);
     static QCoro::Task<> handleMenuBarCall(QPointer<OverlayWindowService> self, QString method);
     void onSettingsChanged();
+    void onBlurred();
 
     WindowManager& m_windows;
     ScreenGeometry& m_screens;

@@ -1,0 +1,138 @@
+#include "app/DesktopApp.h"
+
+#include "core/AppPaths.h"
+#include "core/QuilletError.h"
+#include "core/SystemClock.h"
+#include "nativehost/InstanceServer.h"
+#include "nativehost/LocalMenuBarChannel.h"
+#include "nativehost/QtScreenGeometry.h"
+#include "nativehost/X11ClipboardChannel.h"
+#include "nativehost/X11HotkeyRegistrar.h"
+#include "nativehost/XdgAutostartChannel.h"
+#include "services/BoardRepository.h"
+#include "services/ClipboardMonitorService.h"
+#include "services/ClipboardRepository.h"
+#include "services/FilePreferencesStore.h"
+#include "services/KeychainSecureStore.h"
+#include "services/LaunchAtStartupService.h"
+#include "services/OverlayWindowService.h"
+#include "services/SettingsService.h"
+#include "ui/platform/AppShell.h"
+#include "ui/platform/OverlayWindow.h"
+#include "ui/platform/TrayIcon.h"
+#include "ui/platform/WidgetWindowManager.h"
+#include "ui/widgets/AppShortcutHandler.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+namespace quillet {
+
+struct DesktopApp::Services {
+    FilePreferencesStore preferences{AppPaths::preferencesDir()};
+    KeychainSecureStore secureStore;
+    XdgAutostartChannel autostart{QCoreApplication::applicationFilePath()};
+    LaunchAtStartupService launchAtStartup{autostart};
+    SettingsService settings{preferences, launchAtStartup};
+    BoardRepository boards{preferences};
+    ClipboardRepository clipboard{preferences,
+                                  secureStore,
+                                  settings,
+                                  boards,
+                                  SystemClock::instance(),
+                                  AppPaths::imageFolder()};
+    X11ClipboardChannel clipboardChannel;
+    ClipboardMonitorService monitor{clipboardChannel, clipboard, SystemClock::instance(),
+                                    AppPaths::imageFolder()};
+    WidgetWindowManager windows;
+    QtScreenGeometry screens;
+    X11HotkeyRegistrar registrar;
+    LocalMenuBarChannel menuBar;
+    OverlayWindowService overlay{windows, screens, registrar, menuBar, settings};
+    TrayIcon tray{menuBar};
+    std::unique_ptr<InstanceServer> commandServer;
+    std::unique_ptr<AppShortcutHandler> shortcuts;
+};
+
+DesktopApp::DesktopApp(QObject* parent)
+    : QObject(parent)
+    , m_services(std::make_unique<Services>()) {
+}
+
+DesktopApp::~DesktopApp() = default;
+
+QCoro::Task<> DesktopApp::startUp() {
+    Services& s = *m_services;
+    SettingsService::install(&s.settings);
+    LaunchAtStartupService::install(&s.launchAtStartup);
+    BoardRepository::install(&s.boards);
+    ClipboardRepository::install(&s.clipboard);
+    ClipboardMonitorService::install(&s.monitor);
+    OverlayWindowService::install(&s.overlay);
+
+    co_await s.settings.load();
+    try {
+        co_await s.launchAtStartup.applySavedSetting(s.settings.settings().launchAtStartupEnabled);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "Launch at login could not be applied:" << e.what();
+    }
+    co_await s.boards.initialize();
+    co_await s.clipboard.initialize();
+    co_await s.monitor.start();
+    co_await initializeOverlay();
+    showRootView();
+    startCommandServer();
+    if (!s.tray.install())
+        qInfo().noquote() << "No system tray on this desktop; \"quillet toggle\" and the global "
+                             "shortcut open the clipboard.";
+    qInfo().noquote() << QStringLiteral("Quillet is running: %1 entries, %2 boards")
+                             .arg(s.clipboard.items().size())
+                             .arg(s.boards.boards().size());
+    Q_EMIT started();
+}
+
+QCoro::Task<> DesktopApp::initializeOverlay() {
+    try {
+        co_await m_services->overlay.initialize();
+    } catch (const QuilletError& e) {
+        if (e.kind() != QuilletError::Kind::Unimplemented)
+            throw;
+        qDebug().noquote() << QStringLiteral("Overlay init skipped (%1). Quit Quillet completely "
+                                             "and start it again to get the overlay back.")
+                                  .arg(e.message());
+    }
+}
+
+void DesktopApp::showRootView() {
+    Services& s = *m_services;
+    OverlayWindow* window = s.windows.window();
+    if (!window)
+        return;
+    auto* shell = new AppShell(s.overlay, s.clipboard);
+    window->setContent(shell);
+    s.shortcuts = std::make_unique<AppShortcutHandler>(*window, s.overlay, s.settings);
+}
+
+void DesktopApp::startCommandServer() {
+    const QString path = AppPaths::runtimeDir() + QStringLiteral("/quillet.sock");
+    m_services->commandServer = std::make_unique<InstanceServer>(
+        path, [this](QString request) { return handleCommand(std::move(request)); });
+    try {
+        m_services->commandServer->listen();
+    } catch (const QuilletError& e) {
+        qWarning().noquote() << e.message();
+    }
+}
+
+QCoro::Task<> DesktopApp::handleCommand(QString request) {
+    if (request == QLatin1String("ping"))
+        co_return;
+    if (request != QLatin1String("toggleOverlay") && request != QLatin1String("openSettings")) {
+        throw QuilletError(QuilletError::Kind::Argument,
+                           QStringLiteral("unknown request: %1").arg(request.left(40)));
+    }
+    auto task = m_services->menuBar.deliver(std::move(request));
+    co_await task;
+}
+
+} // namespace quillet

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+
+class QSystemTrayIcon;
+
+namespace quillet {
+
+class LocalMenuBarChannel;
+
+// The icon in the desktop's system tray, with "Show clipboard", "Settings…" and "Quit". Nothing
+// is shown when the desktop has no tray.
+class TrayIcon final : public QObject {
+    Q_OBJECT
+public:
+    explicit TrayIcon(LocalMenuBarChannel& channel, QObject* parent = nullptr);
+
+    // False when the desktop has no tray; the program then runs without an icon.
+    bool install();
+
+private:
+    void request(const QString& method);
+
+    LocalMenuBarChannel& m_channel;
+    QSystemTrayIcon* m_icon = nullptr;
+};
+
+} // namespace quillet

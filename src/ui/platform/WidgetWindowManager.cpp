@@ -1,0 +1,68 @@
+#include "ui/platform/WidgetWindowManager.h"
+
+#include "core/QuilletError.h"
+#include "ui/platform/OverlayWindow.h"
+
+#include <QWindow>
+
+namespace quillet {
+
+WidgetWindowManager::WidgetWindowManager(QObject* parent)
+    : WindowManager(parent) {
+}
+
+WidgetWindowManager::~WidgetWindowManager() {
+    delete m_window;
+}
+
+OverlayWindow& WidgetWindowManager::requireWindow() const {
+    if (!m_window) {
+        throw QuilletError(QuilletError::Kind::State,
+                           QStringLiteral("The window has not been prepared"));
+    }
+    return *m_window;
+}
+
+QCoro::Task<> WidgetWindowManager::prepare(WindowOptions options) {
+    if (!m_window) {
+        m_window = new OverlayWindow();
+        connect(m_window, &OverlayWindow::deactivated, this, &WindowManager::blurred);
+    }
+    Qt::WindowFlags flags = Qt::FramelessWindowHint;
+    flags |= options.skipTaskbar ? Qt::Tool : Qt::Window;
+    if (options.alwaysOnTop)
+        flags |= Qt::WindowStaysOnTopHint;
+    m_window->setWindowFlags(flags);
+    m_window->setAttribute(Qt::WA_TranslucentBackground, options.transparentBackground);
+    m_window->resize(options.size);
+    // Creating the native window now makes the first show immediate.
+    m_window->winId();
+    co_return;
+}
+
+QCoro::Task<> WidgetWindowManager::setFrame(QRect frame) {
+    requireWindow().setGeometry(frame);
+    co_return;
+}
+
+QCoro::Task<> WidgetWindowManager::show() {
+    OverlayWindow& window = requireWindow();
+    window.show();
+    window.raise();
+    co_return;
+}
+
+QCoro::Task<> WidgetWindowManager::focus() {
+    OverlayWindow& window = requireWindow();
+    window.activateWindow();
+    if (QWindow* handle = window.windowHandle())
+        handle->requestActivate();
+    co_return;
+}
+
+QCoro::Task<> WidgetWindowManager::hide() {
+    requireWindow().hide();
+    co_return;
+}
+
+} // namespace quillet

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QKeyEvent;
+class QWidget;
+
+namespace quillet {
+
+class OverlayWindowService;
+class SettingsService;
+
+// The keys that work inside the window, overlay and settings alike: the close-overlay and
+// close-search shortcuts, and type-to-search. Sees every key event of the window before the
+// focused control does.
+class AppShortcutHandler final : public QObject {
+    Q_OBJECT
+public:
+    AppShortcutHandler(QWidget& window, OverlayWindowService& windowService,
+                       SettingsService& settings, QObject* parent = nullptr);
+
+    // Whether the event was used up here.
+    bool handleKeyEvent(const QKeyEvent& event);
+
+    static bool isTextInputFocused();
+    static bool isModalRouteOpen();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWidget> m_window;
+    OverlayWindowService& m_windowService;
+    SettingsService& m_settings;
+};
+
+} // namespace quillet

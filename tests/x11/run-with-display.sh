@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs a command on a private Xvfb display (1440x900) with openbox as the window manager.
+set -euo pipefail
+display=""
+for n in $(seq 90 140); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=$n; break; fi
+done
+[ -n "$display" ] || { echo "no free X display" >&2; exit 1; }
+Xvfb ":$display" -screen 0 1440x900x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+cleanup() { kill "$wm" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; }
+wm=""
+trap cleanup EXIT
+export DISPLAY=":$display"
+for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+# openbox is ready once it owns the window-manager selection.
+for _ in $(seq 1 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+"$@"
