@@ -16,14 +16,15 @@ namespace quillet {
 ClipboardMonitorService::ClipboardMonitorService(ClipboardChannel& channel,
                                                  ClipboardRepository& repository,
                                                  const Clock& clock, QString imageFolder,
-                                                 UuidGenerator newId, QObject* parent)
+                                                 UuidGenerator newId, int pollIntervalMs,
+                                                 QObject* parent)
     : QObject(parent)
     , m_channel(channel)
     , m_repository(repository)
     , m_clock(clock)
     , m_imageFolder(std::move(imageFolder))
     , m_newId(std::move(newId)) {
-    m_timer.setInterval(kPollIntervalMs);
+    m_timer.setInterval(pollIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
 }
 

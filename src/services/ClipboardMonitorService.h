@@ -29,7 +29,8 @@ public:
 
     ClipboardMonitorService(ClipboardChannel& channel, ClipboardRepository& repository,
                             const Clock& clock, QString imageFolder,
-                            UuidGenerator newId = randomUuid, QObject* parent = nullptr);
+                            UuidGenerator newId = randomUuid, int pollIntervalMs = kPollIntervalMs,
+                            QObject* parent = nullptr);
 
     // Takes the current change count as the baseline and starts polling; once.
     QCoro::Task<> start();

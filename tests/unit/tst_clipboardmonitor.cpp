@@ -1,0 +1,239 @@
+#include "FakeClipboardChannel.h"
+#include "FakeHistoryStack.h"
+#include "WaitFor.h"
+#include "services/ClipboardMonitorService.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace quillet;
+using namespace quillet::testing;
+
+namespace {
+
+const DateTime kNow = *DateTime::parseIso(std::string_view("2024-06-01T12:00:00.000Z"));
+constexpr int kNoTimer = 3'600'000;
+
+struct Fixture : FakeHistoryStack {
+    Fixture()
+        : FakeHistoryStack(kNow) {
+        testing::waitFor(repo.initialize());
+    }
+    void start() { testing::waitFor(monitor.start()); }
+    void tick() { testing::waitFor(monitor.poll()); }
+
+    FakeClipboardChannel channel;
+    int nextId = 0;
+    ClipboardMonitorService monitor{channel,
+                                    repo,
+                                    clock,
+                                    dir.path() + QStringLiteral("/images"),
+                                    [this] { return QStringLiteral("id-%1").arg(++nextId); },
+                                    kNoTimer};
+};
+
+ClipboardContent image(qsizetype bytes, std::optional<qint64> width,
+                       std::optional<qint64> height) {
+    ClipboardContent c;
+    c.type = QStringLiteral("image");
+    c.data = QByteArray(bytes, 'x');
+    c.width = width;
+    c.height = height;
+    return c;
+}
+
+} // namespace
+
+class TestClipboardMonitor final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void charCountLabel_data() {
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("one") << qint64(1) << QStringLiteral("1 character");
+        QTest::newRow("five") << qint64(5) << QStringLiteral("5 characters");
+        QTest::newRow("zero") << qint64(0) << QStringLiteral("0 characters");
+        QTest::newRow("999") << qint64(999) << QStringLiteral("999 characters");
+        QTest::newRow("1001") << qint64(1001) << QStringLiteral("1,001 characters");
+        QTest::newRow("million") << qint64(1234567) << QStringLiteral("1,234,567 characters");
+    }
+    void charCountLabel() {
+        QFETCH(qint64, count);
+        QFETCH(QString, label);
+        QCOMPARE(ClipboardMonitorService::charCountLabel(count), label);
+    }
+
+    void capturesEachKind_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("metadata");
+        QTest::newRow("text") << "text" << "hello" << "5 characters";
+        QTest::newRow("text with surrogate pair") << "text" << "a\U0001F600" << "3 characters";
+        QTest::newRow("link") << "link" << "https://example.org/x?y=1" << "example.org";
+        QTest::newRow("link without host") << "link" << "mailto:someone@example.org" << "";
+        QTest::newRow("link that is no URI") << "link" << "http://exa mple.org"
+                                             << "http://exa mple.org";
+    }
+    void capturesEachKind() {
+        QFETCH(QString, type);
+        QFETCH(QString, text);
+        QFETCH(QString, metadata);
+        Fixture f;
+        f.start();
+        f.channel.copyText(text, type);
+        f.tick();
+        QCOMPARE(f.repo.items().size(), 1);
+        const ClipboardItem item = f.repo.items().first();
+        QCOMPARE(clipboardItemTypeName(item.type()), type);
+        QCOMPARE(item.text(), std::optional<QString>(text));
+        QCOMPARE(item.url().has_value(), type == QLatin1String("link"));
+        QCOMPARE(item.metadata(), std::optional<QString>(metadata));
+        QCOMPARE(item.sourceApp(), QStringLiteral("Editor"));
+        QCOMPARE(item.id(), QStringLiteral("id-1"));
+    }
+
+    void capturesImagesAsFiles_data() {
+        QTest::addColumn<qsizetype>("bytes");
+        QTest::addColumn<std::optional<qint64>>("width");
+        QTest::addColumn<std::optional<qint64>>("height");
+        QTest::addColumn<QString>("metadata");
+        QTest::newRow("sized") << qsizetype(300) << std::optional<qint64>(640)
+                               << std::optional<qint64>(480) << "640 x 480";
+        QTest::newRow("100 bytes") << qsizetype(100) << std::optional<qint64>()
+                                   << std::optional<qint64>() << "0 KB";
+        QTest::newRow("only width") << qsizetype(3000) << std::optional<qint64>(10)
+                                    << std::optional<qint64>() << "3 KB";
+    }
+    void capturesImagesAsFiles() {
+        QFETCH(qsizetype, bytes);
+        QFETCH(std::optional<qint64>, width);
+        QFETCH(std::optional<qint64>, height);
+        QFETCH(QString, metadata);
+        Fixture f;
+        f.start();
+        f.channel.copy(image(bytes, width, height));
+        f.tick();
+        QCOMPARE(f.repo.items().size(), 1);
+        const ClipboardItem item = f.repo.items().first();
+        QCOMPARE(item.metadata(), std::optional<QString>(metadata));
+        QFile file(*item.imageUrl());
+        QVERIFY(file.fileName().endsWith(QStringLiteral("/images/id-1.png")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray(bytes, 'x'));
+        // The same picture copied again is a new entry with its own file.
+        f.channel.copy(image(bytes, width, height));
+        f.tick();
+        QCOMPARE(f.repo.items().size(), 2);
+    }
+
+    void nothingToCapture_data() {
+        QTest::addColumn<std::optional<ClipboardContent>>("content");
+        QTest::newRow("null") << std::optional<ClipboardContent>();
+        QTest::newRow("empty text") << std::optional(ClipboardContent{QStringLiteral("text"),
+                                                                     QString(), {}, {}, {}});
+        QTest::newRow("missing text")
+            << std::optional(ClipboardContent{QStringLiteral("link"), {}, {}, {}, {}});
+        QTest::newRow("image without data")
+            << std::optional(ClipboardContent{QStringLiteral("image"), {}, {}, {}, {}});
+        QTest::newRow("other type") << std::optional(ClipboardContent{
+            QStringLiteral("files"), QStringLiteral("/tmp/x"), {}, {}, {}});
+    }
+    void nothingToCapture() {
+        QFETCH(std::optional<ClipboardContent>, content);
+        Fixture f;
+        f.start();
+        f.channel.content = content;
+        ++f.channel.changeCount;
+        f.tick();
+        QVERIFY(f.repo.items().isEmpty());
+    }
+
+    void baselineAndRepeats() {
+        Fixture f;
+        f.channel.copyText(QStringLiteral("before start"));
+        f.start();
+        f.tick();
+        QVERIFY(f.repo.items().isEmpty());
+        f.channel.copyText(QStringLiteral("same"));
+        f.tick();
+        f.tick(); // no change: nothing read
+        f.channel.copyText(QStringLiteral("same"));
+        f.tick();
+        QCOMPARE(f.repo.items().size(), 1);
+        QCOMPARE(f.channel.reads, 2);
+    }
+
+    void restartComparesWithNewestStoredEntry() {
+        Fixture f;
+        f.start();
+        f.channel.copyText(QStringLiteral("kept"));
+        f.tick();
+        // A second monitor has no memory of the last capture; the repository still drops it.
+        ClipboardMonitorService again(f.channel, f.repo, f.clock, f.dir.path(), randomUuid,
+                                      kNoTimer);
+        testing::waitFor(again.start());
+        f.channel.copyText(QStringLiteral("kept"));
+        testing::waitFor(again.poll());
+        QCOMPARE(f.repo.items().size(), 1);
+    }
+
+    void pasteBackIsNotCaptured() {
+        Fixture f;
+        f.start();
+        f.channel.copyText(QStringLiteral("https://example.org"), QStringLiteral("link"));
+        f.tick();
+        f.channel.copyText(QStringLiteral("newer"));
+        f.tick();
+        const ClipboardItem link = f.repo.items().last();
+        testing::waitFor(f.monitor.pasteItem(link));
+        QCOMPARE(f.channel.writes.size(), size_t(1));
+        QCOMPARE(f.channel.writes[0].type, QStringLiteral("link"));
+        QCOMPARE(f.channel.writes[0].text, std::optional<QString>(QStringLiteral("https://example.org")));
+        QVERIFY(!f.channel.writes[0].imagePath);
+        f.tick();
+        f.tick();
+        QCOMPARE(f.repo.items().size(), 2);
+        QCOMPARE(*f.repo.items().first().text(), QStringLiteral("newer"));
+        // The next real copy is captured again.
+        f.channel.copyText(QStringLiteral("after"));
+        f.tick();
+        QCOMPARE(f.repo.items().size(), 3);
+    }
+
+    void hostFailures() {
+        Fixture f;
+        f.start();
+        // A failing count reads as -1: the first such tick differs and reads, later ones do not.
+        f.channel.failChangeCount = true;
+        f.channel.copyText(QStringLiteral("during outage"));
+        f.tick();
+        f.tick();
+        QCOMPARE(f.channel.reads, 1);
+        QCOMPARE(f.repo.items().size(), 1);
+        // Back again, the content is read once more and dropped as the last capture.
+        f.channel.failChangeCount = false;
+        f.tick();
+        QCOMPARE(f.channel.reads, 2);
+        QCOMPARE(f.repo.items().size(), 1);
+        // A failed read gives that change up for good.
+        f.channel.failRead = true;
+        f.channel.copyText(QStringLiteral("lost"));
+        QTest::ignoreMessage(QtWarningMsg, "Clipboard capture failed: service: read failed");
+        f.tick();
+        f.channel.failRead = false;
+        f.tick();
+        QCOMPARE(f.repo.items().size(), 1);
+    }
+
+    void unknownAppName() {
+        Fixture f;
+        f.start();
+        f.channel.appName.reset();
+        f.channel.copyText(QStringLiteral("x"));
+        f.tick();
+        QCOMPARE(f.repo.items().first().sourceApp(), QStringLiteral("Unknown"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestClipboardMonitor)
+#include "tst_clipboardmonitor.moc"
