@@ -32,8 +32,7 @@ struct Fixture : FakeHistoryStack {
                                     kNoTimer};
 };
 
-ClipboardContent image(qsizetype bytes, std::optional<qint64> width,
-                       std::optional<qint64> height) {
+ClipboardContent image(qsizetype bytes, std::optional<qint64> width, std::optional<qint64> height) {
     ClipboardContent c;
     c.type = QStringLiteral("image");
     c.data = QByteArray(bytes, 'x');
@@ -67,11 +66,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("metadata");
-        QTest::newRow("text") << "text" << "hello" << "5 characters";
-        QTest::newRow("text with surrogate pair") << "text" << "a\U0001F600" << "3 characters";
-        QTest::newRow("link") << "link" << "https://example.org/x?y=1" << "example.org";
-        QTest::newRow("link without host") << "link" << "mailto:someone@example.org" << "";
-        QTest::newRow("link that is no URI") << "link" << "http://exa mple.org"
+        QTest::newRow("text") << "text"
+                              << "hello"
+                              << "5 characters";
+        QTest::newRow("text with surrogate pair") << "text"
+                                                  << "a\U0001F600"
+                                                  << "3 characters";
+        QTest::newRow("link") << "link"
+                              << "https://example.org/x?y=1"
+                              << "example.org";
+        QTest::newRow("link without host") << "link"
+                                           << "mailto:someone@example.org"
+                                           << "";
+        QTest::newRow("link that is no URI") << "link"
+                                             << "http://exa mple.org"
                                              << "http://exa mple.org";
     }
     void capturesEachKind() {
@@ -99,10 +107,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("metadata");
         QTest::newRow("sized") << qsizetype(300) << std::optional<qint64>(640)
                                << std::optional<qint64>(480) << "640 x 480";
-        QTest::newRow("100 bytes") << qsizetype(100) << std::optional<qint64>()
-                                   << std::optional<qint64>() << "0 KB";
-        QTest::newRow("only width") << qsizetype(3000) << std::optional<qint64>(10)
-                                    << std::optional<qint64>() << "3 KB";
+        QTest::newRow("100 bytes")
+            << qsizetype(100) << std::optional<qint64>() << std::optional<qint64>() << "0 KB";
+        QTest::newRow("only width")
+            << qsizetype(3000) << std::optional<qint64>(10) << std::optional<qint64>() << "3 KB";
     }
     void capturesImagesAsFiles() {
         QFETCH(qsizetype, bytes);
@@ -129,14 +137,14 @@ private Q_SLOTS:
     void nothingToCapture_data() {
         QTest::addColumn<std::optional<ClipboardContent>>("content");
         QTest::newRow("null") << std::optional<ClipboardContent>();
-        QTest::newRow("empty text") << std::optional(ClipboardContent{QStringLiteral("text"),
-                                                                     QString(), {}, {}, {}});
+        QTest::newRow("empty text")
+            << std::optional(ClipboardContent{QStringLiteral("text"), QString(), {}, {}, {}});
         QTest::newRow("missing text")
             << std::optional(ClipboardContent{QStringLiteral("link"), {}, {}, {}, {}});
         QTest::newRow("image without data")
             << std::optional(ClipboardContent{QStringLiteral("image"), {}, {}, {}, {}});
-        QTest::newRow("other type") << std::optional(ClipboardContent{
-            QStringLiteral("files"), QStringLiteral("/tmp/x"), {}, {}, {}});
+        QTest::newRow("other type") << std::optional(
+            ClipboardContent{QStringLiteral("files"), QStringLiteral("/tmp/x"), {}, {}, {}});
     }
     void nothingToCapture() {
         QFETCH(std::optional<ClipboardContent>, content);
@@ -188,7 +196,8 @@ private Q_SLOTS:
         testing::waitFor(f.monitor.pasteItem(link));
         QCOMPARE(f.channel.writes.size(), size_t(1));
         QCOMPARE(f.channel.writes[0].type, QStringLiteral("link"));
-        QCOMPARE(f.channel.writes[0].text, std::optional<QString>(QStringLiteral("https://example.org")));
+        QCOMPARE(f.channel.writes[0].text,
+                 std::optional<QString>(QStringLiteral("https://example.org")));
         QVERIFY(!f.channel.writes[0].imagePath);
         f.tick();
         f.tick();

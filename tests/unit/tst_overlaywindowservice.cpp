@@ -127,8 +127,7 @@ private Q_SLOTS:
         f.run(f.service.show());
         f.run(f.service.openSettings());
         f.run(f.service.openSettings()); // again: shown and focused, nothing else
-        QCOMPARE(f.windows.calls.mid(f.windows.calls.size() - 2),
-                 QStringList({"show", "focus"}));
+        QCOMPARE(f.windows.calls.mid(f.windows.calls.size() - 2), QStringList({"show", "focus"}));
         f.run(f.service.repositionOverlay());
         QCOMPARE(f.windows.frame, kSettings);
         f.run(f.service.toggle());
@@ -253,8 +252,8 @@ private Q_SLOTS:
         QTest::newRow("letter") << down << "a" << false << false << false << false << "a";
         QTest::newRow("capital") << down << "A" << false << false << false << true << "A";
         QTest::newRow("space") << down << " " << false << false << false << false << " ";
-        QTest::newRow("repeat") << int(AppKeyEvent::Phase::Repeat) << "a" << false << false
-                                << false << false << "";
+        QTest::newRow("repeat") << int(AppKeyEvent::Phase::Repeat) << "a" << false << false << false
+                                << false << "";
         QTest::newRow("key up") << int(AppKeyEvent::Phase::Up) << "a" << false << false << false
                                 << false << "";
         QTest::newRow("control+c") << down << "c" << true << false << false << false << "";

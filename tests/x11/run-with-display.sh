@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Runs a command on a private Xvfb display (1440x900) with openbox as the window manager.
 set -euo pipefail
-display=""
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || { echo "no free X display" >&2; exit 1; }
-Xvfb ":$display" -screen 0 1440x900x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and tells its number, so parallel runs never collide.
+numfile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
 xvfb=$!
+for _ in $(seq 1 100); do [ -s "$numfile" ] && break; sleep 0.1; done
+display=$(head -n1 "$numfile")
+rm -f "$numfile"
+[ -n "$display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 cleanup() { kill "$wm" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; }
 wm=""
 trap cleanup EXIT

@@ -1,0 +1,235 @@
+#include "FakeHistoryStack.h"
+#include "WaitFor.h"
+#include "core/QuilletError.h"
+#include "nativehost/LocalMenuBarChannel.h"
+#include "nativehost/QtScreenGeometry.h"
+#include "nativehost/X11ClipboardChannel.h"
+#include "nativehost/X11HotkeyRegistrar.h"
+#include "services/ClipboardMonitorService.h"
+#include "services/OverlayWindowService.h"
+#include "ui/platform/OverlayWindow.h"
+#include "ui/platform/WidgetWindowManager.h"
+#include "utils/DisplayLayout.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryFile>
+#include <QTest>
+
+using namespace quillet;
+using namespace quillet::testing;
+
+namespace {
+
+const DateTime kNow = *DateTime::parseIso(std::string_view("2024-06-01T12:00:00.000Z"));
+
+// Runs an outside program to its end while this process keeps answering the X server (it may
+// own the clipboard the program reads).
+QByteArray runTool(const QString& program, const QStringList& args, const QByteArray& input = {}) {
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForStarted(5000))
+        qFatal("could not start %s", qPrintable(program));
+    if (!input.isNull())
+        process.write(input);
+    process.closeWriteChannel();
+    QSignalSpy finished(&process, &QProcess::finished);
+    if (!finished.wait(10000)) {
+        qFatal("%s did not finish (state %d): %s", qPrintable(program), int(process.state()),
+               process.readAllStandardError().constData());
+    }
+    return process.readAllStandardOutput();
+}
+
+void copyWithXclip(const QByteArray& bytes, const QString& target = {}) {
+    QTemporaryFile file;
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
+        qFatal("could not write the copy's data");
+    QStringList args{QStringLiteral("-selection"), QStringLiteral("clipboard")};
+    if (!target.isEmpty())
+        args << QStringLiteral("-t") << target;
+    args << QStringLiteral("-i") << file.fileName();
+    runTool(QStringLiteral("xclip"), args);
+}
+
+QByteArray pngBytes(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(40, 120, 200));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// Another X client, started in one of the peer's modes.
+class Peer final {
+public:
+    explicit Peer(const QStringList& args) {
+        m_process.start(QStringLiteral(X11_PEER), args);
+        QSignalSpy output(&m_process, &QProcess::readyReadStandardOutput);
+        m_ready = output.wait(10000) && m_process.readAllStandardOutput().contains("ready");
+    }
+    ~Peer() {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    bool ready() const { return m_ready; }
+
+private:
+    QProcess m_process;
+    bool m_ready = false;
+};
+
+struct Fixture : FakeHistoryStack {
+    Fixture()
+        : FakeHistoryStack(kNow) {
+        testing::waitFor(repo.initialize());
+        testing::waitFor(monitor.start());
+    }
+
+    // Copies with xclip and runs one poll as soon as the change has reached this process.
+    void copy(const QByteArray& bytes, const QString& target = {}) {
+        const qint64 before = changeCount();
+        copyWithXclip(bytes, target);
+        pollAfterChange(before);
+    }
+    void pollAfterChange(qint64 before) {
+        QTRY_VERIFY_WITH_TIMEOUT(changeCount() != before, 5000);
+        testing::waitFor(monitor.poll());
+    }
+    qint64 changeCount() { return *testing::waitFor(channel.getChangeCount()); }
+
+    X11ClipboardChannel channel;
+    ClipboardMonitorService monitor{
+        channel, repo, clock, dir.path() + QStringLiteral("/images"), randomUuid, 3'600'000};
+};
+
+} // namespace
+
+class TestX11Host final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void copiesBecomeEntries() {
+        Peer app({QStringLiteral("window")});
+        QVERIFY(app.ready());
+        Fixture f;
+        f.copy("hello from xclip");
+        f.copy("  https://example.org/path?q=1\n");
+        f.copy(pngBytes(640, 480), QStringLiteral("image/png"));
+
+        const QList<ClipboardItem> items = f.repo.items();
+        QCOMPARE(items.size(), 3);
+        QCOMPARE(items[2].type(), ClipboardItemType::Text);
+        QCOMPARE(items[2].text(), std::optional<QString>(QStringLiteral("hello from xclip")));
+        QCOMPARE(items[2].metadata(), std::optional<QString>(QStringLiteral("16 characters")));
+        QCOMPARE(items[1].type(), ClipboardItemType::Link);
+        QCOMPARE(items[1].url(),
+                 std::optional<QString>(QStringLiteral("https://example.org/path?q=1")));
+        QCOMPARE(items[1].metadata(), std::optional<QString>(QStringLiteral("example.org")));
+        QCOMPARE(items[0].type(), ClipboardItemType::Image);
+        QCOMPARE(items[0].metadata(), std::optional<QString>(QStringLiteral("640 x 480")));
+        QFile file(*items[0].imageUrl());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), pngBytes(640, 480));
+        for (const auto& item : items)
+            QCOMPARE(item.sourceApp(), QStringLiteral("PeerApp"));
+    }
+
+    void sameTextTwiceIsOneEntry() {
+        Fixture f;
+        f.copy("twice");
+        f.copy("twice");
+        QCOMPARE(f.repo.items().size(), 1);
+    }
+
+    void secretCopiesAreNotOffered() {
+        Fixture f;
+        const qint64 before = f.changeCount();
+        Peer secret({QStringLiteral("secret"), QStringLiteral("hunter2")});
+        QVERIFY(secret.ready());
+        f.pollAfterChange(before);
+        QVERIFY(f.repo.items().isEmpty());
+        // The same kind of copy without the mark is captured.
+        f.copy("hunter3");
+        QCOMPARE(f.repo.items().size(), 1);
+    }
+
+    void pasteBackWritesTheClipboard() {
+        Fixture f;
+        f.copy("first");
+        f.copy(pngBytes(32, 16), QStringLiteral("image/png"));
+        f.copy("last");
+        QCOMPARE(f.repo.items().size(), 3);
+
+        const QStringList readArgs{QStringLiteral("-o"), QStringLiteral("-selection"),
+                                   QStringLiteral("clipboard")};
+        testing::waitFor(f.monitor.pasteItem(f.repo.items()[2]));
+        QCOMPARE(runTool(QStringLiteral("xclip"), readArgs), QByteArray("first"));
+        testing::waitFor(f.monitor.pasteItem(f.repo.items()[1]));
+        QCOMPARE(runTool(QStringLiteral("xclip"), readArgs + QStringList{"-t", "image/png"}),
+                 pngBytes(32, 16));
+        testing::waitFor(f.monitor.poll());
+        QTest::qWait(200);
+        testing::waitFor(f.monitor.poll());
+        QCOMPARE(f.repo.items().size(), 3);
+    }
+
+    void globalShortcutTogglesWindow() {
+        FakeHistoryStack stack(kNow);
+        testing::waitFor(stack.settings.load());
+        WidgetWindowManager windows;
+        QtScreenGeometry screens;
+        X11HotkeyRegistrar registrar;
+        LocalMenuBarChannel menuBar;
+        OverlayWindowService service(windows, screens, registrar, menuBar, stack.settings);
+        testing::waitFor(service.initialize());
+        QVERIFY(windows.window() && !windows.window()->isVisible());
+        const QRect expected =
+            displayLayout::overlayBounds(testing::waitFor(screens.primaryDisplay()));
+
+        runTool(QStringLiteral("xdotool"),
+                {QStringLiteral("key"), QStringLiteral("super+shift+t")});
+        QTRY_VERIFY_WITH_TIMEOUT(windows.window()->isVisible(), 5000);
+        QVERIFY(service.isVisible().value());
+        QTRY_COMPARE_WITH_TIMEOUT(windows.window()->geometry(), expected, 5000);
+
+        // Num Lock held does not keep the shortcut from working.
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Num_Lock")});
+        runTool(QStringLiteral("xdotool"),
+                {QStringLiteral("key"), QStringLiteral("super+shift+t")});
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Num_Lock")});
+        QTRY_VERIFY_WITH_TIMEOUT(!service.isVisible().value(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!windows.window()->isVisible(), 5000);
+
+        // The tray's request reaches the same window.
+        testing::waitFor(menuBar.deliver(QStringLiteral("toggleOverlay")));
+        QVERIFY(windows.window()->isVisible());
+    }
+
+    void combinationHeldElsewhereFails() {
+        Peer holder({QStringLiteral("grab")});
+        QVERIFY(holder.ready());
+        X11HotkeyRegistrar registrar;
+        const AppHotkey taken(*PhysicalKey::fromUsageCode(usage::kKeyboardPage | 0x1C),
+                              {ModifierKey::Control, ModifierKey::Alt});
+        try {
+            testing::waitFor(registrar.registerHotKey(taken.toHotKey(), [] {}));
+            QFAIL("the registration should have failed");
+        } catch (const QuilletError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("already used by another program")),
+                     qPrintable(e.message()));
+        }
+        // A free combination still works, and can be given back.
+        const AppHotkey free(*PhysicalKey::fromUsageCode(usage::kKeyboardPage | 0x1C),
+                             {ModifierKey::Control, ModifierKey::Shift});
+        const HotKeyRecord record = free.toHotKey();
+        testing::waitFor(registrar.registerHotKey(record, [] {}));
+        testing::waitFor(registrar.unregisterHotKey(record));
+    }
+};
+
+QTEST_MAIN(TestX11Host)
+#include "tst_x11host.moc"
