@@ -3,12 +3,14 @@
 #include "core/AppPaths.h"
 #include "core/QuilletError.h"
 #include "core/SystemClock.h"
+#include "nativehost/FprintdBiometricFacility.h"
 #include "nativehost/InstanceServer.h"
 #include "nativehost/LocalMenuBarChannel.h"
 #include "nativehost/QtScreenGeometry.h"
 #include "nativehost/X11ClipboardChannel.h"
 #include "nativehost/X11HotkeyRegistrar.h"
 #include "nativehost/XdgAutostartChannel.h"
+#include "services/BiometricAuthService.h"
 #include "services/BoardRepository.h"
 #include "services/ClipboardMonitorService.h"
 #include "services/ClipboardRepository.h"
@@ -50,6 +52,8 @@ struct DesktopApp::Services {
     LocalMenuBarChannel menuBar;
     OverlayWindowService overlay{windows, screens, registrar, menuBar, settings};
     TrayIcon tray{menuBar};
+    FprintdBiometricFacility fingerprints;
+    BiometricAuthService biometrics{fingerprints};
     std::unique_ptr<InstanceServer> commandServer;
     std::unique_ptr<AppShortcutHandler> shortcuts;
 };
@@ -69,6 +73,7 @@ QCoro::Task<> DesktopApp::startUp() {
     ClipboardRepository::install(&s.clipboard);
     ClipboardMonitorService::install(&s.monitor);
     OverlayWindowService::install(&s.overlay);
+    BiometricAuthService::install(&s.biometrics);
 
     co_await s.settings.load();
     try {
