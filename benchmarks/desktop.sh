@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Whole-program figures on a private display (run through scripts/bench-desktop.sh):
+# idle cost with an empty clipboard, resident memory with a stored history, and the time from a
+# copy to its entry being on disk.
+# Usage: desktop.sh <quillet> <seed tool> <idle seconds> <copies>
+set -euo pipefail
+quillet=$1 seed=$2 idle=$3 copies=$4
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
+items="$XDG_CONFIG_HOME/quillet/preferences"
+
+ticks() { # utime + stime of the process, in clock ticks
+  awk '{print $14 + $15}' "/proc/$1/stat"
+}
+switches() { # context switches of all threads (each one a wakeup)
+  cat /proc/"$1"/task/*/status | awk '/ctxt_switches/ {s += $2} END {print s}'
+}
+start() {
+  /usr/bin/time -v "$quillet" >"$HOME/run.log" 2>&1 &
+  for _ in $(seq 1 100); do
+    "$quillet" toggle >/dev/null 2>&1 && "$quillet" toggle >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  pid=$(pgrep -n -x quillet)
+}
+stop() {
+  kill "$pid"
+  wait 2>/dev/null || true
+}
+
+echo "== idle for ${idle} s, empty history and clipboard"
+start
+sleep 2
+t0=$(ticks "$pid") s0=$(switches "$pid")
+sleep "$idle"
+t1=$(ticks "$pid") s1=$(switches "$pid")
+hz=$(getconf CLK_TCK)
+awk -v t="$((t1 - t0))" -v hz="$hz" -v s="$((s1 - s0))" -v d="$idle" \
+  'BEGIN {printf "cpu %.3f %% of one core, %.1f wakeups/s\n", 100 * t / hz / d, s / d}'
+stop
+
+echo "== resident memory after start with 10,000 stored entries"
+"$seed" 10000
+start
+sleep 2
+echo "rss $(awk '/VmRSS/ {print $2, $3}' /proc/"$pid"/status) (after start)"
+"$quillet" toggle
+sleep 1
+echo "rss $(awk '/VmRSS/ {print $2, $3}' /proc/"$pid"/status) (window shown)"
+
+echo "== copy to stored entry, $copies copies"
+file=$(ls "$items" | grep clipboard_items_v1 | head -n1)
+samples=()
+for i in $(seq 1 "$copies"); do
+  text="bench copy $i $RANDOM"
+  t0=$(date +%s%N)
+  printf '%s' "$text" | xclip -selection clipboard
+  until grep -aq "$text" "$items/$file" 2>/dev/null; do sleep 0.005; done
+  t1=$(date +%s%N)
+  samples+=($(((t1 - t0) / 1000000)))
+  sleep 0.$((RANDOM % 5))
+done
+printf '%s\n' "${samples[@]}" | sort -n | awk '{a[NR] = $1} END {printf "copy->disk median %d ms, min %d ms, max %d ms (n=%d)\n", a[int((NR + 1) / 2)], a[1], a[NR], NR}'
+stop
+grep -E 'Maximum resident|Elapsed|Percent of CPU' "$HOME/run.log" | sed 's/^\s*/time -v: /'

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Whole-program figures of the desktop program under Xvfb: idle cost, memory, copy latency.
+# Optional arguments: idle seconds (60), number of copies (25).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake --build --preset dev --target quillet quillet_seed_history >/dev/null
+exec tests/securestore/run-with-keyring.sh tests/x11/run-with-display.sh \
+  "$PWD/benchmarks/desktop.sh" "$PWD/build/dev/src/app/quillet" \
+  "$PWD/build/dev/benchmarks/quillet_seed_history" "${1:-60}" "${2:-25}"
