@@ -54,7 +54,8 @@ QDBusMessage deviceCall(const QString& service, const QString& device, const QSt
 
 FprintdBiometricFacility::FprintdBiometricFacility(QDBusConnection bus, QString service)
     : m_bus(std::move(bus))
-    , m_service(std::move(service)) {}
+    , m_service(std::move(service)) {
+}
 
 QCoro::Task<std::optional<QString>> FprintdBiometricFacility::defaultDevice() {
     if (!m_bus.isConnected())

@@ -5,7 +5,8 @@
 namespace quillet {
 
 InstanceClient::InstanceClient(QString socketPath)
-    : m_socketPath(std::move(socketPath)) {}
+    : m_socketPath(std::move(socketPath)) {
+}
 
 std::optional<InstanceClient::Reply> InstanceClient::send(const QString& request,
                                                           int timeoutMs) const {

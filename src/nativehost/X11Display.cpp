@@ -45,8 +45,7 @@ std::optional<QByteArray> X11Display::property(quint32 window, quint32 property,
         return std::nullopt;
     constexpr quint32 kMaxLongs = 1024;
     const auto cookie = xcb_get_property(m_connection, 0, window, property, type, 0, kMaxLongs);
-    XcbReply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(m_connection, cookie, nullptr));
+    XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection, cookie, nullptr));
     if (!reply || reply->type == XCB_ATOM_NONE)
         return std::nullopt;
     const int length = xcb_get_property_value_length(reply.get());

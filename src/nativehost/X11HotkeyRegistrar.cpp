@@ -18,10 +18,10 @@ namespace quillet {
 namespace {
 
 // Lock states that must not keep a shortcut from working: none, Caps Lock, Num Lock (Mod2), both.
-constexpr std::array<quint16, 4> kLockVariants = {
-    0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
-constexpr quint16 kRelevantModifiers = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL |
-                                       XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
+constexpr std::array<quint16, 4> kLockVariants = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
+                                                  XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
+constexpr quint16 kRelevantModifiers =
+    XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
 
 quint16 modifierMask(const std::vector<ModifierKey>& modifiers) {
     quint16 mask = 0;
@@ -80,12 +80,13 @@ void X11HotkeyRegistrar::grab(quint8 keyCode, quint16 modifiers, const HotKeyRec
         for (quint16 mods : done)
             xcb_ungrab_key(display.connection(), keyCode, display.rootWindow(), mods);
         xcb_flush(display.connection());
-        throw QuilletError(QuilletError::Kind::Service,
-                           taken ? QStringLiteral("The shortcut %1 is already used by another "
-                                                  "program. Choose another one in Settings.")
-                                       .arg(labelOf(record))
-                                 : QStringLiteral("The shortcut %1 could not be registered.")
-                                       .arg(labelOf(record)));
+        throw QuilletError(
+            QuilletError::Kind::Service,
+            taken
+                ? QStringLiteral("The shortcut %1 is already used by another "
+                                 "program. Choose another one in Settings.")
+                      .arg(labelOf(record))
+                : QStringLiteral("The shortcut %1 could not be registered.").arg(labelOf(record)));
     }
 }
 
@@ -116,9 +117,8 @@ QCoro::Task<> X11HotkeyRegistrar::registerHotKey(HotKeyRecord record,
 }
 
 QCoro::Task<> X11HotkeyRegistrar::unregisterHotKey(HotKeyRecord record) {
-    const auto it = std::find_if(m_grabs.begin(), m_grabs.end(), [&](const Grab& g) {
-        return g.identifier == record.identifier;
-    });
+    const auto it = std::find_if(m_grabs.begin(), m_grabs.end(),
+                                 [&](const Grab& g) { return g.identifier == record.identifier; });
     if (it == m_grabs.end())
         co_return;
     const quint8 keyCode = it->keyCode;
