@@ -1,5 +1,6 @@
 #include "app/DesktopApp.h"
 
+#include "app/OverlayStartup.h"
 #include "core/AppPaths.h"
 #include "core/QuilletError.h"
 #include "core/SystemClock.h"
@@ -84,7 +85,7 @@ QCoro::Task<> DesktopApp::startUp() {
     co_await s.boards.initialize();
     co_await s.clipboard.initialize();
     co_await s.monitor.start();
-    co_await initializeOverlay();
+    co_await initializeOverlayGuarded(s.overlay);
     showRootView();
     startCommandServer();
     if (!s.tray.install())
@@ -94,18 +95,6 @@ QCoro::Task<> DesktopApp::startUp() {
                              .arg(s.clipboard.items().size())
                              .arg(s.boards.boards().size());
     Q_EMIT started();
-}
-
-QCoro::Task<> DesktopApp::initializeOverlay() {
-    try {
-        co_await m_services->overlay.initialize();
-    } catch (const QuilletError& e) {
-        if (e.kind() != QuilletError::Kind::Unimplemented)
-            throw;
-        qDebug().noquote() << QStringLiteral("Overlay init skipped (%1). Quit Quillet completely "
-                                             "and start it again to get the overlay back.")
-                                  .arg(e.message());
-    }
 }
 
 void DesktopApp::showRootView() {

@@ -23,7 +23,6 @@ Q_SIGNALS:
 
 private:
     struct Services;
-    QCoro::Task<> initializeOverlay();
     void showRootView();
     void startCommandServer();
     QCoro::Task<> handleCommand(QString request);

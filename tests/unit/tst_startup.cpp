@@ -1,0 +1,111 @@
+#include "FakeHistoryStack.h"
+#include "FakeWindowFacilities.h"
+#include "WaitFor.h"
+#include "app/CommandLine.h"
+#include "app/HistoryPrinter.h"
+#include "app/OverlayStartup.h"
+#include "services/OverlayWindowService.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+using namespace quillet;
+using namespace quillet::testing;
+
+namespace {
+
+const DateTime kNow = *DateTime::parseIso(std::string_view("2024-06-01T12:00:00.000Z"));
+
+struct Fixture : FakeHistoryStack {
+    Fixture()
+        : FakeHistoryStack(kNow) {}
+    FakeWindowManager windows;
+    FakeScreenGeometry screens;
+    FakeHotkeyRegistrar registrar;
+    FakeMenuBarChannel menuBar;
+    OverlayWindowService overlay{windows, screens, registrar, menuBar, settings};
+};
+
+} // namespace
+
+class TestStartup final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void missingWindowFacilityIsSkipped() {
+        Fixture f;
+        f.windows.missing = true;
+        QTest::ignoreMessage(
+            QtDebugMsg, QRegularExpression(QStringLiteral("^Overlay init skipped \\(no window\\)"
+                                                          "\\. .*start it again.*")));
+        QVERIFY(!testing::waitFor(initializeOverlayGuarded(f.overlay)));
+        QVERIFY(!f.menuBar.handler);
+    }
+
+    void overlayStartsWhenAllIsThere() {
+        Fixture f;
+        QVERIFY(testing::waitFor(initializeOverlayGuarded(f.overlay)));
+        QVERIFY(f.menuBar.handler);
+    }
+
+    void commandLine_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<bool>("json");
+        using C = CommandLine::Command;
+        QTest::newRow("none") << QStringList() << int(C::Run) << false;
+        QTest::newRow("toggle") << QStringList{"toggle"} << int(C::Toggle) << false;
+        QTest::newRow("settings") << QStringList{"settings"} << int(C::Settings) << false;
+        QTest::newRow("history") << QStringList{"history"} << int(C::History) << false;
+        QTest::newRow("history json")
+            << QStringList{"history", "--json"} << int(C::History) << true;
+        QTest::newRow("help") << QStringList{"--help"} << int(C::Help) << false;
+        QTest::newRow("-h") << QStringList{"-h"} << int(C::Help) << false;
+        QTest::newRow("version") << QStringList{"--version"} << int(C::Version) << false;
+        QTest::newRow("unknown command") << QStringList{"paste"} << int(C::Invalid) << false;
+        QTest::newRow("unknown option") << QStringList{"--verbose"} << int(C::Invalid) << false;
+        QTest::newRow("history option")
+            << QStringList{"history", "--xml"} << int(C::Invalid) << false;
+        QTest::newRow("extra argument") << QStringList{"toggle", "now"} << int(C::Invalid) << false;
+    }
+    void commandLine() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, command);
+        QFETCH(bool, json);
+        const CommandLine line = CommandLine::parse(arguments);
+        QCOMPARE(int(line.command), command);
+        QCOMPARE(line.json, json);
+        QCOMPARE(line.error.isEmpty(), command != int(CommandLine::Command::Invalid));
+    }
+
+    void historyNewestFirst() {
+        Fixture f;
+        testing::waitFor(f.repo.initialize());
+        for (const char* text : {"older line", "newer\nline"}) {
+            ClipboardItemFields fields;
+            fields.id = QString::fromLatin1(text).simplified();
+            fields.createdAt = kNow.toLocal();
+            fields.text = QString::fromLatin1(text);
+            testing::waitFor(f.repo.addFromLocalClipboard(ClipboardItem(std::move(fields))));
+        }
+        QString plain;
+        QTextStream plainOut(&plain);
+        QCOMPARE(printHistory(f.prefs, plainOut, false), 2);
+        const QStringList lines = plain.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].endsWith(QStringLiteral("newer line")), qPrintable(lines[0]));
+        QVERIFY(lines[1].endsWith(QStringLiteral("older line")));
+
+        QString json;
+        QTextStream jsonOut(&json);
+        printHistory(f.prefs, jsonOut, true);
+        const auto parsed = nlohmann::ordered_json::parse(json.toStdString());
+        QCOMPARE(parsed.size(), size_t(2));
+        QCOMPARE(parsed[0]["text"].get<std::string>(), std::string("newer\nline"));
+        QCOMPARE(parsed[0].dump(), f.repo.items().first().toJson().dump());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"
