@@ -6,9 +6,11 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace quillet {
 
@@ -59,6 +61,24 @@ quint32 X11Display::activeWindow() const {
     quint32 window = 0;
     std::memcpy(&window, bytes->constData(), sizeof window);
     return window;
+}
+
+void X11Display::addWindowStates(quint32 window, std::initializer_list<const char*> states) const {
+    const quint32 stateAtom = atom("_NET_WM_STATE");
+    const auto existing = property(window, stateAtom, XCB_ATOM_ATOM);
+    std::vector<quint32> atoms;
+    if (existing) {
+        atoms.resize(static_cast<size_t>(existing->size()) / sizeof(quint32));
+        std::memcpy(atoms.data(), existing->constData(), atoms.size() * sizeof(quint32));
+    }
+    for (const char* name : states) {
+        const quint32 a = atom(name);
+        if (std::find(atoms.begin(), atoms.end(), a) == atoms.end())
+            atoms.push_back(a);
+    }
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, stateAtom, XCB_ATOM_ATOM, 32,
+                        static_cast<quint32>(atoms.size()), atoms.data());
+    xcb_flush(m_connection);
 }
 
 } // namespace quillet

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <initializer_list>
 #include <optional>
 
 struct xcb_connection_t;
@@ -21,6 +22,8 @@ public:
     std::optional<QByteArray> property(quint32 window, quint32 property, quint32 type) const;
     // The window that the window manager reports as active (_NET_ACTIVE_WINDOW); 0 when none.
     quint32 activeWindow() const;
+    // Adds states to an unmapped window's _NET_WM_STATE (the window manager reads it at mapping).
+    void addWindowStates(quint32 window, std::initializer_list<const char*> states) const;
 
 private:
     X11Display(xcb_connection_t* connection, quint32 root)

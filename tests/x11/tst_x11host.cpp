@@ -4,6 +4,7 @@
 #include "nativehost/LocalMenuBarChannel.h"
 #include "nativehost/QtScreenGeometry.h"
 #include "nativehost/X11ClipboardChannel.h"
+#include "nativehost/X11Display.h"
 #include "nativehost/X11HotkeyRegistrar.h"
 #include "services/ClipboardMonitorService.h"
 #include "services/OverlayWindowService.h"
@@ -17,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTest>
+
+#include <cstring>
 
 using namespace quillet;
 using namespace quillet::testing;
@@ -195,6 +198,15 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(windows.window()->isVisible(), 5000);
         QVERIFY(service.isVisible().value());
         QTRY_COMPARE_WITH_TIMEOUT(windows.window()->geometry(), expected, 5000);
+        // Kept off taskbars and pagers, above other windows.
+        const X11Display display = X11Display::current();
+        const auto states = display.property(static_cast<quint32>(windows.window()->winId()),
+                                             display.atom("_NET_WM_STATE"), 4 /* ATOM */);
+        QVERIFY(states);
+        QList<quint32> atoms(states->size() / 4);
+        std::memcpy(atoms.data(), states->constData(), atoms.size() * 4);
+        QVERIFY(atoms.contains(display.atom("_NET_WM_STATE_SKIP_TASKBAR")));
+        QVERIFY(atoms.contains(display.atom("_NET_WM_STATE_ABOVE")));
 
         // Num Lock held does not keep the shortcut from working.
         runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Num_Lock")});

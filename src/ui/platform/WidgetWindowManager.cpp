@@ -1,6 +1,7 @@
 #include "ui/platform/WidgetWindowManager.h"
 
 #include "core/QuilletError.h"
+#include "nativehost/X11Display.h"
 #include "ui/platform/OverlayWindow.h"
 
 #include <QWindow>
@@ -35,9 +36,20 @@ QCoro::Task<> WidgetWindowManager::prepare(WindowOptions options) {
     m_window->setWindowFlags(flags);
     m_window->setAttribute(Qt::WA_TranslucentBackground, options.transparentBackground);
     m_window->resize(options.size);
+    m_skipTaskbar = options.skipTaskbar;
     // Creating the native window now makes the first show immediate.
     m_window->winId();
     co_return;
+}
+
+void WidgetWindowManager::markSkipTaskbar(OverlayWindow& window) {
+    // Taskbars and pagers leave the window out; X11 only, elsewhere the tool flag does it.
+    try {
+        X11Display::current().addWindowStates(
+            static_cast<quint32>(window.winId()),
+            {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
+    } catch (const QuilletError&) {
+    }
 }
 
 QCoro::Task<> WidgetWindowManager::setFrame(QRect frame) {
@@ -47,6 +59,8 @@ QCoro::Task<> WidgetWindowManager::setFrame(QRect frame) {
 
 QCoro::Task<> WidgetWindowManager::show() {
     OverlayWindow& window = requireWindow();
+    if (m_skipTaskbar && !window.isVisible())
+        markSkipTaskbar(window);
     window.show();
     window.raise();
     co_return;

@@ -26,8 +26,10 @@ public:
 
 private:
     OverlayWindow& requireWindow() const;
+    static void markSkipTaskbar(OverlayWindow& window);
 
     QPointer<OverlayWindow> m_window;
+    bool m_skipTaskbar = true;
 };
 
 } // namespace quillet
