@@ -102,7 +102,11 @@ void DesktopApp::showRootView() {
     OverlayWindow* window = s.windows.window();
     if (!window)
         return;
-    auto* shell = new AppShell(s.overlay, s.clipboard);
+    ClipboardMonitorService* monitor = &s.monitor;
+    auto paste = [monitor](ClipboardItem item) {
+        return monitor->pasteItem(std::move(item));
+    };
+    auto* shell = new AppShell(s.overlay, s.clipboard, s.boards, paste, SystemClock::instance());
     window->setContent(shell);
     s.shortcuts = std::make_unique<AppShortcutHandler>(*window, s.overlay, s.settings);
 }

@@ -12,7 +12,8 @@ QCoro::Task<> LocalMenuBarChannel::deliver(QString method) {
     if (!m_handler)
         throw QuilletError(QuilletError::Kind::State, QStringLiteral("Quillet is still starting."));
     auto handler = m_handler;
-    co_await handler(std::move(method));
+    auto task = handler(std::move(method));
+    co_await task;
 }
 
 } // namespace quillet

@@ -84,8 +84,10 @@ QCoro::Task<> ClipboardMonitorService::pollNative() {
         co_return;
     const QString sourceApp = app.value_or(QStringLiteral("Unknown"));
     std::optional<ClipboardItem> item = buildItem(*content, sourceApp);
-    if (item)
-        co_await addIfNew(std::move(*item));
+    if (item) {
+        auto add = addIfNew(std::move(*item));
+        co_await add;
+    }
 }
 
 ClipboardItemFields ClipboardMonitorService::newFields(ClipboardItemType type,

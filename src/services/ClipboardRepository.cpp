@@ -192,14 +192,16 @@ ClipboardRepository::updateItem(QString id,
         publish(updated);
 }
 
+// Plain functions handing back the task: arguments built inside a co_await expression would be
+// destroyed twice by GCC 12.
 QCoro::Task<> ClipboardRepository::pinItem(QString id, QString boardId) {
-    co_await updateItem(std::move(id), [boardId](const ClipboardItem& item) {
+    return updateItem(std::move(id), [boardId](const ClipboardItem& item) {
         return item.copyWith({.boardId = boardId});
     });
 }
 
 QCoro::Task<> ClipboardRepository::unpinItem(QString id) {
-    co_await updateItem(std::move(id), [](const ClipboardItem& item) {
+    return updateItem(std::move(id), [](const ClipboardItem& item) {
         return item.copyWith({.clearBoardId = true});
     });
 }

@@ -1,34 +1,43 @@
 #pragma once
 
+#include "ui/overlay/ClipboardOverlay.h"
+
+#include <QPointer>
 #include <QWidget>
 
-class QLabel;
 class QStackedLayout;
 
 namespace quillet {
 
+class BoardRepository;
 class ClipboardRepository;
+class Clock;
 class OverlayWindowService;
 
-// The view under the root: the overlay screen, or the settings screen while isSettingsOpen.
+// The view under the root: the overlay screen, or the settings screen while isSettingsOpen. The
+// overlay screen is made anew each time the settings close.
 class AppShell final : public QWidget {
     Q_OBJECT
 public:
     AppShell(OverlayWindowService& windowService, ClipboardRepository& clipboard,
+             BoardRepository& boards, ClipboardOverlay::PasteItem pasteItem, const Clock& clock,
              QWidget* parent = nullptr);
 
+    // Null while the settings show.
+    ClipboardOverlay* overlay() const { return m_overlay; }
+
 private:
-    QWidget* buildOverlayPage();
     QWidget* buildSettingsPage();
     void showPageFor(bool settingsOpen);
-    void updateSummary();
 
     OverlayWindowService& m_windowService;
     ClipboardRepository& m_clipboard;
+    BoardRepository& m_boards;
+    ClipboardOverlay::PasteItem m_pasteItem;
+    const Clock& m_clock;
     QStackedLayout* m_pages = nullptr;
-    QWidget* m_overlayPage = nullptr;
+    QPointer<ClipboardOverlay> m_overlay;
     QWidget* m_settingsPage = nullptr;
-    QLabel* m_summary = nullptr;
 };
 
 } // namespace quillet

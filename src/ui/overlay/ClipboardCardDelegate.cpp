@@ -1,0 +1,263 @@
+#include "ui/overlay/ClipboardCardDelegate.h"
+
+#include "models/ClipboardItem.h"
+#include "ui/overlay/ClipboardItemModel.h"
+#include "ui/overlay/ImagePreviewCache.h"
+#include "ui/platform/Icons.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+
+namespace quillet {
+
+namespace {
+
+const QColor kHeader(0x25, 0x63, 0xEB);
+const QColor kBody(0x11, 0x18, 0x27);
+const QColor kFooter(0x0B, 0x12, 0x20);
+const QColor kSelected(0x3B, 0x82, 0xF6);
+constexpr int kRadius = 12;
+constexpr int kBadge = 22;
+constexpr int kPin = 14;
+constexpr int kTextPreviewChars = 600;
+
+QFont sized(const QFont& base, int pixels, int weight = QFont::Normal) {
+    QFont f = base;
+    f.setPixelSize(pixels);
+    f.setWeight(static_cast<QFont::Weight>(weight));
+    return f;
+}
+
+QColor white(int percent) {
+    return QColor(255, 255, 255, percent * 255 / 100);
+}
+
+// Up to `maxLines` wrapped lines, the last cut with an ellipsis when text remains.
+void drawWrapped(QPainter& p, const QRect& r, const QString& text, const QFont& font,
+                 qreal lineHeight, int maxLines, Qt::Alignment align) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setAlignment(align);
+    layout.setTextOption(option);
+    const QFontMetricsF metrics(font);
+    const qreal step = metrics.height() * lineHeight;
+    struct Line {
+        int start;
+        int length;
+    };
+    std::vector<Line> lines;
+    layout.beginLayout();
+    while (static_cast<int>(lines.size()) < maxLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(r.width());
+        lines.push_back({line.textStart(), line.textLength()});
+    }
+    layout.endLayout();
+    const int shown = static_cast<int>(lines.size());
+    const qreal total = step * shown;
+    qreal y = (align & Qt::AlignVCenter) ? r.top() + (r.height() - total) / 2 : r.top();
+    p.setFont(font);
+    for (int i = 0; i < shown; ++i) {
+        const Line& line = lines[static_cast<size_t>(i)];
+        const bool more = i == shown - 1 && line.start + line.length < text.size();
+        QString piece = text.mid(line.start, more ? line.length + 40 : line.length);
+        piece = piece.simplified();
+        if (more)
+            piece = metrics.elidedText(piece, Qt::ElideRight, r.width());
+        p.drawText(QRectF(r.left(), y, r.width(), step),
+                   static_cast<int>(align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, piece);
+        y += step;
+    }
+}
+
+void drawPlaceholder(QPainter& p, const QRect& r) {
+    QLinearGradient gradient(r.topLeft(), r.bottomRight());
+    gradient.setColorAt(0, QColor(0x64, 0xB5, 0xF6));
+    gradient.setColorAt(1, QColor(0xAB, 0x47, 0xBC));
+    p.fillRect(r, gradient);
+}
+
+} // namespace
+
+ClipboardCardDelegate::ClipboardCardDelegate(ImagePreviewCache& previews, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_previews(previews) {
+}
+
+QSize ClipboardCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    return {kCardWidth + kGap, m_cardHeight};
+}
+
+QRect ClipboardCardDelegate::cardRect(const QRect& cell) {
+    return {cell.left(), cell.top(), kCardWidth, cell.height()};
+}
+
+QRect ClipboardCardDelegate::pinRect(const QRect& card) {
+    const int right = card.right() - 10 - kBadge - 2 - 4;
+    return {right - kPin + 1, card.top() + (kHeaderHeight - kPin) / 2, kPin, kPin};
+}
+
+QString ClipboardCardDelegate::badgeText(const QString& sourceApp) {
+    if (sourceApp.isEmpty())
+        return QStringLiteral("?");
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, sourceApp);
+    const qsizetype end = finder.toNextBoundary();
+    return sourceApp.left(end > 0 ? end : 1).toUpper();
+}
+
+void ClipboardCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const {
+    const auto* model = qobject_cast<const ClipboardItemModel*>(index.model());
+    if (!model)
+        return;
+    const ClipboardItem& item = model->itemAt(index.row());
+    const bool selected = model->isSelected(index.row());
+    const bool showPin = item.boardId().has_value() || model->isHistory();
+    QPainter& p = *painter;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRect card = cardRect(option.rect);
+
+    // Soft shadow below the card.
+    for (int i = 1; i <= 3; ++i) {
+        QPainterPath shadow;
+        shadow.addRoundedRect(QRectF(card).adjusted(-i, 4 - i + 1, i, 4 + i), kRadius + i,
+                              kRadius + i);
+        p.fillPath(shadow, QColor(0, 0, 0, 30));
+    }
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(card), kRadius, kRadius);
+    p.setClipPath(frame);
+    const QRect header(card.left(), card.top(), card.width(), kHeaderHeight);
+    const QRect footer(card.left(), card.bottom() - kFooterHeight + 1, card.width(), kFooterHeight);
+    const QRect body(card.left(), header.bottom() + 1, card.width(),
+                     footer.top() - header.bottom() - 1);
+    paintHeader(p, header, item, showPin, item.timestamp(model->now()));
+    paintBody(p, body, item);
+    paintFooter(p, footer, item);
+    p.setClipping(false);
+    if (selected) {
+        p.setPen(QPen(kSelected, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(card).adjusted(1, 1, -1, -1), kRadius - 1, kRadius - 1);
+    }
+    p.restore();
+}
+
+void ClipboardCardDelegate::paintHeader(QPainter& p, const QRect& r, const ClipboardItem& item,
+                                        bool showPin, const QString& age) const {
+    p.fillRect(r, kHeader);
+    const QRect badge(r.right() - 10 - kBadge + 1, r.top() + (r.height() - kBadge) / 2, kBadge,
+                      kBadge);
+    QPainterPath badgePath;
+    badgePath.addRoundedRect(QRectF(badge), 6, 6);
+    p.fillPath(badgePath, Qt::white);
+    p.setPen(kHeader);
+    p.setFont(sized(p.font(), 11, QFont::Bold));
+    p.drawText(badge, Qt::AlignCenter, badgeText(item.sourceApp()));
+
+    const QRect pin = pinRect(QRect(r.left(), r.top(), r.width(), r.height()));
+    if (item.boardId()) {
+        p.drawPixmap(pin, Icons::pixmap(IconKind::PinFilled, kPin, white(90),
+                                        p.device()->devicePixelRatioF()));
+    } else if (showPin) {
+        p.drawPixmap(
+            pin, Icons::pixmap(IconKind::Pin, kPin, white(55), p.device()->devicePixelRatioF()));
+    }
+    const int textRight = (showPin || item.boardId() ? pin.left() : badge.left()) - 6;
+    const QRect text(r.left() + 10, r.top() + 6, textRight - r.left() - 10, r.height() - 12);
+    const QFont kindFont = sized(p.font(), 12, QFont::DemiBold);
+    const QFont ageFont = sized(p.font(), 10);
+    const qreal kindHeight = QFontMetricsF(kindFont).height() * 1.1;
+    const qreal ageHeight = QFontMetricsF(ageFont).height() * 1.1;
+    const qreal top = text.top() + (text.height() - kindHeight - ageHeight) / 2;
+    p.setPen(Qt::white);
+    p.setFont(kindFont);
+    p.drawText(QRectF(text.left(), top, text.width(), kindHeight), Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(kindFont).elidedText(ClipboardItemModel::kindLabel(item.type()),
+                                                 Qt::ElideRight, text.width()));
+    p.setPen(white(75));
+    p.setFont(ageFont);
+    p.drawText(QRectF(text.left(), top + kindHeight, text.width(), ageHeight),
+               Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(ageFont).elidedText(age, Qt::ElideRight, text.width()));
+}
+
+void ClipboardCardDelegate::paintBody(QPainter& p, const QRect& r,
+                                      const ClipboardItem& item) const {
+    p.fillRect(r, kBody);
+    const QRect inner = r.adjusted(8, 8, -8, -8);
+    switch (item.type()) {
+    case ClipboardItemType::Text: {
+        p.setPen(white(85));
+        const QString text = item.text().value_or(QString()).left(kTextPreviewChars);
+        drawWrapped(p, inner, text, sized(p.font(), 10), 1.35, 5, Qt::AlignLeft | Qt::AlignTop);
+        break;
+    }
+    case ClipboardItemType::Link: {
+        const int iconSize = 36;
+        const QFont font = sized(p.font(), 10);
+        const int textHeight = qCeil(QFontMetricsF(font).height() * 2);
+        const int top = inner.top() + (inner.height() - iconSize - 8 - textHeight) / 2;
+        p.drawPixmap(
+            inner.left() + (inner.width() - iconSize) / 2, top,
+            Icons::pixmap(IconKind::Compass, iconSize, white(25), p.device()->devicePixelRatioF()));
+        p.setPen(white(50));
+        drawWrapped(p, QRect(inner.left(), top + iconSize + 8, inner.width(), textHeight),
+                    item.url().value_or(QString()), font, 1.0, 2, Qt::AlignHCenter | Qt::AlignTop);
+        break;
+    }
+    case ClipboardItemType::Image: {
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(inner), 6, 6);
+        p.save();
+        p.setClipPath(clip, Qt::IntersectClip);
+        const QString source = item.imageUrl().value_or(QString());
+        const bool remote = source.startsWith(QLatin1String("http"));
+        QImage image;
+        if (!source.isEmpty() && (remote || QFileInfo::exists(source)))
+            image = m_previews.preview(source);
+        if (image.isNull()) {
+            drawPlaceholder(p, inner);
+        } else {
+            // Cover the body, centred.
+            const QSizeF scaled =
+                QSizeF(image.size()).scaled(inner.size(), Qt::KeepAspectRatioByExpanding);
+            const QRectF target(inner.left() + (inner.width() - scaled.width()) / 2,
+                                inner.top() + (inner.height() - scaled.height()) / 2,
+                                scaled.width(), scaled.height());
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(target, image);
+        }
+        p.restore();
+        break;
+    }
+    }
+}
+
+void ClipboardCardDelegate::paintFooter(QPainter& p, const QRect& r,
+                                        const ClipboardItem& item) const {
+    p.fillRect(r, kFooter);
+    const QFont indexFont = sized(p.font(), 10, QFont::Medium);
+    const QString index = QString::number(item.index());
+    const int indexWidth = QFontMetrics(indexFont).horizontalAdvance(index);
+    const QRect inner = r.adjusted(10, 0, -10, 0);
+    p.setPen(white(35));
+    p.setFont(indexFont);
+    p.drawText(inner, Qt::AlignRight | Qt::AlignVCenter, index);
+    const QFont metaFont = sized(p.font(), 10);
+    p.setPen(white(45));
+    p.setFont(metaFont);
+    const QRect meta(inner.left(), inner.top(), inner.width() - indexWidth - 8, inner.height());
+    p.drawText(meta, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(metaFont).elidedText(item.metadata().value_or(QString()),
+                                                 Qt::ElideRight, meta.width()));
+}
+
+} // namespace quillet

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "models/ClipboardItem.h"
+
+#include <QAbstractListModel>
+#include <QList>
+
+#include <optional>
+
+namespace quillet {
+
+class Clock;
+
+// The entries of the strip, in display order, with the one drawn as selected.
+class ClipboardItemModel final : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit ClipboardItemModel(const Clock& clock, QObject* parent = nullptr);
+
+    void setItems(QList<ClipboardItem> items, std::optional<QString> selectedId, bool isHistory);
+    const ClipboardItem& itemAt(int row) const { return m_items.at(row); }
+    const QList<ClipboardItem>& items() const { return m_items; }
+    const std::optional<QString>& selectedId() const { return m_selectedId; }
+    bool isHistory() const { return m_isHistory; }
+    bool isSelected(int row) const;
+    DateTime now() const;
+
+    // "Text, 5 minutes ago: the first words": what a screen reader says for a card.
+    QString accessibleText(const ClipboardItem& item) const;
+    static QString kindLabel(ClipboardItemType type);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    const Clock& m_clock;
+    QList<ClipboardItem> m_items;
+    std::optional<QString> m_selectedId;
+    bool m_isHistory = true;
+};
+
+} // namespace quillet

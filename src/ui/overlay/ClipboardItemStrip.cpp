@@ -1,0 +1,166 @@
+#include "ui/overlay/ClipboardItemStrip.h"
+
+#include "ui/overlay/ClipboardCardDelegate.h"
+#include "ui/overlay/ClipboardItemModel.h"
+#include "ui/overlay/ImagePreviewCache.h"
+#include "ui/overlay/OverlayEmptyState.h"
+#include "ui/platform/PlatformContextMenu.h"
+
+#include <QListView>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QWheelEvent>
+
+namespace quillet {
+
+namespace {
+
+constexpr int kGap = 10;
+
+} // namespace
+
+ClipboardItemStrip::ClipboardItemStrip(const Clock& clock, QWidget* parent)
+    : QWidget(parent)
+    , m_model(new ClipboardItemModel(clock, this))
+    , m_previews(new ImagePreviewCache(QSize(ClipboardCardDelegate::kCardWidth - 16, 140),
+                                       48ll << 20, this))
+    , m_delegate(new ClipboardCardDelegate(*m_previews, this))
+    , m_view(new QListView(this))
+    , m_empty(new OverlayEmptyState(this))
+    , m_stack(new QStackedLayout(this)) {
+    m_view->setObjectName(QStringLiteral("cardStrip"));
+    m_view->setAccessibleName(QStringLiteral("Clipboard entries"));
+    m_view->setModel(m_model);
+    m_view->setItemDelegate(m_delegate);
+    m_view->setFlow(QListView::LeftToRight);
+    m_view->setWrapping(false);
+    m_view->setUniformItemSizes(true);
+    m_view->setSpacing(0);
+    m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setSelectionMode(QAbstractItemView::NoSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setFocusPolicy(Qt::NoFocus);
+    m_view->setMouseTracking(true);
+    m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_view->viewport()->setAutoFillBackground(false);
+    m_view->viewport()->installEventFilter(this);
+    // Cards 168 wide and as tall as the strip, 10 apart; 14 at the sides, 4 above, 14 below
+    // (each cell holds a card and the gap after it).
+    m_stack->setContentsMargins(14, 4, 14 - ClipboardCardDelegate::kGap, 14);
+    m_stack->addWidget(m_view);
+    m_stack->addWidget(m_empty);
+    connect(m_previews, &ImagePreviewCache::ready, m_view->viewport(),
+            [this](const QString&) { m_view->viewport()->update(); });
+    setContentsMargins(0, 0, 0, 0);
+}
+
+ClipboardItemStrip::~ClipboardItemStrip() = default;
+
+void ClipboardItemStrip::setContent(QList<ClipboardItem> items, bool isHistory, bool isSearching,
+                                    std::optional<QString> selectedId) {
+    const bool empty = items.isEmpty();
+    m_model->setItems(std::move(items), std::move(selectedId), isHistory);
+    m_empty->setState(isHistory, isSearching);
+    m_stack->setCurrentWidget(empty ? static_cast<QWidget*>(m_empty) : m_view);
+}
+
+bool ClipboardItemStrip::canPin(const ClipboardItem& item) const {
+    return m_model->isHistory() && !item.boardId();
+}
+
+QStringList ClipboardItemStrip::menuLabelsFor(const ClipboardItem& item) const {
+    QStringList labels;
+    if (canPin(item))
+        labels << QStringLiteral("Pin to board");
+    if (item.boardId())
+        labels << QStringLiteral("Unpin");
+    labels << QStringLiteral("Delete");
+    return labels;
+}
+
+void ClipboardItemStrip::showMenu(const ClipboardItem& item, QPoint viewportPos) {
+    QList<PlatformContextMenuItem> rows;
+    if (canPin(item))
+        rows.append({QStringLiteral("Pin to board"), [this, item] { Q_EMIT pinRequested(item); },
+                     false, IconKind::Pin});
+    if (item.boardId())
+        rows.append({QStringLiteral("Unpin"), [this, item] { Q_EMIT unpinRequested(item); }, false,
+                     IconKind::PinOff});
+    rows.append({QStringLiteral("Delete"), [this, item] { Q_EMIT deleteRequested(item); }, true,
+                 IconKind::Trash});
+    const QPoint inWindow = m_view->viewport()->mapTo(window(), viewportPos);
+    showPlatformContextMenu(this, std::move(rows), inWindow);
+}
+
+void ClipboardItemStrip::onPress(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = m_view->indexAt(pos);
+    if (!index.isValid() ||
+        !ClipboardCardDelegate::cardRect(m_view->visualRect(index)).contains(pos)) {
+        return;
+    }
+    const ClipboardItem item = m_model->itemAt(index.row());
+    if (event->button() == Qt::RightButton) {
+        showMenu(item, pos);
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        Q_EMIT itemDoubleClicked(item);
+        return;
+    }
+    const QRect card = ClipboardCardDelegate::cardRect(m_view->visualRect(index));
+    const QRect pin = ClipboardCardDelegate::pinRect(card).adjusted(-4, -4, 4, 4);
+    if (pin.contains(pos)) {
+        if (item.boardId()) {
+            Q_EMIT unpinRequested(item);
+            return;
+        }
+        if (canPin(item)) {
+            Q_EMIT pinRequested(item);
+            return;
+        }
+    }
+    Q_EMIT itemSelected(item);
+}
+
+bool ClipboardItemStrip::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_view->viewport())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        onPress(static_cast<QMouseEvent*>(event));
+        return true;
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+        return true;
+    case QEvent::Resize: {
+        const int height = m_view->viewport()->height();
+        if (height > 0) {
+            m_delegate->setCardHeight(height);
+            m_view->doItemsLayout();
+        }
+        return false;
+    }
+    case QEvent::Wheel: {
+        // A vertical wheel scrolls the strip sideways.
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint delta =
+            wheel->pixelDelta().isNull() ? wheel->angleDelta() : wheel->pixelDelta();
+        const int step = delta.x() != 0 ? delta.x() : delta.y();
+        QScrollBar* bar = m_view->horizontalScrollBar();
+        bar->setValue(bar->value() - step);
+        return true;
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+} // namespace quillet

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "models/ClipboardItem.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <optional>
+
+class QListView;
+class QStackedLayout;
+
+namespace quillet {
+
+class ClipboardCardDelegate;
+class ClipboardItemModel;
+class Clock;
+class ImagePreviewCache;
+class OverlayEmptyState;
+
+// The entries of the selected category as a horizontal, lazily drawn strip of cards (only the
+// visible ones are painted), or the empty state. Cards report clicks, double-clicks, the pin
+// control and context-menu choices; the screen above carries them out.
+class ClipboardItemStrip final : public QWidget {
+    Q_OBJECT
+public:
+    explicit ClipboardItemStrip(const Clock& clock, QWidget* parent = nullptr);
+    ~ClipboardItemStrip() override;
+
+    void setContent(QList<ClipboardItem> items, bool isHistory, bool isSearching,
+                    std::optional<QString> selectedId);
+
+    QListView* view() const { return m_view; }
+    ClipboardItemModel* model() const { return m_model; }
+    OverlayEmptyState* emptyState() const { return m_empty; }
+    ImagePreviewCache* previews() const { return m_previews; }
+    // The context-menu rows of a card, as they would be offered.
+    QStringList menuLabelsFor(const ClipboardItem& item) const;
+
+Q_SIGNALS:
+    void itemSelected(const ClipboardItem& item);
+    void itemDoubleClicked(const ClipboardItem& item);
+    void pinRequested(const ClipboardItem& item);
+    void unpinRequested(const ClipboardItem& item);
+    void deleteRequested(const ClipboardItem& item);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool canPin(const ClipboardItem& item) const;
+    void showMenu(const ClipboardItem& item, QPoint viewportPos);
+    void onPress(QMouseEvent* event);
+
+    ClipboardItemModel* m_model;
+    ImagePreviewCache* m_previews;
+    ClipboardCardDelegate* m_delegate;
+    QListView* m_view;
+    OverlayEmptyState* m_empty;
+    QStackedLayout* m_stack;
+};
+
+} // namespace quillet

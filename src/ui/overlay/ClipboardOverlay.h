@@ -1,0 +1,93 @@
+#pragma once
+
+#include "models/ClipboardCategory.h"
+#include "models/ClipboardItem.h"
+#include "utils/ClipboardSearchSession.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class QPropertyAnimation;
+
+namespace quillet {
+
+class BoardRepository;
+class CategoryBar;
+class ClipboardItemStrip;
+class ClipboardRepository;
+class Clock;
+class OverlayWindowService;
+
+// The overlay screen: a translucent panel that slides up from the bottom of the window with the
+// category bar (or the search field) above the strip of cards. Keeps the selected category and
+// entry and turns the card and board gestures into repository, clipboard and window calls.
+class ClipboardOverlay final : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(int slideOffset READ slideOffset WRITE setSlideOffset)
+public:
+    static constexpr int kPanelHeight = 264;
+    static constexpr int kSlideMs = 280;
+    using PasteItem = std::function<QCoro::Task<>(ClipboardItem)>;
+
+    ClipboardOverlay(OverlayWindowService& windowService, ClipboardRepository& repository,
+                     BoardRepository& boards, PasteItem pasteItem, const Clock& clock,
+                     QWidget* parent = nullptr);
+    ~ClipboardOverlay() override;
+
+    int slideOffset() const { return m_slideOffset; }
+    void setSlideOffset(int offset);
+
+    const QString& selectedCategoryId() const { return m_selectedCategoryId; }
+    const std::optional<QString>& selectedItemId() const { return m_selectedItemId; }
+    // The entry drawn as selected: the clicked one when listed, else the first listed.
+    std::optional<QString> shownSelection() const;
+    CategoryBar* categoryBar() const { return m_bar; }
+    ClipboardItemStrip* strip() const { return m_strip; }
+
+    void selectCategory(const QString& id);
+    QCoro::Task<> onItemDoubleTap(ClipboardItem item);
+    QCoro::Task<> onPinItem(ClipboardItem item);
+    QCoro::Task<> onUnpinItem(ClipboardItem item);
+    QCoro::Task<> onDeleteItem(ClipboardItem item);
+    QCoro::Task<> onAddBoard();
+    QCoro::Task<> onEditBoard(ClipboardCategory category);
+    QCoro::Task<> onDeleteBoard(ClipboardCategory category);
+
+Q_SIGNALS:
+    // The strip shows a new list (after a change, a category switch or a search keystroke).
+    void stripUpdated();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void syncVisibilityAnimation(bool visible);
+    void onSearchActiveChanged(bool active);
+    void rebuildBar();
+    void rebuildStrip();
+    void invalidateEntries();
+    void layoutPanel();
+
+    OverlayWindowService& m_windowService;
+    ClipboardRepository& m_repository;
+    BoardRepository& m_boards;
+    PasteItem m_pasteItem;
+    QWidget* m_panel;
+    CategoryBar* m_bar;
+    ClipboardItemStrip* m_strip;
+    QPropertyAnimation* m_slide;
+    int m_slideOffset = kPanelHeight;
+    QString m_selectedCategoryId = ClipboardCategory::historyId();
+    std::optional<QString> m_selectedItemId;
+    std::optional<QList<ClipboardItem>> m_entries;
+    QList<ClipboardItem> m_shown;
+    ClipboardSearchSession m_search;
+};
+
+} // namespace quillet

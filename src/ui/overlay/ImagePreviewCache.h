@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QCache>
+#include <QImage>
+#include <QObject>
+#include <QSet>
+#include <QSize>
+
+class QNetworkAccessManager;
+
+namespace quillet {
+
+// Card-sized pictures of image entries, decoded off the UI thread and never kept at full
+// resolution. Files are read from disk, "http…" addresses fetched; a bounded cache keeps the
+// recently drawn ones.
+class ImagePreviewCache final : public QObject {
+    Q_OBJECT
+public:
+    explicit ImagePreviewCache(QSize target, qint64 maxBytes = 48ll << 20,
+                               QObject* parent = nullptr);
+    ~ImagePreviewCache() override;
+
+    // The picture when it is ready; null while it loads or when it cannot be had. Starts
+    // loading on first request.
+    QImage preview(const QString& source);
+    // Whether a source has failed to load (drawn as the placeholder).
+    bool failed(const QString& source) const { return m_failed.contains(source); }
+    qint64 cachedBytes() const { return m_cache.totalCost(); }
+
+    // A file's picture scaled to fit `target` (keeping its shape), decoded at that size.
+    static QImage decodeScaled(const QByteArray& bytes, QSize target);
+    static QImage decodeFileScaled(const QString& path, QSize target);
+
+Q_SIGNALS:
+    void ready(const QString& source);
+
+private:
+    void finish(const QString& source, const QImage& image);
+
+    QSize m_target;
+    QCache<QString, QImage> m_cache;
+    QSet<QString> m_loading;
+    QSet<QString> m_failed;
+    QNetworkAccessManager* m_network = nullptr;
+};
+
+} // namespace quillet

@@ -1,0 +1,46 @@
+#include "ui/overlay/OverlayEmptyState.h"
+
+#include "ui/platform/Icons.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace quillet {
+
+OverlayEmptyState::OverlayEmptyState(QWidget* parent)
+    : QWidget(parent)
+    , m_icon(new QLabel(this))
+    , m_text(new QLabel(this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->addStretch();
+    layout->addWidget(m_icon, 0, Qt::AlignHCenter);
+    layout->addSpacing(8);
+    layout->addWidget(m_text, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    m_text->setObjectName(QStringLiteral("emptyText"));
+    m_text->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 115); font-size: 12px;"));
+    setState(true, false);
+}
+
+QString OverlayEmptyState::textFor(bool isHistory, bool isSearching) {
+    if (isSearching)
+        return QStringLiteral("No clips match your search");
+    if (isHistory)
+        return QStringLiteral("Copy something to get started");
+    return QStringLiteral("No pinned clips in this board");
+}
+
+void OverlayEmptyState::setState(bool isHistory, bool isSearching) {
+    const IconKind icon = isSearching ? IconKind::SearchOff
+                          : isHistory ? IconKind::Clipboard
+                                      : IconKind::Pin;
+    m_icon->setPixmap(Icons::pixmap(icon, 28, QColor(255, 255, 255, 64), devicePixelRatioF()));
+    m_text->setText(textFor(isHistory, isSearching));
+    setAccessibleName(m_text->text());
+}
+
+QString OverlayEmptyState::text() const {
+    return m_text->text();
+}
+
+} // namespace quillet

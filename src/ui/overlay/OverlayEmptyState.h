@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+namespace quillet {
+
+// What the strip shows when there is nothing to list: why, with an icon.
+class OverlayEmptyState final : public QWidget {
+    Q_OBJECT
+public:
+    explicit OverlayEmptyState(QWidget* parent = nullptr);
+
+    void setState(bool isHistory, bool isSearching);
+    QString text() const;
+
+    static QString textFor(bool isHistory, bool isSearching);
+
+private:
+    QLabel* m_icon;
+    QLabel* m_text;
+};
+
+} // namespace quillet

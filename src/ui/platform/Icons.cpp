@@ -1,0 +1,93 @@
+#include "ui/platform/Icons.h"
+
+#include <QHash>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace quillet {
+
+namespace {
+
+// Stroked outlines in "currentColor"; filled shapes say so.
+const char* svgBody(IconKind kind) {
+    switch (kind) {
+    case IconKind::Search:
+        return "<circle cx='10.5' cy='10.5' r='6.5'/><path d='M15.5 15.5L21 21'/>";
+    case IconKind::SearchOff:
+        return "<circle cx='10.5' cy='10.5' r='6.5'/><path d='M15.5 15.5L21 21M4 4l16 16'/>";
+    case IconKind::Clipboard:
+        return "<rect x='5' y='4.5' width='14' height='17' rx='2.5'/>"
+               "<rect x='8.5' y='2.5' width='7' height='4' rx='1.5'/><path d='M9 12h6M9 16h4'/>";
+    case IconKind::Pin:
+        return "<path d='M9 3h6l-1 6 3.5 3.5v1.5h-11v-1.5L10 9z'/><path d='M12 14v7'/>";
+    case IconKind::PinFilled:
+        return "<path fill='currentColor' d='M9 3h6l-1 6 3.5 3.5v1.5h-11v-1.5L10 9z'/>"
+               "<path d='M12 14v7'/>";
+    case IconKind::PinOff:
+        return "<path d='M9 3h6l-1 6 3.5 3.5v1.5h-11v-1.5L10 9z'/><path d='M12 14v7M3 3l18 18'/>";
+    case IconKind::Trash:
+        return "<path d='M4 6.5h16M9.5 6.5V4h5v2.5M6.5 6.5l1 14h9l1-14M10.5 10.5v6M13.5 10.5v6'/>";
+    case IconKind::Compass:
+        return "<circle cx='12' cy='12' r='9'/><path d='M15.5 8.5l-2 5-5 2 2-5z'/>";
+    case IconKind::Clock:
+        return "<circle cx='12' cy='12' r='8.5'/><path d='M12 7.5V12l3 2'/>";
+    case IconKind::Plus:
+        return "<path d='M12 5v14M5 12h14'/>";
+    case IconKind::More:
+        return "<circle fill='currentColor' cx='5.5' cy='12' r='1.6'/>"
+               "<circle fill='currentColor' cx='12' cy='12' r='1.6'/>"
+               "<circle fill='currentColor' cx='18.5' cy='12' r='1.6'/>";
+    case IconKind::Close:
+        return "<path d='M6 6l12 12M18 6L6 18'/>";
+    case IconKind::Pencil:
+        return "<path d='M4 20l1-4.5L15.5 5l3.5 3.5L8.5 19z'/><path d='M13.5 7l3.5 3.5'/>";
+    case IconKind::Collections:
+        return "<rect x='4' y='8' width='16' height='12' rx='2'/><path d='M6.5 5h11M9 2.5h6'/>";
+    }
+    return "";
+}
+
+QByteArray svgFor(IconKind kind, const QColor& color) {
+    QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24' fill='none' "
+                     "stroke='currentColor' stroke-width='1.8' stroke-linecap='round' "
+                     "stroke-linejoin='round'>";
+    svg += svgBody(kind);
+    svg += "</svg>";
+    const QByteArray name = color.name(QColor::HexRgb).toLatin1();
+    svg.replace("currentColor", name);
+    return svg;
+}
+
+} // namespace
+
+QPixmap Icons::pixmap(IconKind kind, int size, const QColor& color, qreal devicePixelRatio) {
+    static QHash<QString, QPixmap> cache;
+    const QString key = QStringLiteral("%1/%2/%3/%4")
+                            .arg(static_cast<int>(kind))
+                            .arg(size)
+                            .arg(color.name(QColor::HexArgb))
+                            .arg(devicePixelRatio);
+    if (const auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    const int pixels = qCeil(size * devicePixelRatio);
+    QPixmap pixmap(pixels, pixels);
+    pixmap.fill(Qt::transparent);
+    QSvgRenderer renderer(svgFor(kind, color));
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(color.alphaF());
+    renderer.render(&painter);
+    painter.end();
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    cache.insert(key, pixmap);
+    return pixmap;
+}
+
+QIcon Icons::icon(IconKind kind, int size, const QColor& color) {
+    QIcon icon;
+    icon.addPixmap(pixmap(kind, size, color, 1));
+    icon.addPixmap(pixmap(kind, size, color, 2));
+    return icon;
+}
+
+} // namespace quillet

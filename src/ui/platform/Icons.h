@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+
+namespace quillet {
+
+// The program's own line icons (SVG drawn on a 24 × 24 grid), tinted on demand.
+enum class IconKind {
+    Search,
+    SearchOff,
+    Clipboard,
+    Pin,
+    PinFilled,
+    PinOff,
+    Trash,
+    Compass,
+    Clock,
+    Plus,
+    More,
+    Close,
+    Pencil,
+    Collections,
+};
+
+class Icons final {
+public:
+    // A square picture of `size` logical pixels for the given device pixel ratio; cached.
+    static QPixmap pixmap(IconKind kind, int size, const QColor& color, qreal devicePixelRatio = 1);
+    static QIcon icon(IconKind kind, int size, const QColor& color);
+};
+
+} // namespace quillet

@@ -1,0 +1,26 @@
+#include "ui/platform/PlatformSearchField.h"
+
+#include "ui/platform/Icons.h"
+
+namespace quillet {
+
+PlatformSearchField::PlatformSearchField(QWidget* parent)
+    : QLineEdit(parent) {
+    setObjectName(QStringLiteral("searchField"));
+    setPlaceholderText(QStringLiteral("Search clips..."));
+    setAccessibleName(QStringLiteral("Search clips"));
+    setFixedHeight(28);
+    addAction(Icons::icon(IconKind::Search, 14, QColor(255, 255, 255, 140)),
+              QLineEdit::LeadingPosition);
+    setStyleSheet(QStringLiteral(
+        "QLineEdit { background: #2F2F2F; color: rgba(255, 255, 255, 230); font-size: 12px;"
+        " border: 1px solid rgba(255, 255, 255, 26); border-radius: 8px; padding: 0 4px;"
+        " selection-background-color: #3B82F6; }"
+        "QLineEdit:focus { border-color: #3B82F6; }"));
+    QPalette p = palette();
+    p.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 89));
+    p.setColor(QPalette::Text, QColor(255, 255, 255, 230));
+    setPalette(p);
+}
+
+} // namespace quillet

@@ -1,0 +1,65 @@
+#include "ui/widgets/AlertDialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quillet {
+
+namespace {
+
+const QString kStyle = QStringLiteral(
+    "QDialog { background: #262A33; }"
+    "QLabel { color: rgba(255, 255, 255, 230); font-size: 13px; }"
+    "QLabel#alertTitle { font-size: 15px; font-weight: 600; }"
+    "QLabel#caption { color: rgba(255, 255, 255, 150); font-size: 12px; }"
+    "QLineEdit { background: #2F2F2F; color: rgba(255, 255, 255, 230); font-size: 13px;"
+    " border: 1px solid rgba(255, 255, 255, 26); border-radius: 8px; padding: 6px 10px; }"
+    "QLineEdit:focus { border-color: #0A84FF; }"
+    "QPushButton { color: white; background: rgba(255, 255, 255, 30); border: none;"
+    " border-radius: 6px; padding: 6px 16px; font-size: 13px; }"
+    "QPushButton:hover { background: rgba(255, 255, 255, 45); }"
+    "QPushButton#primary { background: #0A84FF; }"
+    "QPushButton#primary:hover { background: #2A94FF; }");
+
+} // namespace
+
+AlertDialog::AlertDialog(QWidget* parent, IconKind icon, const QString& title)
+    : QDialog(parent) {
+    setWindowTitle(title);
+    setAccessibleName(title);
+    setStyleSheet(kStyle);
+    setWindowModality(Qt::WindowModal);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 18);
+    layout->setSpacing(10);
+    auto* iconLabel = new QLabel(this);
+    iconLabel->setPixmap(Icons::pixmap(icon, 48, QColor(255, 255, 255, 210), devicePixelRatioF()));
+    iconLabel->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(iconLabel);
+    auto* titleLabel = new QLabel(title, this);
+    titleLabel->setObjectName(QStringLiteral("alertTitle"));
+    titleLabel->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(titleLabel);
+    m_content = new QVBoxLayout();
+    m_content->setSpacing(0);
+    layout->addLayout(m_content);
+    layout->addSpacing(8);
+    m_buttons = new QHBoxLayout();
+    m_buttons->setSpacing(8);
+    layout->addLayout(m_buttons);
+    setMinimumWidth(300);
+}
+
+QPushButton* AlertDialog::addButton(const QString& label, bool primary) {
+    auto* button = new QPushButton(label, this);
+    button->setAccessibleName(label);
+    button->setAutoDefault(false);
+    if (primary)
+        button->setObjectName(QStringLiteral("primary"));
+    m_buttons->addWidget(button, 1);
+    return button;
+}
+
+} // namespace quillet

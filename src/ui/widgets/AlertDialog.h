@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ui/platform/Icons.h"
+
+#include <QDialog>
+
+class QHBoxLayout;
+class QPushButton;
+class QVBoxLayout;
+
+namespace quillet {
+
+// The program's modal alert: an icon, a title, a content area and buttons side by side. A click
+// outside it does not close it.
+class AlertDialog final : public QDialog {
+    Q_OBJECT
+public:
+    AlertDialog(QWidget* parent, IconKind icon, const QString& title);
+
+    QVBoxLayout* content() const { return m_content; }
+    // Buttons are added from left to right; the primary one is drawn in the accent colour.
+    QPushButton* addButton(const QString& label, bool primary);
+
+private:
+    QVBoxLayout* m_content;
+    QHBoxLayout* m_buttons;
+};
+
+} // namespace quillet

@@ -1,0 +1,130 @@
+#include "ui/widgets/BoardDialogs.h"
+
+#include "ui/widgets/AlertDialog.h"
+#include "ui/widgets/ColorPicker.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <QCoro/QCoroSignal>
+
+namespace quillet {
+
+namespace {
+
+QPixmap dot(quint32 color, int size, qreal dpr) {
+    QPixmap pixmap(qCeil(size * dpr), qCeil(size * dpr));
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgba(color));
+    p.drawEllipse(QRectF(0, 0, pixmap.width(), pixmap.height()));
+    p.end();
+    pixmap.setDevicePixelRatio(dpr);
+    return pixmap;
+}
+
+// Opens the dialog window-modal and completes with its result code once it has closed.
+QCoro::Task<int> runDialog(QPointer<AlertDialog> dialog) {
+    dialog->open();
+    auto finished = qCoro(dialog.data(), &QDialog::finished);
+    const int result = co_await finished;
+    co_return result;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<BoardChoice>> showBoardDialog(QWidget* parent, QString title,
+                                                        QString confirmLabel,
+                                                        std::optional<ClipboardBoard> existing) {
+    QPointer<AlertDialog> dialog = new AlertDialog(parent, IconKind::Collections, title);
+    dialog->setObjectName(QStringLiteral("boardDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* name = new QLineEdit(dialog);
+    name->setObjectName(QStringLiteral("boardName"));
+    name->setPlaceholderText(QStringLiteral("Board name"));
+    name->setAccessibleName(QStringLiteral("Board name"));
+    if (existing)
+        name->setText(existing->label());
+    dialog->content()->addWidget(name);
+    dialog->content()->addSpacing(16);
+    auto* caption = new QLabel(QStringLiteral("Color"), dialog);
+    caption->setObjectName(QStringLiteral("caption"));
+    dialog->content()->addWidget(caption);
+    dialog->content()->addSpacing(8);
+    auto* picker = new ColorPicker(existing ? existing->color() : kBoardPalette[0], dialog);
+    dialog->content()->addWidget(picker);
+
+    auto choice = std::make_shared<std::optional<BoardChoice>>();
+    const auto submit = [dialog, name, picker, choice] {
+        const QString label = name->text().trimmed();
+        if (label.isEmpty())
+            return;
+        *choice = BoardChoice{picker->selected(), label};
+        dialog->accept();
+    };
+    QObject::connect(name, &QLineEdit::returnPressed, dialog, submit);
+    QObject::connect(dialog->addButton(QStringLiteral("Cancel"), false), &QPushButton::clicked,
+                     dialog, &QDialog::reject);
+    QObject::connect(dialog->addButton(confirmLabel, true), &QPushButton::clicked, dialog, submit);
+    name->setFocus();
+    auto run = runDialog(dialog);
+    co_await run;
+    co_return *choice;
+}
+
+QCoro::Task<std::optional<QString>> showPinBoardPicker(QWidget* parent,
+                                                       QList<ClipboardBoard> boards) {
+    QPointer<AlertDialog> dialog =
+        new AlertDialog(parent, IconKind::Pin, QStringLiteral("Pin to board"));
+    dialog->setObjectName(QStringLiteral("pinBoardPicker"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto chosen = std::make_shared<std::optional<QString>>();
+    for (const ClipboardBoard& board : boards) {
+        auto* button = new QPushButton(board.label(), dialog);
+        button->setObjectName(QStringLiteral("boardChoice"));
+        button->setAccessibleName(board.label());
+        button->setIcon(dot(board.color(), 10, dialog->devicePixelRatioF()));
+        button->setAutoDefault(false);
+        const QString id = board.id();
+        QObject::connect(button, &QPushButton::clicked, dialog, [dialog, chosen, id] {
+            *chosen = id;
+            dialog->accept();
+        });
+        dialog->content()->addWidget(button);
+        dialog->content()->addSpacing(8);
+    }
+    QObject::connect(dialog->addButton(QStringLiteral("Cancel"), false), &QPushButton::clicked,
+                     dialog, &QDialog::reject);
+    auto run = runDialog(dialog);
+    co_await run;
+    co_return *chosen;
+}
+
+QCoro::Task<bool> confirmDeleteBoard(QWidget* parent, QString label) {
+    QPointer<AlertDialog> dialog =
+        new AlertDialog(parent, IconKind::Trash, QStringLiteral("Delete board?"));
+    dialog->setObjectName(QStringLiteral("deleteBoardDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* message = new QLabel(QStringLiteral("Delete \"") + label +
+                                   QStringLiteral("\" and move its clips back to history?"),
+                               dialog);
+    message->setObjectName(QStringLiteral("message"));
+    message->setWordWrap(true);
+    message->setAlignment(Qt::AlignHCenter);
+    dialog->content()->addWidget(message);
+    QObject::connect(dialog->addButton(QStringLiteral("Cancel"), false), &QPushButton::clicked,
+                     dialog, &QDialog::reject);
+    QObject::connect(dialog->addButton(QStringLiteral("Delete"), true), &QPushButton::clicked,
+                     dialog, &QDialog::accept);
+    auto run = runDialog(dialog);
+    const int result = co_await run;
+    co_return result == QDialog::Accepted;
+}
+
+} // namespace quillet

@@ -1,0 +1,132 @@
+#include "ui/widgets/CategoryBar.h"
+
+#include "ui/platform/Icons.h"
+#include "ui/platform/PlatformContextMenu.h"
+#include "ui/platform/PlatformSearchField.h"
+#include "ui/widgets/CategoryChip.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace quillet {
+
+namespace {
+
+const QString kButtonStyle =
+    QStringLiteral("QToolButton { background: transparent; border: none; border-radius: 8px; }"
+                   "QToolButton:hover { background: rgba(255, 255, 255, 20); }");
+
+} // namespace
+
+CategoryBar::CategoryBar(QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("categoryBar"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_searchButton =
+        iconButton(static_cast<int>(IconKind::Search), 18, 140, QStringLiteral("Search"));
+    connect(m_searchButton, &QToolButton::clicked, this, &CategoryBar::openSearchRequested);
+    layout->addWidget(m_searchButton);
+    layout->addSpacing(4);
+
+    m_chipArea = new QScrollArea(this);
+    m_chipArea->setObjectName(QStringLiteral("chipArea"));
+    m_chipArea->setFrameShape(QFrame::NoFrame);
+    m_chipArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_chipArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_chipArea->setWidgetResizable(true);
+    m_chipArea->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    m_chipArea->setFixedHeight(32);
+    m_chipRow = new QWidget(m_chipArea);
+    m_chipLayout = new QHBoxLayout(m_chipRow);
+    m_chipLayout->setContentsMargins(0, 0, 0, 0);
+    m_chipLayout->setSpacing(6);
+    m_addButton =
+        iconButton(static_cast<int>(IconKind::Plus), 18, 115, QStringLiteral("Add board"));
+    m_addButton->setFixedSize(28, 28);
+    connect(m_addButton, &QToolButton::clicked, this, &CategoryBar::addBoardRequested);
+    m_chipLayout->addWidget(m_addButton);
+    m_chipLayout->addStretch();
+    m_chipArea->setWidget(m_chipRow);
+    layout->addWidget(m_chipArea, 1);
+
+    m_searchField = new PlatformSearchField(this);
+    layout->addWidget(m_searchField, 1);
+    m_closeButton =
+        iconButton(static_cast<int>(IconKind::Close), 18, 140, QStringLiteral("Close search"));
+    connect(m_closeButton, &QToolButton::clicked, this, &CategoryBar::closeSearchRequested);
+    layout->addWidget(m_closeButton);
+
+    m_moreButton = iconButton(static_cast<int>(IconKind::More), 20, 140, QStringLiteral("More"));
+    connect(m_moreButton, &QToolButton::clicked, this, &CategoryBar::moreRequested);
+    layout->addWidget(m_moreButton);
+    setSearchActive(false);
+}
+
+QToolButton* CategoryBar::iconButton(int kind, int size, int alpha, const QString& name) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setAccessibleName(name);
+    button->setToolTip(name);
+    button->setIcon(Icons::icon(static_cast<IconKind>(kind), size, QColor(255, 255, 255, alpha)));
+    button->setIconSize(QSize(size, size));
+    button->setMinimumSize(32, 32);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setStyleSheet(kButtonStyle);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+void CategoryBar::setCategories(const QList<ClipboardCategory>& categories,
+                                const QString& selectedId) {
+    const bool same = std::equal(
+        categories.begin(), categories.end(), m_chips.begin(), m_chips.end(),
+        [](const ClipboardCategory& c, CategoryChip* chip) { return chip->category() == c; });
+    if (same) {
+        // Only the selection moved: keep the chips (and a press that is still going on).
+        for (CategoryChip* chip : std::as_const(m_chips))
+            chip->setSelected(chip->category().id == selectedId);
+        return;
+    }
+    for (CategoryChip* chip : std::as_const(m_chips))
+        chip->deleteLater();
+    m_chips.clear();
+    int at = 0;
+    for (const ClipboardCategory& category : categories) {
+        auto* chip = new CategoryChip(category, category.id == selectedId, m_chipRow);
+        connect(chip, &CategoryChip::clicked, this, &CategoryBar::categorySelected);
+        connect(chip, &CategoryChip::menuRequested, this, [this, chip] { showBoardMenu(chip); });
+        m_chipLayout->insertWidget(at++, chip);
+        m_chips.append(chip);
+    }
+}
+
+void CategoryBar::setSearchActive(bool active) {
+    m_searchActive = active;
+    m_searchButton->setVisible(!active);
+    m_chipArea->setVisible(!active);
+    m_searchField->setVisible(active);
+    m_closeButton->setVisible(active);
+}
+
+void CategoryBar::showBoardMenu(CategoryChip* chip) {
+    const ClipboardCategory category = chip->category();
+    QList<PlatformContextMenuItem> rows;
+    rows.append({QStringLiteral("Edit board"),
+                 [this, category] { Q_EMIT editBoardRequested(category); }, false,
+                 IconKind::Pencil});
+    rows.append({QStringLiteral("Delete board"),
+                 [this, category] { Q_EMIT deleteBoardRequested(category); }, true,
+                 IconKind::Trash});
+    const QPoint at = chip->mapTo(window(), QPoint(0, chip->height() + 4));
+    showPlatformContextMenu(this, std::move(rows), at);
+}
+
+} // namespace quillet

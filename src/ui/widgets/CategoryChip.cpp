@@ -1,0 +1,102 @@
+#include "ui/widgets/CategoryChip.h"
+
+#include "ui/platform/Icons.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace quillet {
+
+namespace {
+
+constexpr int kMarkSize = 14;
+constexpr int kDot = 8;
+
+} // namespace
+
+CategoryChip::CategoryChip(ClipboardCategory category, bool selected, QWidget* parent)
+    : QWidget(parent)
+    , m_category(std::move(category))
+    , m_selected(selected) {
+    setObjectName(m_category.isHistory ? QStringLiteral("historyChip")
+                                       : QStringLiteral("boardChip"));
+    setAccessibleName(m_category.label + (m_selected ? QStringLiteral(", selected") : QString()));
+    setAccessibleDescription(m_category.isHistory ? QStringLiteral("Category")
+                                                  : QStringLiteral("Board"));
+    setCursor(Qt::PointingHandCursor);
+    m_longPress.setSingleShot(true);
+    m_longPress.setInterval(kLongPressMs);
+    connect(&m_longPress, &QTimer::timeout, this, [this] {
+        m_longPressed = true;
+        Q_EMIT menuRequested(m_category);
+    });
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void CategoryChip::setSelected(bool selected) {
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    setAccessibleName(m_category.label + (m_selected ? QStringLiteral(", selected") : QString()));
+    updateGeometry();
+    update();
+}
+
+QFont CategoryChip::labelFont() const {
+    QFont f = font();
+    f.setPixelSize(12);
+    f.setWeight(m_selected ? QFont::DemiBold : QFont::Normal);
+    return f;
+}
+
+QSize CategoryChip::sizeHint() const {
+    const int text = QFontMetrics(labelFont()).horizontalAdvance(m_category.label);
+    const int mark = m_category.isHistory ? kMarkSize : kDot;
+    return {10 + mark + 6 + text + 10, 6 + 16 + 6};
+}
+
+void CategoryChip::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (m_selected) {
+        QPainterPath bg;
+        bg.addRoundedRect(QRectF(rect()), 8, 8);
+        p.fillPath(bg, QColor(255, 255, 255, 31));
+    }
+    int x = 10;
+    if (m_category.isHistory) {
+        p.drawPixmap(x, (height() - kMarkSize) / 2,
+                     Icons::pixmap(IconKind::Clock, kMarkSize, QColor(255, 255, 255, 178),
+                                   devicePixelRatioF()));
+        x += kMarkSize;
+    } else {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgba(m_category.color));
+        p.drawEllipse(QRectF(x, (height() - kDot) / 2.0, kDot, kDot));
+        x += kDot;
+    }
+    x += 6;
+    p.setPen(m_selected ? QColor(255, 255, 255, 242) : QColor(255, 255, 255, 166));
+    p.setFont(labelFont());
+    p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft,
+               m_category.label);
+}
+
+void CategoryChip::mousePressEvent(QMouseEvent* event) {
+    m_longPressed = false;
+    if (event->button() == Qt::LeftButton && !m_category.isHistory)
+        m_longPress.start();
+    if (event->button() == Qt::RightButton && !m_category.isHistory)
+        Q_EMIT menuRequested(m_category);
+}
+
+void CategoryChip::mouseReleaseEvent(QMouseEvent* event) {
+    m_longPress.stop();
+    if (event->button() == Qt::LeftButton && !m_longPressed &&
+        rect().contains(event->position().toPoint())) {
+        Q_EMIT clicked(m_category.id);
+    }
+}
+
+} // namespace quillet

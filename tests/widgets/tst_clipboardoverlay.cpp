@@ -1,0 +1,443 @@
+#include "FakeHistoryStack.h"
+#include "FakeWindowFacilities.h"
+#include "WaitFor.h"
+#include "services/OverlayWindowService.h"
+#include "ui/overlay/ClipboardCardDelegate.h"
+#include "ui/overlay/ClipboardItemModel.h"
+#include "ui/overlay/ClipboardItemStrip.h"
+#include "ui/overlay/ClipboardOverlay.h"
+#include "ui/overlay/ImagePreviewCache.h"
+#include "ui/overlay/OverlayEmptyState.h"
+#include "ui/platform/PlatformContextMenu.h"
+#include "ui/platform/PlatformSearchField.h"
+#include "ui/widgets/AlertDialog.h"
+#include "ui/widgets/AppShortcutHandler.h"
+#include "ui/widgets/CategoryBar.h"
+#include "ui/widgets/CategoryChip.h"
+#include "ui/widgets/ColorPicker.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+
+using namespace quillet;
+using namespace quillet::testing;
+
+namespace {
+
+const DateTime kNow = *DateTime::parseIso(std::string_view("2024-06-01T12:00:00.000Z"));
+
+struct Fixture : FakeHistoryStack {
+    Fixture()
+        : FakeHistoryStack(kNow) {
+        testing::waitFor(settings.load());
+        testing::waitFor(boards.initialize());
+        testing::waitFor(repo.initialize());
+        testing::waitFor(service.initialize());
+    }
+
+    void addText(const QString& text, const QString& app = QStringLiteral("Notes")) {
+        ClipboardItemFields f;
+        f.id = QStringLiteral("t%1").arg(++counter);
+        f.createdAt = kNow.toLocal().addMicroseconds(-counter * 90'000'000LL);
+        f.sourceApp = app;
+        f.text = text;
+        f.metadata = QStringLiteral("%1 characters").arg(text.size());
+        testing::waitFor(repo.addFromLocalClipboard(ClipboardItem(std::move(f))));
+    }
+    void addLink(const QString& url) {
+        ClipboardItemFields f;
+        f.id = QStringLiteral("l%1").arg(++counter);
+        f.type = ClipboardItemType::Link;
+        f.createdAt = kNow.toLocal().addMicroseconds(-counter * 3'600'000'000LL);
+        f.sourceApp = QStringLiteral("Firefox");
+        f.url = url;
+        f.text = url;
+        f.metadata = QUrl(url).host();
+        testing::waitFor(repo.addFromLocalClipboard(ClipboardItem(std::move(f))));
+    }
+    void addImage() {
+        QDir().mkpath(dir.path() + QStringLiteral("/images"));
+        const QString path = dir.path() + QStringLiteral("/images/i.png");
+        QImage image(640, 480, QImage::Format_RGB32);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                image.setPixel(x, y, qRgb(x * 255 / 640, 90, y * 255 / 480));
+        image.save(path);
+        ClipboardItemFields f;
+        f.id = QStringLiteral("i%1").arg(++counter);
+        f.type = ClipboardItemType::Image;
+        f.createdAt = kNow.toLocal().addMicroseconds(-counter * 86'400'000'000LL);
+        f.sourceApp = QStringLiteral("GIMP");
+        f.imageUrl = path;
+        f.metadata = QStringLiteral("640 x 480");
+        testing::waitFor(repo.addFromLocalClipboard(ClipboardItem(std::move(f))));
+    }
+    ClipboardOverlay& makeOverlay() {
+        window.resize(1200, ClipboardOverlay::kPanelHeight);
+        overlay = new ClipboardOverlay(
+            service, repo, boards,
+            [this](ClipboardItem item) -> QCoro::Task<> {
+                pasted.push_back(item.id());
+                visibleWhilePasting = service.isVisible().value();
+                co_return;
+            },
+            clock, &window);
+        overlay->resize(window.size());
+        window.show();
+        return *overlay;
+    }
+    QStringList shownIds() const {
+        QStringList ids;
+        for (const auto& item : overlay->strip()->model()->items())
+            ids << item.id();
+        return ids;
+    }
+    static AlertDialog* dialog(const QString& name) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* d = qobject_cast<AlertDialog*>(w);
+                d && d->isVisible() && d->objectName() == name)
+                return d;
+        }
+        return nullptr;
+    }
+    static void click(AlertDialog* d, const QString& button) {
+        for (auto* b : d->findChildren<QPushButton*>()) {
+            if (b->accessibleName() == button) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return;
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("no button ") + button));
+    }
+
+    FakeWindowManager windows;
+    FakeScreenGeometry screens;
+    FakeHotkeyRegistrar registrar;
+    FakeMenuBarChannel menuBar;
+    OverlayWindowService service{windows, screens, registrar, menuBar, settings};
+    QWidget window;
+    ClipboardOverlay* overlay = nullptr;
+    std::vector<QString> pasted;
+    bool visibleWhilePasting = false;
+    int counter = 0;
+};
+
+} // namespace
+
+class TestClipboardOverlay final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void shownSelection() {
+        Fixture f;
+        f.addText(QStringLiteral("one"));
+        f.addText(QStringLiteral("two"));
+        f.addText(QStringLiteral("three"));
+        ClipboardOverlay& o = f.makeOverlay();
+        QCOMPARE(f.shownIds(), QStringList({"t3", "t2", "t1"}));
+        QCOMPARE(o.shownSelection(), std::optional<QString>(QStringLiteral("t3")));
+        Q_EMIT o.strip()->itemSelected(f.repo.items()[1]);
+        QCOMPARE(o.shownSelection(), std::optional<QString>(QStringLiteral("t2")));
+        QVERIFY(o.strip()->model()->isSelected(1) && !o.strip()->model()->isSelected(0));
+        testing::waitFor(o.onDeleteItem(f.repo.items()[1]));
+        QVERIFY(!o.selectedItemId());
+        QCOMPARE(o.shownSelection(), std::optional<QString>(QStringLiteral("t3")));
+    }
+
+    void doubleClickPastesThenHides() {
+        Fixture f;
+        f.addText(QStringLiteral("paste me"));
+        ClipboardOverlay& o = f.makeOverlay();
+        testing::waitFor(f.service.show());
+        testing::waitFor(o.onItemDoubleTap(f.repo.items()[0]));
+        QCOMPARE(f.pasted, std::vector<QString>{QStringLiteral("t1")});
+        QVERIFY(f.visibleWhilePasting);
+        QVERIFY(!f.service.isVisible().value());
+    }
+
+    void pinWithoutBoardsCreatesOne() {
+        Fixture f;
+        f.addText(QStringLiteral("keep"));
+        ClipboardOverlay& o = f.makeOverlay();
+        // Cancelled: nothing pinned, no board.
+        auto cancelled = o.onPinItem(f.repo.items()[0]);
+        QTRY_VERIFY(Fixture::dialog(QStringLiteral("boardDialog")));
+        Fixture::click(Fixture::dialog(QStringLiteral("boardDialog")), QStringLiteral("Cancel"));
+        testing::waitFor(std::move(cancelled));
+        QVERIFY(f.boards.boards().isEmpty());
+        QVERIFY(!f.repo.items()[0].boardId());
+
+        auto pinned = o.onPinItem(f.repo.items()[0]);
+        QTRY_VERIFY(Fixture::dialog(QStringLiteral("boardDialog")));
+        AlertDialog* d = Fixture::dialog(QStringLiteral("boardDialog"));
+        d->findChild<QLineEdit*>(QStringLiteral("boardName"))->setText(QStringLiteral("  Work  "));
+        Fixture::click(d, QStringLiteral("Create"));
+        testing::waitFor(std::move(pinned));
+        QCOMPARE(f.boards.boards().size(), 1);
+        const ClipboardBoard board = f.boards.boards()[0];
+        QCOMPARE(board.label(), QStringLiteral("Work"));
+        QCOMPARE(board.color(), kBoardPalette[0]);
+        QCOMPARE(o.selectedCategoryId(), board.id());
+        QCOMPARE(f.repo.items()[0].boardId(), std::optional<QString>(board.id()));
+        QCOMPARE(f.shownIds(), QStringList({"t1"}));
+    }
+
+    void pinFromHistoryAsksForTheBoard() {
+        Fixture f;
+        f.addText(QStringLiteral("a"));
+        auto work =
+            testing::waitFor(f.boards.createBoard(QStringLiteral("Work"), kBoardPalette[1]));
+        auto home =
+            testing::waitFor(f.boards.createBoard(QStringLiteral("Home"), kBoardPalette[2]));
+        ClipboardOverlay& o = f.makeOverlay();
+        auto cancelled = o.onPinItem(f.repo.items()[0]);
+        QTRY_VERIFY(Fixture::dialog(QStringLiteral("pinBoardPicker")));
+        AlertDialog* picker = Fixture::dialog(QStringLiteral("pinBoardPicker"));
+        QStringList offered;
+        for (auto* b : picker->findChildren<QPushButton*>(QStringLiteral("boardChoice")))
+            offered << b->text();
+        QCOMPARE(offered, QStringList({"Work", "Home"}));
+        Fixture::click(picker, QStringLiteral("Cancel"));
+        testing::waitFor(std::move(cancelled));
+        QVERIFY(!f.repo.items()[0].boardId());
+
+        auto chosen = o.onPinItem(f.repo.items()[0]);
+        QTRY_VERIFY(Fixture::dialog(QStringLiteral("pinBoardPicker")));
+        Fixture::click(Fixture::dialog(QStringLiteral("pinBoardPicker")), QStringLiteral("Home"));
+        testing::waitFor(std::move(chosen));
+        QCOMPARE(f.repo.items()[0].boardId(), std::optional<QString>(home.id()));
+        QVERIFY(f.shownIds().isEmpty());
+        QCOMPARE(o.strip()->emptyState()->text(), QStringLiteral("Copy something to get started"));
+        // From the board itself, pinning needs no picker; unpinning brings it back.
+        o.selectCategory(home.id());
+        QCOMPARE(f.shownIds(), QStringList({"t1"}));
+        testing::waitFor(o.onUnpinItem(f.repo.items()[0]));
+        QVERIFY(f.shownIds().isEmpty());
+        QCOMPARE(o.strip()->emptyState()->text(), QStringLiteral("No pinned clips in this board"));
+        Q_UNUSED(work);
+    }
+
+    void deletingTheSelectedBoard() {
+        Fixture f;
+        f.addText(QStringLiteral("a"));
+        auto work =
+            testing::waitFor(f.boards.createBoard(QStringLiteral("Work"), kBoardPalette[1]));
+        testing::waitFor(f.repo.pinItem(QStringLiteral("t1"), work.id()));
+        ClipboardOverlay& o = f.makeOverlay();
+        o.selectCategory(work.id());
+        auto removing = o.onDeleteBoard(work.toCategory());
+        QTRY_VERIFY(Fixture::dialog(QStringLiteral("deleteBoardDialog")));
+        AlertDialog* d = Fixture::dialog(QStringLiteral("deleteBoardDialog"));
+        QCOMPARE(d->findChild<QLabel*>(QStringLiteral("message"))->text(),
+                 QStringLiteral("Delete \"Work\" and move its clips back to history?"));
+        Fixture::click(d, QStringLiteral("Delete"));
+        testing::waitFor(std::move(removing));
+        QVERIFY(f.boards.boards().isEmpty());
+        QCOMPARE(o.selectedCategoryId(), QStringLiteral("history"));
+        QCOMPARE(f.shownIds(), QStringList({"t1"}));
+        QVERIFY(!f.repo.items()[0].boardId());
+    }
+
+    void boardDialogValidation() {
+        Fixture f;
+        ClipboardOverlay& o = f.makeOverlay();
+        auto adding = o.onAddBoard();
+        QTRY_VERIFY(Fixture::dialog(QStringLiteral("boardDialog")));
+        AlertDialog* d = Fixture::dialog(QStringLiteral("boardDialog"));
+        auto* name = d->findChild<QLineEdit*>(QStringLiteral("boardName"));
+        auto* picker = d->findChild<ColorPicker*>();
+        QVERIFY(name->text().isEmpty());
+        QCOMPARE(picker->ringedIndex(), 0);
+        name->setText(QStringLiteral("   "));
+        Fixture::click(d, QStringLiteral("Create"));
+        QVERIFY(d->isVisible());
+        name->setText(QStringLiteral("Ideas"));
+        picker->setSelected(kBoardPalette[5]);
+        QTest::keyClick(name, Qt::Key_Return);
+        testing::waitFor(std::move(adding));
+        QCOMPARE(f.boards.boards()[0].color(), kBoardPalette[5]);
+
+        // Editing starts from the board; a colour outside the palette rings nothing and stays.
+        testing::waitFor(
+            f.boards.updateBoard(f.boards.boards()[0].id(), QStringLiteral("Ideas"), 0xFF123456u));
+        auto editing = o.onEditBoard(f.boards.boards()[0].toCategory());
+        QTRY_VERIFY(Fixture::dialog(QStringLiteral("boardDialog")));
+        d = Fixture::dialog(QStringLiteral("boardDialog"));
+        QCOMPARE(d->windowTitle(), QStringLiteral("Edit Board"));
+        QCOMPARE(d->findChild<QLineEdit*>(QStringLiteral("boardName"))->text(),
+                 QStringLiteral("Ideas"));
+        QCOMPARE(d->findChild<ColorPicker*>()->ringedIndex(), -1);
+        d->findChild<QLineEdit*>(QStringLiteral("boardName"))->setText(QStringLiteral("Later"));
+        Fixture::click(d, QStringLiteral("Save"));
+        testing::waitFor(std::move(editing));
+        QCOMPARE(f.boards.boards()[0].label(), QStringLiteral("Later"));
+        QCOMPARE(f.boards.boards()[0].color(), 0xFF123456u);
+    }
+
+    void contextMenus_data() {
+        QTest::addColumn<QList<bool>>("destructive");
+        QTest::addColumn<QList<bool>>("dividers");
+        QTest::newRow("pin, delete") << QList<bool>{false, true} << QList<bool>{false, true};
+        QTest::newRow("pin, unpin, delete")
+            << QList<bool>{false, false, true} << QList<bool>{false, false, true};
+        QTest::newRow("only delete") << QList<bool>{true} << QList<bool>{false};
+        QTest::newRow("two destructive")
+            << QList<bool>{false, true, true} << QList<bool>{false, true, false};
+    }
+    void contextMenus() {
+        QFETCH(QList<bool>, destructive);
+        QFETCH(QList<bool>, dividers);
+        QList<PlatformContextMenuItem> items;
+        for (bool d : destructive)
+            items.append({QStringLiteral("row"), [] {}, d, IconKind::Pin});
+        const std::vector<bool> got = PlatformContextMenu::dividersBefore(items);
+        QCOMPARE(QList<bool>(got.begin(), got.end()), dividers);
+    }
+
+    void cardMenusAndChips() {
+        Fixture f;
+        f.addText(QStringLiteral("a"));
+        f.addText(QStringLiteral("b"));
+        auto work =
+            testing::waitFor(f.boards.createBoard(QStringLiteral("Work"), kBoardPalette[1]));
+        testing::waitFor(f.repo.pinItem(QStringLiteral("t1"), work.id()));
+        ClipboardOverlay& o = f.makeOverlay();
+        QCOMPARE(o.strip()->menuLabelsFor(f.repo.itemById(QStringLiteral("t2")).value()),
+                 QStringList({"Pin to board", "Delete"}));
+        o.selectCategory(work.id());
+        QCOMPARE(o.strip()->menuLabelsFor(f.repo.itemById(QStringLiteral("t1")).value()),
+                 QStringList({"Unpin", "Delete"}));
+        const QList<CategoryChip*> chips = o.categoryBar()->chips();
+        QCOMPARE(chips.size(), 2);
+        QVERIFY(chips[0]->category().isHistory && !chips[0]->isSelected());
+        QVERIFY(chips[1]->isSelected());
+        // A long press opens the board menu on a board chip only.
+        int menus = 0;
+        for (CategoryChip* chip : chips)
+            connect(chip, &CategoryChip::menuRequested, this, [&menus] { ++menus; });
+        QTest::mousePress(chips[0], Qt::LeftButton);
+        QTest::qWait(CategoryChip::kLongPressMs + 100);
+        QTest::mouseRelease(chips[0], Qt::LeftButton);
+        QCOMPARE(menus, 0);
+        QTest::mousePress(chips[1], Qt::LeftButton);
+        QTest::qWait(CategoryChip::kLongPressMs + 100);
+        QTest::mouseRelease(chips[1], Qt::LeftButton);
+        QCOMPARE(menus, 1);
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+
+    void emptyStates_data() {
+        QTest::addColumn<bool>("isHistory");
+        QTest::addColumn<bool>("isSearching");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("history") << true << false << "Copy something to get started";
+        QTest::newRow("board") << false << false << "No pinned clips in this board";
+        QTest::newRow("search in history") << true << true << "No clips match your search";
+        QTest::newRow("search in board") << false << true << "No clips match your search";
+    }
+    void emptyStates() {
+        QFETCH(bool, isHistory);
+        QFETCH(bool, isSearching);
+        QFETCH(QString, text);
+        QCOMPARE(OverlayEmptyState::textFor(isHistory, isSearching), text);
+    }
+
+    void badge_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("badge");
+        QTest::newRow("plain") << "notes"
+                               << "N";
+        QTest::newRow("empty") << ""
+                               << "?";
+        QTest::newRow("combining accent")
+            << QString::fromUtf8("e\u0301clair") << QString::fromUtf8("E\u0301");
+        QTest::newRow("emoji") << QString::fromUtf8("\U0001F600 App")
+                               << QString::fromUtf8("\U0001F600");
+        QTest::newRow("flag") << QString::fromUtf8("\U0001F1E9\U0001F1EA Bank")
+                              << QString::fromUtf8("\U0001F1E9\U0001F1EA");
+    }
+    void badge() {
+        QFETCH(QString, source);
+        QFETCH(QString, badge);
+        QCOMPARE(ClipboardCardDelegate::badgeText(source), badge);
+    }
+
+    void typeToSearchFillsTheField() {
+        Fixture f;
+        f.addText(QStringLiteral("alpha"));
+        f.addText(QStringLiteral("beta"));
+        ClipboardOverlay& o = f.makeOverlay();
+        AppShortcutHandler handler(f.window, f.service, f.settings);
+        testing::waitFor(f.service.show());
+        o.setFocus();
+        QTest::keyClick(&o, 'b');
+        PlatformSearchField* field = o.categoryBar()->searchField();
+        QVERIFY(o.categoryBar()->isSearchActive());
+        QCOMPARE(field->text(), QStringLiteral("b"));
+        QCOMPARE(field->cursorPosition(), 1);
+        QTRY_VERIFY(field->hasFocus());
+        QCOMPARE(f.shownIds(), QStringList({"t2"}));
+        QTest::keyClicks(field, "z");
+        QVERIFY(f.shownIds().isEmpty());
+        QCOMPARE(o.strip()->emptyState()->text(), QStringLiteral("No clips match your search"));
+        QTest::keyClick(field, Qt::Key_Escape);
+        QVERIFY(!o.categoryBar()->isSearchActive());
+        QVERIFY(field->text().isEmpty());
+        QCOMPARE(f.shownIds(), QStringList({"t2", "t1"}));
+        QTest::keyClick(&o, Qt::Key_Escape);
+        QVERIFY(!f.service.isVisible().value());
+    }
+
+    void accessibleCards() {
+        Fixture f;
+        f.addText(QStringLiteral("hello   world"));
+        ClipboardOverlay& o = f.makeOverlay();
+        const QModelIndex index = o.strip()->model()->index(0);
+        QCOMPARE(index.data(Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("Text, 1 minute ago: hello world"));
+        QCOMPARE(o.categoryBar()->chips()[0]->accessibleName(),
+                 QStringLiteral("Clipboard History, selected"));
+    }
+
+    // Pictures for people to look at: the overlay with a seeded history, and with the search
+    // open. Written when QUILLET_SCREENSHOT_DIR names a folder.
+    void screenshots() {
+        const QString folder = qEnvironmentVariable("QUILLET_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            QSKIP("QUILLET_SCREENSHOT_DIR not set");
+        Fixture f;
+        f.addImage();
+        f.addLink(QStringLiteral("https://www.debian.org/releases/bookworm/"));
+        f.addText(QStringLiteral(
+                      "Meeting notes: ship the overlay on Friday, then look at the sync stack."),
+                  QStringLiteral("Obsidian"));
+        f.addText(QStringLiteral("git commit -m \"Overlay: cards, boards and search\""),
+                  QStringLiteral("Terminal"));
+        testing::waitFor(f.boards.createBoard(QStringLiteral("Work"), kBoardPalette[5]));
+        testing::waitFor(f.boards.createBoard(QStringLiteral("Recipes"), kBoardPalette[3]));
+        ClipboardOverlay& o = f.makeOverlay();
+        // A desktop-like backdrop behind the translucent panel.
+        QPalette backdrop = f.window.palette();
+        backdrop.setColor(QPalette::Window, QColor(0x5B, 0x6E, 0x8C));
+        f.window.setPalette(backdrop);
+        f.window.setAutoFillBackground(true);
+        testing::waitFor(f.service.show());
+        QTest::qWait(ClipboardOverlay::kSlideMs + 200);
+        QDir().mkpath(folder);
+        QTRY_VERIFY(o.strip()->previews()->cachedBytes() > 0);
+        QTest::qWait(50);
+        QVERIFY(f.window.grab().save(folder + QStringLiteral("/overlay-strip.png")));
+        f.service.beginTypeToSearch(QStringLiteral("o"));
+        QTest::qWait(50);
+        QVERIFY(f.window.grab().save(folder + QStringLiteral("/overlay-search.png")));
+    }
+};
+
+QTEST_MAIN(TestClipboardOverlay)
+#include "tst_clipboardoverlay.moc"
