@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStackedLayout>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 namespace quillet {
@@ -27,8 +28,14 @@ ClipboardItemStrip::ClipboardItemStrip(const Clock& clock, QWidget* parent)
                                        48ll << 20, this))
     , m_delegate(new ClipboardCardDelegate(*m_previews, this))
     , m_view(new QListView(this))
-    , m_empty(new OverlayEmptyState(this))
-    , m_stack(new QStackedLayout(this)) {
+    , m_empty(new OverlayEmptyState(this)) {
+    // Cards 168 wide and as tall as the strip, 10 apart; 14 at the sides, 4 above, 14 below
+    // (each cell holds a card and the gap after it).
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(14, 4, 14 - ClipboardCardDelegate::kGap, 14);
+    auto* host = new QWidget(this);
+    outer->addWidget(host);
+    m_stack = new QStackedLayout(host);
     m_view->setObjectName(QStringLiteral("cardStrip"));
     m_view->setAccessibleName(QStringLiteral("Clipboard entries"));
     m_view->setModel(m_model);
@@ -48,9 +55,6 @@ ClipboardItemStrip::ClipboardItemStrip(const Clock& clock, QWidget* parent)
     m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_view->viewport()->setAutoFillBackground(false);
     m_view->viewport()->installEventFilter(this);
-    // Cards 168 wide and as tall as the strip, 10 apart; 14 at the sides, 4 above, 14 below
-    // (each cell holds a card and the gap after it).
-    m_stack->setContentsMargins(14, 4, 14 - ClipboardCardDelegate::kGap, 14);
     m_stack->addWidget(m_view);
     m_stack->addWidget(m_empty);
     connect(m_previews, &ImagePreviewCache::ready, m_view->viewport(),

@@ -57,7 +57,7 @@ private:
     ClipboardCardDelegate* m_delegate;
     QListView* m_view;
     OverlayEmptyState* m_empty;
-    QStackedLayout* m_stack;
+    QStackedLayout* m_stack = nullptr;
 };
 
 } // namespace quillet
