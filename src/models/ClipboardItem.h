@@ -104,6 +104,8 @@ public:
     // A hint that matchesSearch will soon run on this entry: starts loading what it reads, so
     // that a search over many entries does not wait on memory one entry at a time.
     void prefetchSearch() const;
+    // Builds the cached search text now (any thread), so that the first search is not slowed.
+    void prepareSearch() const { searchText(); }
 
     bool operator==(const ClipboardItem& other) const;
 

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -113,6 +114,11 @@ void ClipboardRepository::loadItems() {
         qWarning().noquote() << "Skipped" << unreadable << "unreadable stored history entr(y/ies)";
     m_items = std::move(items);
     reindex();
+    // The first search would otherwise build every entry's search text while the user types.
+    (void)QtConcurrent::run([items = m_items] {
+        for (const ClipboardItem& item : items)
+            item.prepareSearch();
+    });
 }
 
 QCoro::Task<> ClipboardRepository::clearLegacySeedData() {

@@ -107,5 +107,11 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStartup)
+int main(int argc, char** argv) {
+    // The skipped step is reported in the debug log, which the test runner mutes.
+    qputenv("QT_LOGGING_RULES", "*.debug=true");
+    QCoreApplication app(argc, argv);
+    TestStartup test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_startup.moc"

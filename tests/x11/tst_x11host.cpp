@@ -119,6 +119,9 @@ private Q_SLOTS:
         Peer app({QStringLiteral("window")});
         QVERIFY(app.ready());
         Fixture f;
+        // The window manager activates the peer's window in its own time.
+        QTRY_COMPARE_WITH_TIMEOUT(testing::waitFor(f.channel.frontmostAppName()),
+                                  std::optional<QString>(QStringLiteral("PeerApp")), 10000);
         f.copy("hello from xclip");
         f.copy("  https://example.org/path?q=1\n");
         f.copy(pngBytes(640, 480), QStringLiteral("image/png"));
