@@ -13,6 +13,7 @@
 #include "utils/DisplayLayout.h"
 
 #include <QBuffer>
+#include <QDialog>
 #include <QImage>
 #include <QProcess>
 #include <QSignalSpy>
@@ -222,6 +223,31 @@ private Q_SLOTS:
         // The tray's request reaches the same window.
         testing::waitFor(menuBar.deliver(QStringLiteral("toggleOverlay")));
         QVERIFY(windows.window()->isVisible());
+    }
+
+    void blurOnlyWhenFocusLeavesTheProgram() {
+        WidgetWindowManager windows;
+        testing::waitFor(windows.prepare(WindowOptions{QSize(800, 264)}));
+        testing::waitFor(windows.setFrame(QRect(0, 600, 800, 264)));
+        testing::waitFor(windows.show());
+        testing::waitFor(windows.focus());
+        QTRY_VERIFY_WITH_TIMEOUT(windows.window()->isActiveWindow(), 5000);
+        QSignalSpy blurred(&windows, &WindowManager::blurred);
+        // A dialog of the window takes the focus: not a blur.
+        QDialog dialog(windows.window());
+        dialog.resize(200, 100);
+        dialog.show();
+        dialog.activateWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.isActiveWindow(), 5000);
+        QTest::qWait(200);
+        QCOMPARE(blurred.count(), 0);
+        dialog.close();
+        testing::waitFor(windows.focus());
+        QTRY_VERIFY_WITH_TIMEOUT(windows.window()->isActiveWindow(), 5000);
+        // Another program's window does.
+        Peer other({QStringLiteral("window")});
+        QVERIFY(other.ready());
+        QTRY_VERIFY_WITH_TIMEOUT(blurred.count() >= 1, 5000);
     }
 
     void combinationHeldElsewhereFails() {

@@ -1,6 +1,9 @@
 #include "ui/platform/OverlayWindow.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace quillet {
@@ -21,8 +24,24 @@ void OverlayWindow::setContent(QWidget* content) {
 
 void OverlayWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible())
-        Q_EMIT deactivated();
+    if (event->type() != QEvent::ActivationChange || isActiveWindow() || !isVisible())
+        return;
+    // A dialog or menu of this window taking the focus is not leaving it; look once the new
+    // active window is known.
+    QPointer<OverlayWindow> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->isVisible() && !self->focusStaysWithin())
+            Q_EMIT self->deactivated();
+    });
+}
+
+bool OverlayWindow::focusStaysWithin() const {
+    for (const QWidget* w = QApplication::activeWindow(); w;
+         w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
+        if (w == this)
+            return true;
+    }
+    return false;
 }
 
 } // namespace quillet
