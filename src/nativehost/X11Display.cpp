@@ -60,6 +60,14 @@ quint32 X11Display::activeWindow() const {
         return 0;
     quint32 window = 0;
     std::memcpy(&window, bytes->constData(), sizeof window);
+    if (window == 0)
+        return 0;
+    // Some window managers leave a window that has since been hidden as the active one.
+    const auto cookie = xcb_get_window_attributes(m_connection, window);
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(m_connection, cookie, nullptr));
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+        return 0;
     return window;
 }
 
