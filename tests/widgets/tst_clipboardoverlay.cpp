@@ -160,6 +160,42 @@ private Q_SLOTS:
         QVERIFY(!f.service.isVisible().value());
     }
 
+    void pointerGestures() {
+        Fixture f;
+        f.addText(QStringLiteral("older"));
+        f.addText(QStringLiteral("newer"));
+        ClipboardOverlay& o = f.makeOverlay();
+        testing::waitFor(f.service.show());
+        QListView* view = o.strip()->view();
+        QTRY_VERIFY(view->isVisible());
+        const QPoint second = view->visualRect(view->model()->index(1, 0)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second);
+        QCOMPARE(o.shownSelection(), std::optional<QString>(QStringLiteral("t1")));
+
+        // Right click: the card's menu at the pointer; "Delete" closes it, then deletes.
+        QTest::mouseClick(view->viewport(), Qt::RightButton, {}, second);
+        QTRY_VERIFY(qobject_cast<PlatformContextMenu*>(QApplication::activePopupWidget()));
+        auto* menu = qobject_cast<PlatformContextMenu*>(QApplication::activePopupWidget());
+        QCOMPARE(menu->pos(), view->viewport()->mapToGlobal(second));
+        QStringList labels;
+        QWidget* deleteRow = nullptr;
+        for (QWidget* row : menu->findChildren<QWidget*>(QStringLiteral("contextMenuRow"))) {
+            labels << row->accessibleName();
+            if (row->accessibleName() == QLatin1String("Delete"))
+                deleteRow = row;
+        }
+        QCOMPARE(labels, QStringList({"Pin to board", "Delete"}));
+        QCOMPARE(menu->findChildren<QWidget*>(QStringLiteral("contextMenuDivider")).size(), 1);
+        QTest::mouseClick(deleteRow, Qt::LeftButton);
+        QTRY_COMPARE(f.shownIds(), QStringList({"t2"}));
+
+        // Double click: written back, then hidden.
+        const QPoint first = view->visualRect(view->model()->index(0, 0)).center();
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, first);
+        QTRY_COMPARE(f.pasted, std::vector<QString>{QStringLiteral("t2")});
+        QTRY_VERIFY(!f.service.isVisible().value());
+    }
+
     void pinWithoutBoardsCreatesOne() {
         Fixture f;
         f.addText(QStringLiteral("keep"));
