@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The local stack's database enforces what a hosted project enforces: each user reaches only
+# their own clips, devices and blobs, as the API roles with the request's JWT claims; clips are in
+# the realtime publication and their changes come out of a wal2json slot; data survives a restart.
+# Usage: localbase-db-test.sh <quillet_setup_sql>
+set -uo pipefail
+here=$(cd "$(dirname "$0")/../.." && pwd)
+db="$here/tools/localbase/localbase-db.sh"
+export QUILLET_SETUP_SQL=$1
+dir=$(mktemp -d)
+trap '"$db" stop "$dir" >/dev/null 2>&1; rm -rf "$dir"' EXIT
+"$db" start "$dir" >/dev/null || { cat "$dir"/*.log; exit 1; }
+
+failures=0
+check() { # description, expected text (grep -E), then the output
+  if grep -qE -- "$2" <<<"$3"; then echo "ok   - $1"; else
+    echo "FAIL - $1"; echo "  expected /$2/ in:"; sed 's/^/    /' <<<"$3"; failures=$((failures + 1)); fi
+}
+succeeds() { # description, then the output, which must hold no error
+  if ! grep -q 'ERROR' <<<"$2"; then echo "ok   - $1"; else
+    echo "FAIL - $1"; sed 's/^/    /' <<<"$2"; failures=$((failures + 1)); fi
+}
+sql() { "$db" psql "$dir" -t -A -c "$1" 2>&1; }
+# Runs SQL as an API role with a JWT's claims, in one transaction, as the server will.
+as() { # role, sub (may be empty), sql
+  local claims="{\"role\":\"$1\"${2:+,\"sub\":\"$2\"}}"
+  "$db" psql "$dir" -t -A -v ON_ERROR_STOP=1 <<SQL 2>&1
+begin;
+select set_config('request.jwt.claims', '$claims', true) \g /dev/null
+set local role $1;
+$3;
+commit;
+SQL
+}
+
+A=11111111-1111-4111-8111-111111111111
+B=22222222-2222-4222-8222-222222222222
+sql "insert into auth.users (id, email, encrypted_password) values
+     ('$A', 'a@example.org', 'x'), ('$B', 'b@example.org', 'x')" >/dev/null
+
+clip() { # id, user
+  echo "insert into public.clips (id, user_id, origin_device_id, created_at, updated_at, type,
+        ciphertext) values ('$1', '$2', 'dev', now(), now(), 'text', 'c2VjcmV0')"
+}
+check "auth.uid() reads the claims" "^$A$" "$(as authenticated "$A" "select auth.uid()")"
+succeeds "a user writes an own clip" "$(as authenticated "$A" "$(clip c1 "$A")")"
+check "a user cannot write a clip for another" \
+  'ERROR:  new row violates row-level security policy for table "clips"' \
+  "$(as authenticated "$A" "$(clip c2 "$B")")"
+check "the owner sees the clip" "^c1$" "$(as authenticated "$A" "select id from public.clips")"
+check "another user sees nothing" "^0$" "$(as authenticated "$B" "select count(*) from public.clips")"
+check "anon sees nothing" "^0$" "$(as anon "" "select count(*) from public.clips")"
+check "another user cannot delete it" "^0$" \
+  "$(as authenticated "$B" "delete from public.clips where id = 'c1' returning 1" | grep -c 1)"
+check "service_role sees every clip" "^1$" "$(as service_role "" "select count(*) from public.clips")"
+check "devices follow the same rule" \
+  'ERROR:  new row violates row-level security policy for table "devices"' \
+  "$(as authenticated "$A" "insert into public.devices values ('$B', 'd', now(), 'linux', '1')")"
+
+blob() { # user folder
+  echo "insert into storage.objects (bucket_id, name, owner) values ('clipboard-blobs', '$1/c1.bin', auth.uid())"
+}
+check "the blob bucket exists, private" "^clipboard-blobs\|f$" "$(sql "select id, public from storage.buckets")"
+succeeds "a user stores a blob in the own folder" "$(as authenticated "$A" "$(blob "$A")")"
+check "a user cannot store into another's folder" \
+  'ERROR:  new row violates row-level security policy for table "objects"' \
+  "$(as authenticated "$A" "$(blob "$B")")"
+check "another user cannot see the blob" "^0$" \
+  "$(as authenticated "$B" "select count(*) from storage.objects")"
+check "storage.foldername" "^\{$A\}$" "$(sql "select storage.foldername('$A/c1.bin')")"
+
+check "clips are published for realtime" "^public\|clips$" \
+  "$(sql "select schemaname, tablename from pg_publication_tables where pubname = 'supabase_realtime'")"
+sql "select pg_create_logical_replication_slot('quillet_test', 'wal2json')" >/dev/null
+as authenticated "$A" "update public.clips set ciphertext = 'bmV3' where id = 'c1'" >/dev/null
+check "changes come out of a wal2json slot" '"action":"U","schema":"public","table":"clips"' \
+  "$(sql "select data from pg_logical_slot_get_changes('quillet_test', null, null, 'format-version', '2', 'include-transaction', 'false')" | tr -d ' ')"
+sql "select pg_drop_replication_slot('quillet_test')" >/dev/null
+
+"$db" stop "$dir" >/dev/null
+"$db" start "$dir" >/dev/null
+check "data survives a restart" "^bmV3$" "$(as authenticated "$A" "select ciphertext from public.clips")"
+exit "$failures"

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The database of the local stack: a private PostgreSQL 15 (with wal2json for realtime) on
+# 127.0.0.1, run as the unprivileged postgres user in a folder of its own.
+#
+#   localbase-db.sh start DIR    creates DIR (first time: initdb, bootstrap, the app's setup SQL)
+#                                or starts it again with its data; prints "port=N"
+#   localbase-db.sh stop DIR
+#   localbase-db.sh psql DIR ... runs psql as the superuser on it
+#
+# QUILLET_SETUP_SQL: the program printing the app's setup SQL (default: next to this build).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+bin=/usr/lib/postgresql/15/bin
+cmd=${1:?start, stop or psql}
+dir=${2:?data folder}
+as_pg() { if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi; }
+
+free_port() {
+  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+psql_on() {
+  local port
+  port=$(cat "$dir/port")
+  as_pg "$bin/psql" -X -q -h "$dir/socket" -p "$port" -U postgres -d postgres -v ON_ERROR_STOP=1 "$@"
+}
+
+case "$cmd" in
+start)
+  first=0
+  if [ ! -f "$dir/data/PG_VERSION" ]; then
+    first=1
+    mkdir -p "$dir/data" "$dir/socket"
+    [ "$(id -u)" = 0 ] && chown -R postgres:postgres "$dir"
+    chmod 700 "$dir/data"
+    as_pg "$bin/initdb" -D "$dir/data" -U postgres --auth=trust -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log"
+    free_port >"$dir/port"
+  fi
+  port=$(cat "$dir/port")
+  as_pg "$bin/pg_ctl" -D "$dir/data" -l "$dir/postgres.log" -w start -o \
+    "-p $port -k $dir/socket -c listen_addresses=127.0.0.1 -c wal_level=logical \
+     -c max_replication_slots=8 -c max_wal_senders=8 -c fsync=off" >/dev/null
+  if [ "$first" = 1 ]; then
+    psql_on -f "$here/bootstrap.sql"
+    setup=${QUILLET_SETUP_SQL:-quillet_setup_sql}
+    "$setup" | psql_on
+  fi
+  echo "port=$port"
+  ;;
+stop)
+  as_pg "$bin/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null
+  ;;
+psql)
+  shift 2
+  psql_on "$@"
+  ;;
+*)
+  echo "unknown command: $cmd" >&2
+  exit 2
+  ;;
+esac
