@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+npm ci --prefix tools/localbase/conformance --no-audit --no-fund >/dev/null
 cmake --preset ci >/dev/null
 cmake --build --preset ci
 ctest --preset ci --timeout 600

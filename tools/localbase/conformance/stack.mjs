@@ -1,0 +1,21 @@
+// Starts the local stack in a folder of its own and stops it at the end of the test file.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const script = join(dirname(fileURLToPath(import.meta.url)), '..', 'localbase.sh');
+
+export function startStack(lifetime = 3600) {
+  const dir = mkdtempSync(join(tmpdir(), 'localbase-'));
+  const line = execFileSync(script, ['start', dir, String(lifetime)], { encoding: 'utf8' });
+  const info = JSON.parse(line.trim().split('\n').pop());
+  return {
+    ...info,
+    stop() {
+      execFileSync(script, ['stop', dir]);
+      rmSync(dir, { recursive: true, force: true });
+    },
+  };
+}

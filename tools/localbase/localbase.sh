@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The whole local stack: the database (localbase-db.sh) and the server on loopback.
+#
+#   localbase.sh start DIR [access-token-lifetime]   prints the server's JSON line
+#                                                    {"url","anon_key","service_key"}
+#   localbase.sh stop DIR
+#
+# QUILLET_LOCALBASE: the server program; QUILLET_SETUP_SQL: see localbase-db.sh.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+cmd=${1:?start or stop}
+dir=${2:?data folder}
+case "$cmd" in
+start)
+  lifetime=${3:-3600}
+  port=$("$here/localbase-db.sh" start "$dir" | sed 's/^port=//')
+  if [ ! -f "$dir/jwt_secret" ]; then
+    (umask 077; head -c 48 /dev/urandom | base64 | tr -d '\n/+=' >"$dir/jwt_secret")
+  fi
+  server=${QUILLET_LOCALBASE:-quillet_localbase}
+  "$server" --db "host=$dir/socket port=$port user=postgres dbname=postgres" \
+    --jwt-secret-file "$dir/jwt_secret" --access-token-lifetime "$lifetime" \
+    >"$dir/server.json" 2>"$dir/server.log" &
+  echo $! >"$dir/server.pid"
+  for _ in $(seq 1 100); do [ -s "$dir/server.json" ] && break; sleep 0.05; done
+  [ -s "$dir/server.json" ] || { cat "$dir/server.log" >&2; exit 1; }
+  cat "$dir/server.json"
+  ;;
+stop)
+  if [ -f "$dir/server.pid" ]; then
+    kill "$(cat "$dir/server.pid")" 2>/dev/null || true
+    rm -f "$dir/server.pid"
+  fi
+  "$here/localbase-db.sh" stop "$dir" || true
+  ;;
+*)
+  echo "unknown command: $cmd" >&2
+  exit 2
+  ;;
+esac

@@ -1,0 +1,77 @@
+#include "LocalbaseServer.h"
+
+#include <QHttpServerResponder>
+#include <QUrlQuery>
+
+namespace localbase {
+
+namespace {
+
+// Far in the future, as the CLI's demo keys are.
+constexpr qint64 kKeyExpiry = 1983812996;
+
+QByteArray apiKeyOf(const QHttpServerRequest& request) {
+    const QByteArray header = request.value("apikey");
+    if (!header.isEmpty())
+        return header;
+    return request.query().queryItemValue(QStringLiteral("apikey")).toUtf8();
+}
+
+} // namespace
+
+LocalbaseServer::LocalbaseServer(Settings settings, QObject* parent)
+    : QAbstractHttpServer(parent)
+    , m_settings(std::move(settings))
+    , m_jwt(m_settings.jwtSecret)
+    , m_db(m_settings.conninfo)
+    , m_auth(m_db, m_jwt, m_settings.issuer, m_settings.accessTokenLifetime) {
+    m_anonKey = m_jwt.sign({{"iss", "supabase-demo"}, {"role", "anon"}, {"exp", kKeyExpiry}});
+    m_serviceKey =
+        m_jwt.sign({{"iss", "supabase-demo"}, {"role", "service_role"}, {"exp", kKeyExpiry}});
+}
+
+std::optional<HttpReply> LocalbaseServer::checkApiKey(const QHttpServerRequest& request) const {
+    const QByteArray key = apiKeyOf(request);
+    if (key.isEmpty()) {
+        return HttpReply::json(401,
+                               {{"message", "No API key found in request"},
+                                {"hint", "No `apikey` request header or url param was found."}});
+    }
+    if (key != m_anonKey && key != m_serviceKey) {
+        return HttpReply::json(
+            401, {{"message", "Invalid API key"},
+                  {"hint", "Double check your Supabase `anon` or `service_role` API key."}});
+    }
+    return std::nullopt;
+}
+
+bool LocalbaseServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+    const QString path = request.url().path();
+    if (auto refused = checkApiKey(request)) {
+        send(request, socket, *refused);
+        return true;
+    }
+    const QString authPrefix = QStringLiteral("/auth/v1");
+    if (path.startsWith(authPrefix)) {
+        send(request, socket, m_auth.handle(request, path.mid(authPrefix.size())));
+        return true;
+    }
+    return false;
+}
+
+void LocalbaseServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
+    send(request, socket,
+         HttpReply::json(404, {{"message", "no Route matched with those values"}}));
+}
+
+void LocalbaseServer::send(const QHttpServerRequest& request, QTcpSocket* socket,
+                           const HttpReply& reply) {
+    QHttpServerResponder responder = makeResponder(request, socket);
+    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
+    for (const auto& [name, value] : reply.headers)
+        responder.writeHeader(name, value);
+    responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+    responder.writeBody(reply.body);
+}
+
+} // namespace localbase

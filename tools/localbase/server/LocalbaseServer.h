@@ -1,0 +1,49 @@
+#pragma once
+
+#include "AuthApi.h"
+#include "HttpReply.h"
+#include "Jwt.h"
+#include "PgConnection.h"
+
+#include <QAbstractHttpServer>
+
+namespace localbase {
+
+// The loopback stand-in for a hosted project: checks the API key as the gateway does and hands
+// each request to its service.
+class LocalbaseServer final : public QAbstractHttpServer {
+    Q_OBJECT
+public:
+    struct Settings {
+        QByteArray conninfo;
+        QByteArray jwtSecret;
+        qint64 accessTokenLifetime = 3600;
+        QString issuer;
+    };
+
+    explicit LocalbaseServer(Settings settings, QObject* parent = nullptr);
+
+    bool isReady() const { return m_db.isOpen(); }
+    QByteArray databaseError() const { return m_db.errorMessage(); }
+    const QByteArray& anonKey() const { return m_anonKey; }
+    const QByteArray& serviceKey() const { return m_serviceKey; }
+    // The address the server answers at, once it listens.
+    void setBaseUrl(const QString& url) { m_auth.setIssuer(url + QStringLiteral("/auth/v1")); }
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+
+private:
+    std::optional<HttpReply> checkApiKey(const QHttpServerRequest& request) const;
+    static void send(const QHttpServerRequest& request, QTcpSocket* socket, const HttpReply& reply);
+
+    Settings m_settings;
+    Jwt m_jwt;
+    PgConnection m_db;
+    AuthApi m_auth;
+    QByteArray m_anonKey;
+    QByteArray m_serviceKey;
+};
+
+} // namespace localbase
