@@ -3,15 +3,10 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { createClient as create } from '@supabase/supabase-js';
-import WebSocket from 'ws';
+import { options } from './clients.mjs';
 import { startStack } from './stack.mjs';
 
 let stack;
-const options = {
-  auth: { persistSession: false, autoRefreshToken: false },
-  // Node 20 has no WebSocket of its own.
-  realtime: { transport: WebSocket },
-};
 const createClient = (url, key, opts) => create(url, key, opts);
 
 before(async () => {

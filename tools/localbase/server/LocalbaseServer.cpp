@@ -24,7 +24,8 @@ LocalbaseServer::LocalbaseServer(Settings settings, QObject* parent)
     , m_settings(std::move(settings))
     , m_jwt(m_settings.jwtSecret)
     , m_db(m_settings.conninfo)
-    , m_auth(m_db, m_jwt, m_settings.issuer, m_settings.accessTokenLifetime) {
+    , m_auth(m_db, m_jwt, m_settings.issuer, m_settings.accessTokenLifetime)
+    , m_rest(m_db, m_jwt) {
     m_anonKey = m_jwt.sign({{"iss", "supabase-demo"}, {"role", "anon"}, {"exp", kKeyExpiry}});
     m_serviceKey =
         m_jwt.sign({{"iss", "supabase-demo"}, {"role", "service_role"}, {"exp", kKeyExpiry}});
@@ -54,6 +55,11 @@ bool LocalbaseServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
     const QString authPrefix = QStringLiteral("/auth/v1");
     if (path.startsWith(authPrefix)) {
         send(request, socket, m_auth.handle(request, path.mid(authPrefix.size())));
+        return true;
+    }
+    const QString restPrefix = QStringLiteral("/rest/v1");
+    if (path.startsWith(restPrefix)) {
+        send(request, socket, m_rest.handle(request, path.mid(restPrefix.size())));
         return true;
     }
     return false;

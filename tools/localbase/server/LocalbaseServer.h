@@ -4,6 +4,7 @@
 #include "HttpReply.h"
 #include "Jwt.h"
 #include "PgConnection.h"
+#include "RestApi.h"
 
 #include <QAbstractHttpServer>
 
@@ -42,6 +43,7 @@ private:
     Jwt m_jwt;
     PgConnection m_db;
     AuthApi m_auth;
+    RestApi m_rest;
     QByteArray m_anonKey;
     QByteArray m_serviceKey;
 };

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "HttpReply.h"
+#include "Jwt.h"
+
+#include <QByteArray>
+#include <QHttpServerRequest>
+
+#include <variant>
+
+namespace localbase {
+
+class PgConnection;
+
+// Who makes a request: the role and claims of its bearer token (anon without one), and the
+// transaction that runs SQL as that role with those claims, as PostgREST and Storage do.
+struct RequestContext {
+    QByteArray role;
+    QByteArray claims; // JSON
+    QByteArray sub;
+
+    // The context of a request's bearer token, or the PostgREST-shaped 401.
+    static std::variant<RequestContext, HttpReply> fromRequest(const QHttpServerRequest& request,
+                                                               const Jwt& jwt);
+    // begin; set local role; the claim settings; UTC. False when the role cannot be taken.
+    bool begin(PgConnection& db, const QByteArray& method, const QByteArray& path) const;
+};
+
+QByteArray requestHeader(const QHttpServerRequest& request, const QByteArray& name);
+
+} // namespace localbase
