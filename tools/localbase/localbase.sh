@@ -20,6 +20,7 @@ start)
   server=${QUILLET_LOCALBASE:-quillet_localbase}
   "$server" --db "host=$dir/socket port=$port user=postgres dbname=postgres" \
     --jwt-secret-file "$dir/jwt_secret" --access-token-lifetime "$lifetime" \
+    --storage-dir "$dir/storage" \
     >"$dir/server.json" 2>"$dir/server.log" &
   echo $! >"$dir/server.pid"
   for _ in $(seq 1 100); do [ -s "$dir/server.json" ] && break; sleep 0.05; done

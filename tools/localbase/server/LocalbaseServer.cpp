@@ -25,7 +25,8 @@ LocalbaseServer::LocalbaseServer(Settings settings, QObject* parent)
     , m_jwt(m_settings.jwtSecret)
     , m_db(m_settings.conninfo)
     , m_auth(m_db, m_jwt, m_settings.issuer, m_settings.accessTokenLifetime)
-    , m_rest(m_db, m_jwt) {
+    , m_rest(m_db, m_jwt)
+    , m_storage(m_db, m_jwt, m_settings.storageFolder) {
     m_anonKey = m_jwt.sign({{"iss", "supabase-demo"}, {"role", "anon"}, {"exp", kKeyExpiry}});
     m_serviceKey =
         m_jwt.sign({{"iss", "supabase-demo"}, {"role", "service_role"}, {"exp", kKeyExpiry}});
@@ -55,6 +56,11 @@ bool LocalbaseServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
     const QString authPrefix = QStringLiteral("/auth/v1");
     if (path.startsWith(authPrefix)) {
         send(request, socket, m_auth.handle(request, path.mid(authPrefix.size())));
+        return true;
+    }
+    const QString storagePrefix = QStringLiteral("/storage/v1");
+    if (path.startsWith(storagePrefix)) {
+        send(request, socket, m_storage.handle(request, path.mid(storagePrefix.size())));
         return true;
     }
     const QString restPrefix = QStringLiteral("/rest/v1");

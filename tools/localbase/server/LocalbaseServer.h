@@ -5,6 +5,7 @@
 #include "Jwt.h"
 #include "PgConnection.h"
 #include "RestApi.h"
+#include "StorageApi.h"
 
 #include <QAbstractHttpServer>
 
@@ -20,6 +21,7 @@ public:
         QByteArray jwtSecret;
         qint64 accessTokenLifetime = 3600;
         QString issuer;
+        QString storageFolder;
     };
 
     explicit LocalbaseServer(Settings settings, QObject* parent = nullptr);
@@ -44,6 +46,7 @@ private:
     PgConnection m_db;
     AuthApi m_auth;
     RestApi m_rest;
+    StorageApi m_storage;
     QByteArray m_anonKey;
     QByteArray m_serviceKey;
 };

@@ -27,7 +27,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption lifetime(QStringLiteral("access-token-lifetime"),
                                       QStringLiteral("Seconds an access token lives."),
                                       QStringLiteral("seconds"), QStringLiteral("3600"));
-    parser.addOptions({port, db, secret, lifetime});
+    const QCommandLineOption storage(QStringLiteral("storage-dir"),
+                                     QStringLiteral("Folder for stored objects."),
+                                     QStringLiteral("folder"));
+    parser.addOptions({port, db, secret, lifetime, storage});
     parser.process(app);
 
     QFile secretFile(parser.value(secret));
@@ -39,6 +42,7 @@ int main(int argc, char** argv) {
     settings.conninfo = parser.value(db).toUtf8();
     settings.jwtSecret = secretFile.readAll().trimmed();
     settings.accessTokenLifetime = parser.value(lifetime).toLongLong();
+    settings.storageFolder = parser.value(storage);
     LocalbaseServer server(settings);
     if (!server.isReady()) {
         QTextStream(stderr) << "database: " << server.databaseError() << '\n';
