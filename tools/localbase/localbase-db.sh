@@ -39,7 +39,7 @@ start)
   port=$(cat "$dir/port")
   as_pg "$bin/pg_ctl" -D "$dir/data" -l "$dir/postgres.log" -w start -o \
     "-p $port -k $dir/socket -c listen_addresses=127.0.0.1 -c wal_level=logical \
-     -c max_replication_slots=8 -c max_wal_senders=8 -c fsync=off" >/dev/null
+     -c max_replication_slots=8 -c max_wal_senders=8 -c fsync=off -c timezone=UTC" >/dev/null
   if [ "$first" = 1 ]; then
     psql_on -f "$here/bootstrap.sql"
     setup=${QUILLET_SETUP_SQL:-quillet_setup_sql}

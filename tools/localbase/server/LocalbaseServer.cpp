@@ -2,6 +2,7 @@
 
 #include <QHttpServerResponder>
 #include <QUrlQuery>
+#include <QWebSocket>
 
 namespace localbase {
 
@@ -26,7 +27,18 @@ LocalbaseServer::LocalbaseServer(Settings settings, QObject* parent)
     , m_db(m_settings.conninfo)
     , m_auth(m_db, m_jwt, m_settings.issuer, m_settings.accessTokenLifetime)
     , m_rest(m_db, m_jwt)
-    , m_storage(m_db, m_jwt, m_settings.storageFolder) {
+    , m_storage(m_db, m_jwt, m_settings.storageFolder)
+    , m_realtime(m_db, m_jwt) {
+    connect(this, &QAbstractHttpServer::newWebSocketConnection, this, [this] {
+        while (hasPendingWebSocketConnections()) {
+            std::unique_ptr<QWebSocket> socket = nextPendingWebSocketConnection();
+            const QUrlQuery query(socket->requestUrl());
+            const QByteArray key = query.queryItemValue(QStringLiteral("apikey")).toUtf8();
+            const bool arrays =
+                query.queryItemValue(QStringLiteral("vsn")) == QLatin1String("2.0.0");
+            m_realtime.accept(std::move(socket), key, arrays);
+        }
+    });
     m_anonKey = m_jwt.sign({{"iss", "supabase-demo"}, {"role", "anon"}, {"exp", kKeyExpiry}});
     m_serviceKey =
         m_jwt.sign({{"iss", "supabase-demo"}, {"role", "service_role"}, {"exp", kKeyExpiry}});
@@ -51,6 +63,10 @@ bool LocalbaseServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
     const QString path = request.url().path();
     if (auto refused = checkApiKey(request)) {
         send(request, socket, *refused);
+        return true;
+    }
+    if (path == QLatin1String("/realtime/v1/websocket")) {
+        // Reported handled without a reply: Qt then upgrades the connection.
         return true;
     }
     const QString authPrefix = QStringLiteral("/auth/v1");

@@ -4,6 +4,7 @@
 #include "HttpReply.h"
 #include "Jwt.h"
 #include "PgConnection.h"
+#include "RealtimeHub.h"
 #include "RestApi.h"
 #include "StorageApi.h"
 
@@ -47,6 +48,7 @@ private:
     AuthApi m_auth;
     RestApi m_rest;
     StorageApi m_storage;
+    RealtimeHub m_realtime;
     QByteArray m_anonKey;
     QByteArray m_serviceKey;
 };
