@@ -5,6 +5,8 @@
 #                                                    {"url","anon_key","service_key"}
 #   localbase.sh stop DIR
 #
+# Started again on the same DIR, the stack keeps its data, users and keys.
+# QUILLET_LOCALBASE_PORT: the server's port (default: any free one).
 # QUILLET_LOCALBASE: the server program; QUILLET_SETUP_SQL: see localbase-db.sh.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,9 +20,10 @@ start)
     (umask 077; head -c 48 /dev/urandom | base64 | tr -d '\n/+=' >"$dir/jwt_secret")
   fi
   server=${QUILLET_LOCALBASE:-quillet_localbase}
+  rm -f "$dir/server.json"
   "$server" --db "host=$dir/socket port=$port user=postgres dbname=postgres" \
     --jwt-secret-file "$dir/jwt_secret" --access-token-lifetime "$lifetime" \
-    --storage-dir "$dir/storage" \
+    --storage-dir "$dir/storage" --port "${QUILLET_LOCALBASE_PORT:-0}" \
     >"$dir/server.json" 2>"$dir/server.log" &
   echo $! >"$dir/server.pid"
   for _ in $(seq 1 100); do [ -s "$dir/server.json" ] && break; sleep 0.05; done

@@ -108,3 +108,14 @@ test('the gateway checks the API key', async () => {
   assert.equal(wrong.status, 401);
   assert.equal((await wrong.json()).message, 'Invalid API key');
 });
+
+test('the stack restarts with its users, data and keys', async () => {
+  const before = { anon: stack.anon_key, service: stack.service_key };
+  stack.restart();
+  assert.equal(stack.anon_key, before.anon);
+  assert.equal(stack.service_key, before.service);
+  const client = createClient(stack.url, stack.anon_key, options);
+  const { data, error } = await client.auth.signInWithPassword({ email: 'a@example.org', password: 'secret123' });
+  assert.equal(error, null);
+  assert.equal(data.user.email, 'a@example.org');
+});

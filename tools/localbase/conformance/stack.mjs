@@ -13,6 +13,12 @@ export function startStack(lifetime = 3600) {
   const info = JSON.parse(line.trim().split('\n').pop());
   return {
     ...info,
+    // Stops and starts the stack again on the same data; the address may change.
+    restart() {
+      execFileSync(script, ['stop', dir]);
+      const again = execFileSync(script, ['start', dir, String(lifetime)], { encoding: 'utf8' });
+      Object.assign(this, JSON.parse(again.trim().split('\n').pop()));
+    },
     stop() {
       execFileSync(script, ['stop', dir]);
       rmSync(dir, { recursive: true, force: true });

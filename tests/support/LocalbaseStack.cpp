@@ -1,0 +1,73 @@
+#include "LocalbaseStack.h"
+
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+
+namespace quillet::testing {
+
+namespace {
+
+QString script() {
+    return QStringLiteral(QUILLET_SOURCE_DIR "/tools/localbase/localbase.sh");
+}
+
+} // namespace
+
+LocalbaseStack::LocalbaseStack(int accessTokenLifetime) {
+    if (qEnvironmentVariableIsSet("QUILLET_LOCALBASE_URL")) {
+        m_url = qEnvironmentVariable("QUILLET_LOCALBASE_URL");
+        m_anonKey = qgetenv("QUILLET_LOCALBASE_ANON_KEY");
+        m_serviceKey = qgetenv("QUILLET_LOCALBASE_SERVICE_KEY");
+        return;
+    }
+    QProcess start;
+    start.start(script(),
+                {QStringLiteral("start"), m_dir.path(), QString::number(accessTokenLifetime)});
+    if (!start.waitForFinished(120'000) || start.exitCode() != 0) {
+        m_error = QString::fromUtf8(start.readAllStandardError());
+        return;
+    }
+    m_owned = true;
+    const QList<QByteArray> lines = start.readAllStandardOutput().trimmed().split('\n');
+    const QJsonObject info = QJsonDocument::fromJson(lines.last()).object();
+    m_url = info.value(QStringLiteral("url")).toString();
+    m_anonKey = info.value(QStringLiteral("anon_key")).toString().toUtf8();
+    m_serviceKey = info.value(QStringLiteral("service_key")).toString().toUtf8();
+    if (m_url.isEmpty())
+        m_error = QStringLiteral("the stack printed no address");
+}
+
+LocalbaseStack::~LocalbaseStack() {
+    if (m_owned)
+        QProcess::execute(script(), {QStringLiteral("stop"), m_dir.path()});
+}
+
+std::optional<QString> LocalbaseStack::createUser(const QString& email,
+                                                  const QString& password) const {
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(m_url + QStringLiteral("/auth/v1/admin/users")));
+    request.setRawHeader("apikey", m_serviceKey);
+    request.setRawHeader("Authorization", "Bearer " + m_serviceKey);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    const QJsonObject body{{QStringLiteral("email"), email},
+                           {QStringLiteral("password"), password},
+                           {QStringLiteral("email_confirm"), true}};
+    QNetworkReply* reply =
+        network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError)
+        return std::nullopt;
+    return QJsonDocument::fromJson(reply->readAll())
+        .object()
+        .value(QStringLiteral("id"))
+        .toString();
+}
+
+} // namespace quillet::testing

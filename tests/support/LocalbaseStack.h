@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <optional>
+
+namespace quillet::testing {
+
+// The local stand-in for a hosted project, for C++ sync tests. Reuses a running stack named by
+// QUILLET_LOCALBASE_URL, QUILLET_LOCALBASE_ANON_KEY and QUILLET_LOCALBASE_SERVICE_KEY, or starts
+// one with tools/localbase/localbase.sh (QUILLET_LOCALBASE and QUILLET_SETUP_SQL name the
+// programs) and stops it when destroyed.
+class LocalbaseStack final {
+public:
+    explicit LocalbaseStack(int accessTokenLifetime = 3600);
+    ~LocalbaseStack();
+    LocalbaseStack(const LocalbaseStack&) = delete;
+    LocalbaseStack& operator=(const LocalbaseStack&) = delete;
+
+    bool isRunning() const { return !m_url.isEmpty(); }
+    // Why the stack could not be had.
+    const QString& error() const { return m_error; }
+    const QString& url() const { return m_url; }
+    const QByteArray& anonKey() const { return m_anonKey; }
+    const QByteArray& serviceKey() const { return m_serviceKey; }
+
+    // Creates a confirmed user through the admin API; the new user's id, or null.
+    std::optional<QString> createUser(const QString& email, const QString& password) const;
+
+private:
+    QTemporaryDir m_dir;
+    bool m_owned = false;
+    QString m_url;
+    QByteArray m_anonKey;
+    QByteArray m_serviceKey;
+    QString m_error;
+};
+
+} // namespace quillet::testing
