@@ -68,6 +68,14 @@ QByteArray pngBytes(int width, int height) {
     return png;
 }
 
+// Gives a window the focus the way a pager does (window managers may hold back a new window).
+void activateWindow(const QString& title) {
+    runTool(QStringLiteral("xdotool"),
+            {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
+             QLatin1Char('^') + title + QLatin1Char('$'), QStringLiteral("windowactivate"),
+             QStringLiteral("--sync")});
+}
+
 // Another X client, started in one of the peer's modes.
 class Peer final {
 public:
@@ -119,8 +127,8 @@ private Q_SLOTS:
     void copiesBecomeEntries() {
         Peer app({QStringLiteral("window")});
         QVERIFY(app.ready());
+        activateWindow(QStringLiteral("Peer window"));
         Fixture f;
-        // The window manager activates the peer's window in its own time.
         QTRY_COMPARE_WITH_TIMEOUT(testing::waitFor(f.channel.frontmostAppName()),
                                   std::optional<QString>(QStringLiteral("PeerApp")), 10000);
         f.copy("hello from xclip");
@@ -247,6 +255,7 @@ private Q_SLOTS:
         // Another program's window does.
         Peer other({QStringLiteral("window")});
         QVERIFY(other.ready());
+        activateWindow(QStringLiteral("Peer window"));
         QTRY_VERIFY_WITH_TIMEOUT(blurred.count() >= 1, 5000);
     }
 
