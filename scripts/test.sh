@@ -8,4 +8,4 @@ bash scripts/install-deps.sh
 npm ci --prefix tools/localbase/conformance --no-audit --no-fund >/dev/null
 cmake --preset ci >/dev/null
 cmake --build --preset ci
-ctest --preset ci --timeout 600
+ctest --preset ci --timeout 600 --output-on-failure

@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Runs a command on a private Xvfb display (1440x900) with openbox as the window manager.
 set -euo pipefail
+# Clients look for a session bus (accessibility, portals); give them a private one rather than
+# letting D-Bus autolaunch one per display, which can stall a client for its 25 s timeout.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  exec dbus-run-session -- "$0" "$@"
+fi
 # Xvfb picks a free display itself and tells its number, so parallel runs never collide.
 numfile=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &

@@ -82,7 +82,8 @@ public:
     explicit Peer(const QStringList& args) {
         m_process.start(QStringLiteral(X11_PEER), args);
         QSignalSpy output(&m_process, &QProcess::readyReadStandardOutput);
-        m_ready = output.wait(10000) && m_process.readAllStandardOutput().contains("ready");
+        // The first graphical program on a fresh machine can take long to come up.
+        m_ready = output.wait(60000) && m_process.readAllStandardOutput().contains("ready");
     }
     ~Peer() {
         m_process.kill();
@@ -124,13 +125,19 @@ struct Fixture : FakeHistoryStack {
 class TestX11Host final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() {
+        // Pays for the cold start of a graphical client once, before anything is timed.
+        Peer warmUp({QStringLiteral("window")});
+        QVERIFY(warmUp.ready());
+    }
+
     void copiesBecomeEntries() {
         Peer app({QStringLiteral("window")});
         QVERIFY(app.ready());
         activateWindow(QStringLiteral("Peer window"));
         Fixture f;
         QTRY_COMPARE_WITH_TIMEOUT(testing::waitFor(f.channel.frontmostAppName()),
-                                  std::optional<QString>(QStringLiteral("PeerApp")), 10000);
+                                  std::optional<QString>(QStringLiteral("PeerApp")), 30000);
         f.copy("hello from xclip");
         f.copy("  https://example.org/path?q=1\n");
         f.copy(pngBytes(640, 480), QStringLiteral("image/png"));
