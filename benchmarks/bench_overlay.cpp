@@ -1,7 +1,6 @@
 // The overlay screen with a large history: first frame after showing, switching category, a
 // search keystroke with the strip update, and memory while scrolling through image cards.
-#include "FakeHistoryStack.h"
-#include "FakeWindowFacilities.h"
+#include "FakeOverlayStack.h"
 #include "HistoryFixture.h"
 #include "WaitFor.h"
 #include "services/OverlayWindowService.h"
@@ -41,9 +40,9 @@ qint64 residentKb() {
 }
 
 // The overlay over a stored history of `count` entries, in a 1440 × 264 window.
-struct OverlayBench : FakeHistoryStack {
+struct OverlayBench : FakeOverlayStack {
     explicit OverlayBench(int count, QList<ClipboardItem> items = {})
-        : FakeHistoryStack(kNow) {
+        : FakeOverlayStack(kNow) {
         if (items.isEmpty())
             items = bench::makeHistory(count, kNow, dir.path());
         StoredStringList stored;
@@ -69,11 +68,6 @@ struct OverlayBench : FakeHistoryStack {
         QApplication::processEvents();
     }
 
-    FakeWindowManager windows;
-    FakeScreenGeometry screens;
-    FakeHotkeyRegistrar registrar;
-    FakeMenuBarChannel menuBar;
-    OverlayWindowService service{windows, screens, registrar, menuBar, settings};
     QWidget window;
     ClipboardOverlay* overlay = nullptr;
 };

@@ -11,8 +11,6 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include <cstdio>
-
 using namespace quillet;
 
 namespace {

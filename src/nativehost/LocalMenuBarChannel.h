@@ -8,7 +8,6 @@ namespace quillet {
 class LocalMenuBarChannel final : public MenuBarChannel {
 public:
     void setCallHandler(CallHandler handler) override;
-    bool hasHandler() const { return static_cast<bool>(m_handler); }
     // Runs the installed handler; a State error while none is installed yet.
     QCoro::Task<> deliver(QString method);
 

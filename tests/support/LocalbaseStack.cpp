@@ -2,7 +2,6 @@
 
 #include <QEventLoop>
 #include <QJsonDocument>
-#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -46,28 +45,32 @@ LocalbaseStack::~LocalbaseStack() {
         QProcess::execute(script(), {QStringLiteral("stop"), m_dir.path()});
 }
 
-std::optional<QString> LocalbaseStack::createUser(const QString& email,
-                                                  const QString& password) const {
+LocalbaseStack::Reply LocalbaseStack::post(const QString& path, const QJsonObject& body,
+                                           const QByteArray& key) const {
     QNetworkAccessManager network;
-    QNetworkRequest request(QUrl(m_url + QStringLiteral("/auth/v1/admin/users")));
-    request.setRawHeader("apikey", m_serviceKey);
-    request.setRawHeader("Authorization", "Bearer " + m_serviceKey);
+    QNetworkRequest request(QUrl(m_url + path));
+    request.setRawHeader("apikey", key);
+    request.setRawHeader("Authorization", "Bearer " + key);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    const QJsonObject body{{QStringLiteral("email"), email},
-                           {QStringLiteral("password"), password},
-                           {QStringLiteral("email_confirm"), true}};
     QNetworkReply* reply =
         network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
     reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError)
+    return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+            QJsonDocument::fromJson(reply->readAll()).object()};
+}
+
+std::optional<QString> LocalbaseStack::createUser(const QString& email,
+                                                  const QString& password) const {
+    const QJsonObject body{{QStringLiteral("email"), email},
+                           {QStringLiteral("password"), password},
+                           {QStringLiteral("email_confirm"), true}};
+    const Reply reply = post(QStringLiteral("/auth/v1/admin/users"), body, m_serviceKey);
+    if (reply.status != 200)
         return std::nullopt;
-    return QJsonDocument::fromJson(reply->readAll())
-        .object()
-        .value(QStringLiteral("id"))
-        .toString();
+    return reply.body.value(QStringLiteral("id")).toString();
 }
 
 } // namespace quillet::testing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -26,6 +27,12 @@ public:
     const QByteArray& anonKey() const { return m_anonKey; }
     const QByteArray& serviceKey() const { return m_serviceKey; }
 
+    struct Reply {
+        int status = 0;
+        QJsonObject body;
+    };
+    // A JSON POST with `key` as the API key and bearer token.
+    Reply post(const QString& path, const QJsonObject& body, const QByteArray& key) const;
     // Creates a confirmed user through the admin API; the new user's id, or null.
     std::optional<QString> createUser(const QString& email, const QString& password) const;
 

@@ -1,34 +1,9 @@
 #include "LocalbaseStack.h"
 
-#include <QEventLoop>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QTest>
 
 using namespace quillet::testing;
-
-namespace {
-
-// One request to the stack; status and body.
-std::pair<int, QJsonObject> post(const LocalbaseStack& stack, const QString& path,
-                                 const QJsonObject& body) {
-    QNetworkAccessManager network;
-    QNetworkRequest request(QUrl(stack.url() + path));
-    request.setRawHeader("apikey", stack.anonKey());
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    QNetworkReply* reply =
-        network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    reply->deleteLater();
-    return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-            QJsonDocument::fromJson(reply->readAll()).object()};
-}
-
-} // namespace
 
 // The fixture that C++ sync tests start the local stack with.
 class TestLocalbaseStack final : public QObject {
@@ -46,9 +21,10 @@ private Q_SLOTS:
             !stack.createUser(QStringLiteral("fixture@example.org"), QStringLiteral("secret123")));
 
         const auto [status, session] =
-            post(stack, QStringLiteral("/auth/v1/token?grant_type=password"),
-                 {{QStringLiteral("email"), QStringLiteral("fixture@example.org")},
-                  {QStringLiteral("password"), QStringLiteral("secret123")}});
+            stack.post(QStringLiteral("/auth/v1/token?grant_type=password"),
+                       {{QStringLiteral("email"), QStringLiteral("fixture@example.org")},
+                        {QStringLiteral("password"), QStringLiteral("secret123")}},
+                       stack.anonKey());
         QCOMPARE(status, 200);
         QCOMPARE(
             session.value(QStringLiteral("user")).toObject().value(QStringLiteral("id")).toString(),

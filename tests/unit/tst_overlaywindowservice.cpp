@@ -1,5 +1,4 @@
-#include "FakeHistoryStack.h"
-#include "FakeWindowFacilities.h"
+#include "FakeOverlayStack.h"
 #include "WaitFor.h"
 #include "services/OverlayWindowService.h"
 #include "utils/DisplayLayout.h"
@@ -16,21 +15,15 @@ const DateTime kNow = *DateTime::parseIso(std::string_view("2024-06-01T12:00:00.
 const QRect kOverlay(0, 565, 1440, 264);
 const QRect kSettings(360, 165, 720, 520);
 
-struct Fixture : FakeHistoryStack {
+struct Fixture : FakeOverlayStack {
     Fixture()
-        : FakeHistoryStack(kNow) {}
+        : FakeOverlayStack(kNow) {}
     void init() { testing::waitFor(service.initialize()); }
     void run(QCoro::Task<> task) { testing::waitFor(std::move(task)); }
     // Lets the 280 ms hide delay pass.
     static void settle() { QTest::qWait(OverlayWindowService::kHideAnimationMs + 120); }
     bool visible() { return service.isVisible().value(); }
     bool settingsOpen() { return service.isSettingsOpen().value(); }
-
-    FakeWindowManager windows;
-    FakeScreenGeometry screens;
-    FakeHotkeyRegistrar registrar;
-    FakeMenuBarChannel menuBar;
-    OverlayWindowService service{windows, screens, registrar, menuBar, settings};
 };
 
 } // namespace

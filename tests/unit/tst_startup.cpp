@@ -1,5 +1,4 @@
-#include "FakeHistoryStack.h"
-#include "FakeWindowFacilities.h"
+#include "FakeOverlayStack.h"
 #include "WaitFor.h"
 #include "app/CommandLine.h"
 #include "app/HistoryPrinter.h"
@@ -18,14 +17,9 @@ namespace {
 
 const DateTime kNow = *DateTime::parseIso(std::string_view("2024-06-01T12:00:00.000Z"));
 
-struct Fixture : FakeHistoryStack {
+struct Fixture : FakeOverlayStack {
     Fixture()
-        : FakeHistoryStack(kNow) {}
-    FakeWindowManager windows;
-    FakeScreenGeometry screens;
-    FakeHotkeyRegistrar registrar;
-    FakeMenuBarChannel menuBar;
-    OverlayWindowService overlay{windows, screens, registrar, menuBar, settings};
+        : FakeOverlayStack(kNow) {}
 };
 
 } // namespace
@@ -39,13 +33,13 @@ private Q_SLOTS:
         QTest::ignoreMessage(
             QtDebugMsg, QRegularExpression(QStringLiteral("^Overlay init skipped \\(no window\\)"
                                                           "\\. .*start it again.*")));
-        QVERIFY(!testing::waitFor(initializeOverlayGuarded(f.overlay)));
+        QVERIFY(!testing::waitFor(initializeOverlayGuarded(f.service)));
         QVERIFY(!f.menuBar.handler);
     }
 
     void overlayStartsWhenAllIsThere() {
         Fixture f;
-        QVERIFY(testing::waitFor(initializeOverlayGuarded(f.overlay)));
+        QVERIFY(testing::waitFor(initializeOverlayGuarded(f.service)));
         QVERIFY(f.menuBar.handler);
     }
 

@@ -1,5 +1,4 @@
-#include "FakeHistoryStack.h"
-#include "FakeWindowFacilities.h"
+#include "FakeOverlayStack.h"
 #include "WaitFor.h"
 #include "services/OverlayWindowService.h"
 #include "ui/widgets/AppShortcutHandler.h"
@@ -17,9 +16,9 @@ namespace {
 
 const DateTime kNow = *DateTime::parseIso(std::string_view("2024-06-01T12:00:00.000Z"));
 
-struct Fixture : FakeHistoryStack {
+struct Fixture : FakeOverlayStack {
     Fixture()
-        : FakeHistoryStack(kNow) {
+        : FakeOverlayStack(kNow) {
         testing::waitFor(settings.load());
         testing::waitFor(service.initialize());
         auto* layout = new QVBoxLayout(&window);
@@ -42,11 +41,6 @@ struct Fixture : FakeHistoryStack {
     bool visible() { return service.isVisible().value(); }
     bool searching() { return service.isSearchActive().value(); }
 
-    FakeWindowManager windows;
-    FakeScreenGeometry screens;
-    FakeHotkeyRegistrar registrar;
-    FakeMenuBarChannel menuBar;
-    OverlayWindowService service{windows, screens, registrar, menuBar, settings};
     QWidget window;
     QWidget* base = new QWidget(&window);
     QLineEdit* field = new QLineEdit(&window);

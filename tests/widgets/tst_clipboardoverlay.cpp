@@ -1,5 +1,4 @@
-#include "FakeHistoryStack.h"
-#include "FakeWindowFacilities.h"
+#include "FakeOverlayStack.h"
 #include "WaitFor.h"
 #include "services/OverlayWindowService.h"
 #include "ui/overlay/ClipboardCardDelegate.h"
@@ -32,9 +31,9 @@ namespace {
 
 const DateTime kNow = *DateTime::parseIso(std::string_view("2024-06-01T12:00:00.000Z"));
 
-struct Fixture : FakeHistoryStack {
+struct Fixture : FakeOverlayStack {
     Fixture()
-        : FakeHistoryStack(kNow) {
+        : FakeOverlayStack(kNow) {
         testing::waitFor(settings.load());
         testing::waitFor(boards.initialize());
         testing::waitFor(repo.initialize());
@@ -116,11 +115,6 @@ struct Fixture : FakeHistoryStack {
         QFAIL(qPrintable(QStringLiteral("no button ") + button));
     }
 
-    FakeWindowManager windows;
-    FakeScreenGeometry screens;
-    FakeHotkeyRegistrar registrar;
-    FakeMenuBarChannel menuBar;
-    OverlayWindowService service{windows, screens, registrar, menuBar, settings};
     QWidget window;
     ClipboardOverlay* overlay = nullptr;
     std::vector<QString> pasted;

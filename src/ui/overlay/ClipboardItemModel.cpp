@@ -24,6 +24,14 @@ void ClipboardItemModel::setItems(QList<ClipboardItem> items, std::optional<QStr
     endResetModel();
 }
 
+void ClipboardItemModel::setSelectedId(std::optional<QString> selectedId) {
+    if (m_selectedId == selectedId)
+        return;
+    m_selectedId = std::move(selectedId);
+    if (!m_items.isEmpty())
+        Q_EMIT dataChanged(index(0), index(rowCount() - 1));
+}
+
 bool ClipboardItemModel::isSelected(int row) const {
     return m_selectedId && m_items.at(row).id() == *m_selectedId;
 }

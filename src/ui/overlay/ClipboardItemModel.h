@@ -18,6 +18,8 @@ public:
     explicit ClipboardItemModel(const Clock& clock, QObject* parent = nullptr);
 
     void setItems(QList<ClipboardItem> items, std::optional<QString> selectedId, bool isHistory);
+    // Moves the selection frame without touching the list.
+    void setSelectedId(std::optional<QString> selectedId);
     const ClipboardItem& itemAt(int row) const { return m_items.at(row); }
     const QList<ClipboardItem>& items() const { return m_items; }
     const std::optional<QString>& selectedId() const { return m_selectedId; }

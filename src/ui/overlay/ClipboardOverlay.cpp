@@ -3,6 +3,7 @@
 #include "services/BoardRepository.h"
 #include "services/ClipboardRepository.h"
 #include "services/OverlayWindowService.h"
+#include "ui/overlay/ClipboardItemModel.h"
 #include "ui/overlay/ClipboardItemStrip.h"
 #include "ui/platform/PlatformSearchField.h"
 #include "ui/widgets/BoardDialogs.h"
@@ -63,8 +64,9 @@ ClipboardOverlay::ClipboardOverlay(OverlayWindowService& windowService,
     connect(m_bar->searchField(), &QLineEdit::textChanged, this, &ClipboardOverlay::rebuildStrip);
 
     connect(m_strip, &ClipboardItemStrip::itemSelected, this, [this](const ClipboardItem& item) {
+        // Only the frame moves: the list and its filtering stay as they are.
         m_selectedItemId = item.id();
-        rebuildStrip();
+        m_strip->model()->setSelectedId(shownSelection());
     });
     connect(m_strip, &ClipboardItemStrip::itemDoubleClicked, this,
             [this](const ClipboardItem& item) { onItemDoubleTap(item); });

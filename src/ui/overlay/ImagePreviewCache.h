@@ -23,8 +23,6 @@ public:
     // The picture when it is ready; null while it loads or when it cannot be had. Starts
     // loading on first request.
     QImage preview(const QString& source);
-    // Whether a source has failed to load (drawn as the placeholder).
-    bool failed(const QString& source) const { return m_failed.contains(source); }
     qint64 cachedBytes() const { return m_cache.totalCost(); }
 
     // A file's picture scaled to fit `target` (keeping its shape), decoded at that size.

@@ -23,9 +23,6 @@ public:
              BoardRepository& boards, ClipboardOverlay::PasteItem pasteItem, const Clock& clock,
              QWidget* parent = nullptr);
 
-    // Null while the settings show.
-    ClipboardOverlay* overlay() const { return m_overlay; }
-
 private:
     QWidget* buildSettingsPage();
     void showPageFor(bool settingsOpen);

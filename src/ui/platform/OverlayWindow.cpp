@@ -1,5 +1,7 @@
 #include "ui/platform/OverlayWindow.h"
 
+#include "ui/platform/WindowOwnership.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
@@ -30,18 +32,9 @@ void OverlayWindow::changeEvent(QEvent* event) {
     // active window is known.
     QPointer<OverlayWindow> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (self && self->isVisible() && !self->focusStaysWithin())
+        if (self && self->isVisible() && !belongsToWindow(QApplication::activeWindow(), *self))
             Q_EMIT self->deactivated();
     });
-}
-
-bool OverlayWindow::focusStaysWithin() const {
-    for (const QWidget* w = QApplication::activeWindow(); w;
-         w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
-        if (w == this)
-            return true;
-    }
-    return false;
 }
 
 } // namespace quillet

@@ -18,10 +18,6 @@ Q_SIGNALS:
 
 protected:
     void changeEvent(QEvent* event) override;
-
-private:
-    // Whether the active window is this one or one opened over it (a dialog).
-    bool focusStaysWithin() const;
 };
 
 } // namespace quillet

@@ -3,6 +3,7 @@
 #include "services/OverlayWindowService.h"
 #include "services/SettingsService.h"
 #include "ui/platform/QtKeyEvents.h"
+#include "ui/platform/WindowOwnership.h"
 #include "utils/TypeToSearch.h"
 
 #include <QAbstractSpinBox>
@@ -28,7 +29,7 @@ bool AppShortcutHandler::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || !m_window || !belongsToWindow(*widget))
+    if (!widget || !m_window || !belongsToWindow(widget, *m_window))
         return false;
     return handleKeyEvent(static_cast<const QKeyEvent&>(*event));
 }
@@ -54,16 +55,6 @@ bool AppShortcutHandler::handleKeyEvent(const QKeyEvent& qtEvent) {
     if (matchesAppHotkey(event, held, settings.closeOverlayHotkey)) {
         m_windowService.hide();
         return true;
-    }
-    return false;
-}
-
-bool AppShortcutHandler::belongsToWindow(const QWidget& widget) const {
-    // Menus and dialogs opened over the window have windows of their own, parented to it.
-    for (const QWidget* w = widget.window(); w;
-         w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
-        if (w == m_window->window())
-            return true;
     }
     return false;
 }

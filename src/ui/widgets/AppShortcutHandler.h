@@ -30,8 +30,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool belongsToWindow(const QWidget& widget) const;
-
     QPointer<QWidget> m_window;
     OverlayWindowService& m_windowService;
     SettingsService& m_settings;

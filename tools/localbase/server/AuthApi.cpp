@@ -2,6 +2,7 @@
 
 #include "PasswordHash.h"
 #include "PgConnection.h"
+#include "RequestContext.h"
 
 #include <QDateTime>
 #include <QUrlQuery>
@@ -10,16 +11,8 @@ namespace localbase {
 
 namespace {
 
-QByteArray header(const QHttpServerRequest& request, const QByteArray& name) {
-    for (const auto& [key, value] : request.headers()) {
-        if (key.compare(name, Qt::CaseInsensitive) == 0)
-            return value;
-    }
-    return {};
-}
-
 QByteArray bearer(const QHttpServerRequest& request) {
-    const QByteArray value = header(request, "Authorization");
+    const QByteArray value = requestHeader(request, "Authorization");
     return value.startsWith("Bearer ") ? value.mid(7).trimmed() : QByteArray();
 }
 
@@ -42,7 +35,7 @@ HttpReply AuthApi::error(const QHttpServerRequest& request, int status, const ch
                          const QString& message) {
     // The API-version header selects the newer shape.
     HttpReply reply =
-        header(request, "X-Supabase-Api-Version").isEmpty()
+        requestHeader(request, "X-Supabase-Api-Version").isEmpty()
             ? HttpReply::json(
                   status, {{"code", status}, {"error_code", code}, {"msg", message.toStdString()}})
             : HttpReply::json(status, {{"code", code}, {"message", message.toStdString()}});

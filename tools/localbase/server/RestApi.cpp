@@ -112,13 +112,9 @@ Where whereOf(const QUrlQuery& query, const TableInfo& table, int firstParam) {
     return where;
 }
 
-QByteArray header(const QHttpServerRequest& request, const QByteArray& name) {
-    return requestHeader(request, name);
-}
-
 QSet<QByteArray> preferences(const QHttpServerRequest& request) {
     QSet<QByteArray> out;
-    for (const QByteArray& part : header(request, "Prefer").split(','))
+    for (const QByteArray& part : requestHeader(request, "Prefer").split(','))
         out.insert(part.trimmed());
     return out;
 }
