@@ -21,6 +21,8 @@ public:
     virtual QCoro::Task<> initialize(SyncBackendConfig config) = 0;
     // Inserts the record, or replaces the stored record with the same id.
     virtual QCoro::Task<> upsertClip(QString userId, SyncRecord record) = 0;
+    // As upsertClip for each record; a backend may send them in batches.
+    virtual QCoro::Task<> upsertClips(QString userId, QList<SyncRecord> records);
     // All of the user's records, newest update first.
     virtual QCoro::Task<QList<SyncRecord>> fetchAllClips(QString userId) = 0;
     virtual std::unique_ptr<ClipWatch> watchClips(QString userId) = 0;

@@ -2,10 +2,12 @@
 
 #include "core/QuilletError.h"
 #include "sync/custom/CustomSyncBackend.h"
+#include "sync/supabase/SupabaseBlobStorageBackend.h"
 
 namespace quillet {
 
 SyncBackendFactory::SyncBackendFactory() {
+    registerBackend(SyncBackendType::Supabase, [] { return makeSupabaseBackendBundle(); });
     registerBackend(SyncBackendType::Custom, [] { return makeCustomBackendBundle(); });
 }
 

@@ -8,8 +8,8 @@
 
 namespace quillet {
 
-// Makes a fresh bundle for a backend type. The self-hosted placeholder is built in; other types
-// are registered by start-up (the hosted backend lives in its own library).
+// Makes a fresh bundle for a backend type: the hosted backend and the self-hosted placeholder are
+// built in; tests may register their own makers.
 class SyncBackendFactory final {
 public:
     using Maker = std::function<SyncBackendBundle()>;

@@ -4,12 +4,15 @@
 #include "RequestContext.h"
 
 #include <QMap>
+#include <algorithm>
 #include <QSet>
 #include <QUrlQuery>
 
 namespace localbase {
 
 namespace {
+
+constexpr int kMaxRows = 1000;
 
 // The tables the app uses, their columns with their types, and their primary keys.
 struct TableInfo {
@@ -214,14 +217,24 @@ HttpReply RestApi::select(const QHttpServerRequest& request, const QString& tabl
         }
         order = " order by " + terms.join(", ");
     }
-    QByteArray limit;
+    // Hosted projects answer at most 1000 rows a request ("max rows"); clients page with offset.
+    int rows = kMaxRows;
     const QString limitText = query.queryItemValue(QStringLiteral("limit"), QUrl::FullyDecoded);
     if (!limitText.isEmpty()) {
         bool ok = false;
         const int n = limitText.toInt(&ok);
         if (!ok || n < 0)
             return pgrstError(400, "PGRST100", QStringLiteral("\"failed to parse limit\""));
-        limit = " limit " + QByteArray::number(n);
+        rows = std::min(n, kMaxRows);
+    }
+    QByteArray limit = " limit " + QByteArray::number(rows);
+    const QString offsetText = query.queryItemValue(QStringLiteral("offset"), QUrl::FullyDecoded);
+    if (!offsetText.isEmpty()) {
+        bool ok = false;
+        const int n = offsetText.toInt(&ok);
+        if (!ok || n < 0)
+            return pgrstError(400, "PGRST100", QStringLiteral("\"failed to parse offset\""));
+        limit += " offset " + QByteArray::number(n);
     }
     if (!context.begin(m_db, "GET", request.url().path().toUtf8()))
         return pgrstError(500, "PGRST000", QStringLiteral("Could not switch role"));

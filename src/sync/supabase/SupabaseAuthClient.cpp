@@ -1,0 +1,244 @@
+#include "sync/supabase/SupabaseAuthClient.h"
+
+#include "core/Clock.h"
+#include "core/QuilletError.h"
+#include "services/SecureStore.h"
+#include "sync/supabase/SupabaseHttp.h"
+#include "sync/supabase/SupabaseServiceError.h"
+
+#include <QCoroSignal>
+#include <QDebug>
+#include <QPointer>
+
+#include <nlohmann/json.hpp>
+
+namespace quillet {
+namespace {
+
+constexpr qint64 kRefreshMarginSeconds = 60;
+constexpr int kRetryAfterFailureMs = 10'000;
+
+SupabaseRequest authRequest(QByteArray method, QString path, QByteArray body = {}) {
+    SupabaseRequest request;
+    request.method = std::move(method);
+    request.path = QStringLiteral("/auth/v1") + path;
+    request.headers = {{"X-Supabase-Api-Version", "2024-01-01"}};
+    if (!body.isEmpty())
+        request.headers.append(std::pair<QByteArray, QByteArray>("Content-Type", "application/json;charset=UTF-8"));
+    request.body = std::move(body);
+    return request;
+}
+
+} // namespace
+
+SupabaseAuthClient::SupabaseAuthClient(SupabaseHttp& http, SecureStore* store, QString storeKey,
+                                       const Clock& clock, bool autoRefresh, QObject* parent)
+    : QObject(parent)
+    , m_http(http)
+    , m_store(store)
+    , m_storeKey(std::move(storeKey))
+    , m_clock(clock)
+    , m_autoRefresh(autoRefresh) {
+    m_refreshTimer.setSingleShot(true);
+    connect(&m_refreshTimer, &QTimer::timeout, this, &SupabaseAuthClient::onRefreshTimer);
+}
+
+qint64 SupabaseAuthClient::nowSeconds() const {
+    return m_clock.nowUtc().microsecondsSinceEpoch() / 1'000'000;
+}
+
+QCoro::Task<> SupabaseAuthClient::restore() {
+    if (!m_store)
+        co_return;
+    QPointer<SupabaseAuthClient> self(this);
+    std::optional<QString> stored;
+    try {
+        auto read = m_store->read(m_storeKey);
+        stored = co_await read;
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "The sync login could not be read from the keyring:" << e.what();
+    }
+    if (!self || !stored || m_session)
+        co_return;
+    if (auto session = SupabaseLoginSession::fromStoredText(*stored)) {
+        m_session = std::move(session);
+        scheduleRefresh();
+        Q_EMIT authStateChanged(m_session->user);
+    }
+}
+
+std::optional<SyncUser> SupabaseAuthClient::currentUser() const {
+    if (!m_session)
+        return std::nullopt;
+    return m_session->user;
+}
+
+QByteArray SupabaseAuthClient::accessToken() const {
+    return m_session ? m_session->accessToken : QByteArray();
+}
+
+QCoro::Task<> SupabaseAuthClient::signInWithPassword(QString email, QString password) {
+    const nlohmann::json body{{"email", email.toStdString()},
+                              {"password", password.toStdString()},
+                              {"gotrue_meta_security", nlohmann::json::object()}};
+    SupabaseRequest request = authRequest("POST", QStringLiteral("/token"),
+                                          QByteArray::fromStdString(body.dump()));
+    request.query.addQueryItem(QStringLiteral("grant_type"), QStringLiteral("password"));
+    QPointer<SupabaseAuthClient> self(this);
+    auto send = m_http.send(std::move(request));
+    const SupabaseResponse response = co_await send;
+    throwUnlessOk(SupabaseService::Auth, response);
+    if (!self)
+        co_return;
+    auto session = SupabaseLoginSession::fromServiceJson(response.body, nowSeconds());
+    if (!session)
+        throw supabaseMalformedAnswer(SupabaseService::Auth, QStringLiteral("no session"));
+    adopt(std::move(*session));
+}
+
+QCoro::Task<bool> SupabaseAuthClient::refreshSession() {
+    QPointer<SupabaseAuthClient> self(this);
+    if (m_refreshing) {
+        // One refresh at a time: a rotated refresh token can be spent once.
+        co_await qCoro(this, &SupabaseAuthClient::refreshFinished);
+        if (!self)
+            co_return false;
+        if (m_refreshError)
+            std::rethrow_exception(m_refreshError);
+        co_return m_refreshResult.value_or(false);
+    }
+    m_refreshing = true;
+    m_refreshResult.reset();
+    m_refreshError = nullptr;
+    try {
+        auto run = runRefresh();
+        const bool result = co_await run;
+        if (self)
+            m_refreshResult = result;
+    } catch (...) {
+        if (self)
+            m_refreshError = std::current_exception();
+    }
+    if (!self)
+        co_return false;
+    m_refreshing = false;
+    Q_EMIT refreshFinished();
+    if (m_refreshError)
+        std::rethrow_exception(m_refreshError);
+    co_return *m_refreshResult;
+}
+
+QCoro::Task<bool> SupabaseAuthClient::runRefresh() {
+    if (!m_session)
+        co_return false;
+    const QByteArray spent = m_session->refreshToken;
+    const nlohmann::json body{{"refresh_token", spent.toStdString()}};
+    SupabaseRequest request = authRequest("POST", QStringLiteral("/token"),
+                                          QByteArray::fromStdString(body.dump()));
+    request.query.addQueryItem(QStringLiteral("grant_type"), QStringLiteral("refresh_token"));
+    QPointer<SupabaseAuthClient> self(this);
+    auto send = m_http.send(std::move(request));
+    const SupabaseResponse response = co_await send;
+    if (!self)
+        co_return false;
+    if (response.status >= 400 && response.status < 500) {
+        // The service no longer accepts this login (revoked, reused, user gone).
+        if (m_session && m_session->refreshToken == spent)
+            drop();
+        co_return false;
+    }
+    throwUnlessOk(SupabaseService::Auth, response);
+    auto session = SupabaseLoginSession::fromServiceJson(response.body, nowSeconds());
+    if (!session)
+        throw supabaseMalformedAnswer(SupabaseService::Auth, QStringLiteral("no session"));
+    adopt(std::move(*session));
+    co_return true;
+}
+
+QCoro::Task<> SupabaseAuthClient::signOut() {
+    if (!m_session)
+        co_return;
+    SupabaseRequest request = authRequest("POST", QStringLiteral("/logout"));
+    request.query.addQueryItem(QStringLiteral("scope"), QStringLiteral("local"));
+    request.bearer = m_session->accessToken;
+    drop();
+    try {
+        auto send = m_http.send(std::move(request));
+        co_await send;
+    } catch (const QuilletError&) {
+        // Signed out here all the same; the service lets the old tokens expire.
+    }
+}
+
+void SupabaseAuthClient::adopt(SupabaseLoginSession session) {
+    m_session = std::move(session);
+    persist();
+    scheduleRefresh();
+    Q_EMIT accessTokenChanged(m_session->accessToken);
+    Q_EMIT authStateChanged(m_session->user);
+}
+
+void SupabaseAuthClient::drop() {
+    m_session.reset();
+    m_refreshTimer.stop();
+    persist();
+    Q_EMIT accessTokenChanged({});
+    Q_EMIT authStateChanged(std::nullopt);
+}
+
+void SupabaseAuthClient::scheduleRefresh() {
+    if (!m_autoRefresh || !m_session) {
+        m_refreshTimer.stop();
+        return;
+    }
+    // A minute ahead of expiry; tokens shorter-lived than two minutes at half their life.
+    const qint64 remaining = m_session->expiresAt - nowSeconds();
+    const qint64 delay =
+        remaining <= 0 ? 0 : std::max(remaining - kRefreshMarginSeconds, remaining / 2);
+    m_refreshTimer.start(static_cast<int>(std::min<qint64>(delay * 1000, 24LL * 3600 * 1000)));
+}
+
+void SupabaseAuthClient::onRefreshTimer() {
+    [](QPointer<SupabaseAuthClient> self) -> QCoro::Task<> {
+        try {
+            auto refresh = self->refreshSession();
+            co_await refresh;
+        } catch (const std::exception& e) {
+            // Unreachable service: try again shortly, the session stays.
+            qInfo().noquote() << "Sync login refresh failed, retrying:" << e.what();
+            if (self && self->m_session && !self->m_refreshTimer.isActive())
+                self->m_refreshTimer.start(kRetryAfterFailureMs);
+        }
+    }(QPointer<SupabaseAuthClient>(this));
+}
+
+void SupabaseAuthClient::persist() {
+    if (!m_store)
+        return;
+    m_persistWanted = true;
+    if (!m_persisting)
+        writeStored();
+}
+
+QCoro::Task<> SupabaseAuthClient::writeStored() {
+    QPointer<SupabaseAuthClient> self(this);
+    m_persisting = true;
+    while (self && m_persistWanted) {
+        m_persistWanted = false;
+        try {
+            if (m_session) {
+                auto write = m_store->write(m_storeKey, m_session->toStoredText());
+                co_await write;
+            } else {
+                auto remove = m_store->remove(m_storeKey);
+                co_await remove;
+            }
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "The sync login could not be kept in the keyring:" << e.what();
+        }
+    }
+    if (self)
+        m_persisting = false;
+}
+
+} // namespace quillet

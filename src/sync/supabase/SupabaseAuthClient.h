@@ -1,0 +1,76 @@
+#pragma once
+
+#include "sync/SyncUser.h"
+#include "sync/supabase/SupabaseLoginSession.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <QCoro/QCoroTask>
+
+#include <exception>
+#include <optional>
+
+namespace quillet {
+
+class Clock;
+class SecureStore;
+class SupabaseHttp;
+
+// The auth part of the hosted-service client: password sign-in, refresh with token rotation,
+// sign-out. The login session is kept in the secure store under one key per project and read
+// back by `restore`, so a restarted program is signed in at once. While a session is held, it is
+// refreshed a minute before the access token expires.
+class SupabaseAuthClient final : public QObject {
+    Q_OBJECT
+public:
+    SupabaseAuthClient(SupabaseHttp& http, SecureStore* store, QString storeKey, const Clock& clock,
+                       bool autoRefresh, QObject* parent = nullptr);
+
+    // Reads the kept session (a storage failure leaves the client signed out).
+    QCoro::Task<> restore();
+
+    const std::optional<SupabaseLoginSession>& session() const { return m_session; }
+    std::optional<SyncUser> currentUser() const;
+    // The bearer for data requests: the access token, or empty (the anon key) when signed out.
+    QByteArray accessToken() const;
+    qint64 nowSeconds() const;
+
+    QCoro::Task<> signInWithPassword(QString email, QString password);
+    // True when the service handed out a new session. An auth refusal ends the session (signed
+    // out) and answers false; network failures and other errors are raised.
+    QCoro::Task<bool> refreshSession();
+    // Ends the session on this device; the service is told when it can be reached.
+    QCoro::Task<> signOut();
+
+Q_SIGNALS:
+    // Every change of the sign-in state: the user, or nothing once signed out.
+    void authStateChanged(const std::optional<quillet::SyncUser>& user);
+    // A new access token (or empty after sign-out) for the realtime channels.
+    void accessTokenChanged(const QByteArray& token);
+    void refreshFinished();
+
+private:
+    QCoro::Task<bool> runRefresh();
+    void adopt(SupabaseLoginSession session);
+    void drop();
+    void scheduleRefresh();
+    void onRefreshTimer();
+    void persist();
+    QCoro::Task<> writeStored();
+
+    SupabaseHttp& m_http;
+    SecureStore* m_store;
+    QString m_storeKey;
+    const Clock& m_clock;
+    bool m_autoRefresh;
+    std::optional<SupabaseLoginSession> m_session;
+    QTimer m_refreshTimer;
+    bool m_refreshing = false;
+    std::optional<bool> m_refreshResult;
+    std::exception_ptr m_refreshError;
+    bool m_persistWanted = false;
+    bool m_persisting = false;
+};
+
+} // namespace quillet

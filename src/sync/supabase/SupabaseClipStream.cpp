@@ -1,0 +1,189 @@
+#include "sync/supabase/SupabaseClipStream.h"
+
+#include "core/QuilletError.h"
+#include "sync/supabase/SupabaseRealtimeChannel.h"
+#include "sync/supabase/SupabaseRows.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <array>
+
+namespace quillet {
+namespace {
+
+constexpr std::array<int, 4> kRetryMs{1'000, 2'000, 5'000, 10'000};
+
+// Newest update first; equal times by id, so that every delivery has one order.
+bool comesBefore(const SyncRecord& a, const SyncRecord& b) {
+    if (a.updatedAt.microsecondsSinceEpoch() != b.updatedAt.microsecondsSinceEpoch())
+        return a.updatedAt.microsecondsSinceEpoch() > b.updatedAt.microsecondsSinceEpoch();
+    return a.id < b.id;
+}
+
+QString errorText(const std::exception& e) {
+    if (const auto* error = dynamic_cast<const QuilletError*>(&e))
+        return error->message();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+SupabaseClipStream::SupabaseClipStream(std::unique_ptr<SupabaseRealtimeChannel> channel,
+                                       Loader loader)
+    : m_channel(std::move(channel))
+    , m_loader(std::move(loader)) {
+    m_retry.setSingleShot(true);
+    connect(&m_retry, &QTimer::timeout, this, [this] { load(); });
+    connect(m_channel.get(), &SupabaseRealtimeChannel::subscribed, this,
+            &SupabaseClipStream::onSubscribed);
+    connect(m_channel.get(), &SupabaseRealtimeChannel::changed, this,
+            &SupabaseClipStream::onChanged);
+    connect(m_channel.get(), &SupabaseRealtimeChannel::channelError, this,
+            [this](const QString& message) { Q_EMIT failed(message); });
+    m_channel->subscribe();
+    // The first read does not wait for the subscription; events meanwhile are kept and applied.
+    load();
+}
+
+SupabaseClipStream::~SupabaseClipStream() = default;
+
+nlohmann::json SupabaseClipStream::bindings(const QString& userId) {
+    return nlohmann::json::array(
+        {{{"event", "*"},
+          {"schema", "public"},
+          {"table", "clips"},
+          {"filter", "user_id=eq." + userId.toStdString()}},
+         {{"event", "DELETE"}, {"schema", "public"}, {"table", "clips"}}});
+}
+
+void SupabaseClipStream::onSubscribed() {
+    // The first join follows the first read; every later one may have missed changes.
+    if (m_loaded || m_loading)
+        load();
+}
+
+QCoro::Task<> SupabaseClipStream::load() {
+    if (m_stopped)
+        co_return;
+    if (m_loading) {
+        m_reloadWanted = true;
+        co_return;
+    }
+    m_loading = true;
+    m_retry.stop();
+    QPointer<SupabaseClipStream> self(this);
+    QList<SyncRecord> records;
+    QString error;
+    try {
+        auto read = m_loader();
+        const nlohmann::json rows = co_await read;
+        if (!self)
+            co_return;
+        records.reserve(static_cast<qsizetype>(rows.size()));
+        for (const auto& row : rows)
+            records.append(supabaseRows::recordFromRow(row));
+    } catch (const std::exception& e) {
+        error = errorText(e);
+    }
+    if (!self)
+        co_return;
+    m_loading = false;
+    if (!error.isEmpty()) {
+        m_buffered.clear();
+        if (!m_loaded) {
+            // Nothing was ever delivered: the watch ends with its error.
+            m_stopped = true;
+            m_channel.reset();
+        } else {
+            m_retry.start(kRetryMs[static_cast<std::size_t>(
+                std::min<int>(m_retryAttempt++, static_cast<int>(kRetryMs.size()) - 1))]);
+        }
+        Q_EMIT failed(error);
+        co_return;
+    }
+    m_retryAttempt = 0;
+    std::stable_sort(records.begin(), records.end(), comesBefore);
+    m_records = std::move(records);
+    m_loaded = true;
+    bool readable = true;
+    for (const auto& event : std::exchange(m_buffered, {}))
+        readable = apply(event, true) != Outcome::Unreadable && readable;
+    publish();
+    if (!readable)
+        Q_EMIT failed(QStringLiteral("A synced record could not be read"));
+    if (m_reloadWanted) {
+        m_reloadWanted = false;
+        load();
+    }
+}
+
+void SupabaseClipStream::onChanged(const nlohmann::json& data) {
+    if (m_stopped)
+        return;
+    if (m_loading) {
+        m_buffered.push_back(data);
+        return;
+    }
+    if (!m_loaded)
+        return;
+    switch (apply(data, false)) {
+    case Outcome::Changed:
+        publish();
+        break;
+    case Outcome::Unchanged:
+        // A deletion of a row not in the list (another user's, or already gone).
+        break;
+    case Outcome::Unreadable:
+        Q_EMIT failed(QStringLiteral("A synced record could not be read"));
+        break;
+    }
+}
+
+SupabaseClipStream::Outcome SupabaseClipStream::apply(const nlohmann::json& data, bool keepNewer) {
+    const std::string type = data.contains("type") && data["type"].is_string()
+                                 ? data["type"].get<std::string>()
+                                 : std::string();
+    const auto indexOf = [this](const QString& id) -> qsizetype {
+        for (qsizetype i = 0; i < m_records.size(); ++i) {
+            if (m_records[i].id == id)
+                return i;
+        }
+        return -1;
+    };
+    if (type == "DELETE") {
+        const auto old = data.find("old_record");
+        if (old == data.end() || !old->is_object() || !old->contains("id") ||
+            !(*old)["id"].is_string()) {
+            return Outcome::Unchanged;
+        }
+        const qsizetype at = indexOf(QString::fromStdString((*old)["id"].get<std::string>()));
+        if (at < 0)
+            return Outcome::Unchanged;
+        m_records.removeAt(at);
+        return Outcome::Changed;
+    }
+    if (type != "INSERT" && type != "UPDATE")
+        return Outcome::Unchanged;
+    SyncRecord record;
+    try {
+        record = supabaseRows::recordFromRow(data.value("record", nlohmann::json::object()));
+    } catch (const QuilletError&) {
+        return Outcome::Unreadable;
+    }
+    if (const qsizetype at = indexOf(record.id); at >= 0) {
+        if (keepNewer && record.updatedAt.isBefore(m_records[at].updatedAt))
+            return Outcome::Unchanged;
+        m_records.removeAt(at);
+    }
+    const auto position =
+        std::lower_bound(m_records.begin(), m_records.end(), record, comesBefore);
+    m_records.insert(position, std::move(record));
+    return Outcome::Changed;
+}
+
+void SupabaseClipStream::publish() {
+    Q_EMIT records(m_records);
+}
+
+} // namespace quillet

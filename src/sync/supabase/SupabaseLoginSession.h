@@ -1,0 +1,31 @@
+#pragma once
+
+#include "sync/SyncUser.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace quillet {
+
+// A login session of the hosted service's auth: the tokens, when the access token expires, and
+// the account. Secret: kept only in memory and in the secure store.
+struct SupabaseLoginSession {
+    QByteArray accessToken;
+    QByteArray refreshToken;
+    // Whole seconds since the epoch.
+    qint64 expiresAt = 0;
+    SyncUser user;
+
+    // From the service's session answer; `now` fills in the expiry when only "expires_in" is
+    // given. Nothing when a required field is missing or of the wrong type.
+    static std::optional<SupabaseLoginSession> fromServiceJson(const QByteArray& json,
+                                                               qint64 nowSeconds);
+    // The form kept in the secure store, and back.
+    QString toStoredText() const;
+    static std::optional<SupabaseLoginSession> fromStoredText(const QString& text);
+};
+
+} // namespace quillet

@@ -1,0 +1,324 @@
+#include "sync/supabase/SupabaseRealtimeClient.h"
+
+#include "sync/supabase/SupabaseRealtimeChannel.h"
+
+#include <QUrlQuery>
+#include <QWebSocket>
+
+#include <algorithm>
+#include <array>
+
+namespace quillet {
+namespace {
+
+constexpr std::array<int, 4> kBackoffMs{1'000, 2'000, 5'000, 10'000};
+// Messages larger than this are not a change of this table; the socket is dropped.
+constexpr qint64 kMaxMessageBytes = 16 * 1024 * 1024;
+
+int backoff(int attempt) {
+    return kBackoffMs[static_cast<std::size_t>(
+        std::clamp(attempt, 0, static_cast<int>(kBackoffMs.size()) - 1))];
+}
+
+QString stringOf(const nlohmann::json& value) {
+    if (value.is_string())
+        return QString::fromStdString(value.get<std::string>());
+    if (value.is_number_integer())
+        return QString::number(value.get<qint64>());
+    return {};
+}
+
+// Realtime words an expired token its own way ("Token has expired 42 seconds ago"); the text
+// also carries the marker the rest of the program knows an expired login by.
+QString withExpiryMarker(const QString& reason) {
+    const QString lower = reason.toLower();
+    if (lower.contains(QLatin1String("expired")) && lower.contains(QLatin1String("token")))
+        return reason + QStringLiteral(" (JWT expired)");
+    return reason;
+}
+
+} // namespace
+
+SupabaseRealtimeClient::SupabaseRealtimeClient(const QUrl& projectUrl, QByteArray anonKey,
+                                               std::function<QByteArray()> accessToken,
+                                               Timing timing, QObject* parent)
+    : QObject(parent)
+    , m_anonKey(std::move(anonKey))
+    , m_accessToken(std::move(accessToken))
+    , m_timing(timing)
+    , m_socket(new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this)) {
+    m_socketUrl = projectUrl;
+    m_socketUrl.setScheme(projectUrl.scheme() == QLatin1String("https") ? QStringLiteral("wss")
+                                                                         : QStringLiteral("ws"));
+    QString base = projectUrl.path();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    m_socketUrl.setPath(base + QStringLiteral("/realtime/v1/websocket"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("apikey"), QString::fromUtf8(m_anonKey));
+    query.addQueryItem(QStringLiteral("vsn"), QStringLiteral("1.0.0"));
+    m_socketUrl.setQuery(query);
+
+    m_socket->setMaxAllowedIncomingMessageSize(static_cast<quint64>(kMaxMessageBytes));
+    connect(m_socket, &QWebSocket::connected, this, &SupabaseRealtimeClient::onConnected);
+    connect(m_socket, &QWebSocket::disconnected, this, &SupabaseRealtimeClient::onDisconnected);
+    connect(m_socket, &QWebSocket::textMessageReceived, this, &SupabaseRealtimeClient::onMessage);
+    m_heartbeat.setInterval(m_timing.heartbeat);
+    connect(&m_heartbeat, &QTimer::timeout, this, &SupabaseRealtimeClient::onHeartbeat);
+    m_reconnect.setSingleShot(true);
+    connect(&m_reconnect, &QTimer::timeout, this, &SupabaseRealtimeClient::ensureOpen);
+}
+
+SupabaseRealtimeClient::~SupabaseRealtimeClient() {
+    for (const auto& channel : std::as_const(m_channels)) {
+        if (channel)
+            channel->m_client = nullptr;
+    }
+    m_socket->disconnect(this);
+    m_socket->abort();
+}
+
+std::unique_ptr<SupabaseRealtimeChannel> SupabaseRealtimeClient::channel(const QString& name,
+                                                                         nlohmann::json bindings) {
+    std::unique_ptr<SupabaseRealtimeChannel> channel(
+        new SupabaseRealtimeChannel(*this, QStringLiteral("realtime:") + name, std::move(bindings)));
+    channel->m_joinTimer.setInterval(m_timing.joinTimeout);
+    m_channels.append(channel.get());
+    return channel;
+}
+
+bool SupabaseRealtimeClient::isConnected() const {
+    return m_open;
+}
+
+void SupabaseRealtimeClient::dropConnection() {
+    m_socket->abort();
+}
+
+QByteArray SupabaseRealtimeClient::currentToken() const {
+    const QByteArray token = m_accessToken ? m_accessToken() : QByteArray();
+    return token.isEmpty() ? m_anonKey : token;
+}
+
+void SupabaseRealtimeClient::setAccessToken(const QByteArray& token) {
+    const QByteArray value = token.isEmpty() ? m_anonKey : token;
+    for (const auto& channel : std::as_const(m_channels)) {
+        if (channel && channel->m_state == SupabaseRealtimeChannel::State::Joined)
+            send(channel->m_topic, "access_token", {{"access_token", value.toStdString()}},
+                 channel->m_joinRef);
+    }
+}
+
+void SupabaseRealtimeClient::ensureOpen() {
+    if (m_open || m_opening)
+        return;
+    const bool wanted = std::any_of(m_channels.cbegin(), m_channels.cend(),
+                                    [](const auto& c) { return c && c->m_wanted; });
+    if (!wanted)
+        return;
+    m_opening = true;
+    m_socket->open(m_socketUrl);
+}
+
+void SupabaseRealtimeClient::onConnected() {
+    m_opening = false;
+    m_open = true;
+    m_reconnectAttempt = 0;
+    m_pendingHeartbeat.clear();
+    m_heartbeat.start();
+    for (const auto& channel : std::as_const(m_channels)) {
+        if (channel && channel->m_wanted)
+            join(*channel);
+    }
+}
+
+void SupabaseRealtimeClient::onDisconnected() {
+    m_opening = false;
+    m_open = false;
+    m_heartbeat.stop();
+    m_pendingHeartbeat.clear();
+    bool wanted = false;
+    for (const auto& channel : std::as_const(m_channels)) {
+        if (!channel)
+            continue;
+        channel->m_joinTimer.stop();
+        channel->m_rejoinTimer.stop();
+        if (channel->m_state != SupabaseRealtimeChannel::State::Closed)
+            channel->m_state = SupabaseRealtimeChannel::State::Errored;
+        wanted = wanted || channel->m_wanted;
+    }
+    if (wanted)
+        m_reconnect.start(backoff(m_reconnectAttempt++));
+}
+
+void SupabaseRealtimeClient::onHeartbeat() {
+    if (!m_pendingHeartbeat.isEmpty()) {
+        // The last heartbeat went unanswered: the connection is dead without knowing it.
+        m_socket->abort();
+        return;
+    }
+    m_pendingHeartbeat = send(QStringLiteral("phoenix"), "heartbeat", nlohmann::json::object());
+}
+
+QString SupabaseRealtimeClient::send(const QString& topic, const char* event,
+                                     const nlohmann::json& payload, const QString& joinRef) {
+    const QString ref = QString::number(++m_ref);
+    nlohmann::json message{{"topic", topic.toStdString()},
+                           {"event", event},
+                           {"payload", payload},
+                           {"ref", ref.toStdString()}};
+    if (!joinRef.isEmpty())
+        message["join_ref"] = joinRef.toStdString();
+    if (m_open)
+        m_socket->sendTextMessage(QString::fromStdString(message.dump()));
+    return ref;
+}
+
+void SupabaseRealtimeClient::join(SupabaseRealtimeChannel& channel) {
+    if (!m_open) {
+        ensureOpen();
+        return;
+    }
+    channel.m_rejoinTimer.stop();
+    channel.m_state = SupabaseRealtimeChannel::State::Joining;
+    const nlohmann::json config{{"broadcast", {{"ack", false}, {"self", false}}},
+                                {"presence", {{"key", ""}, {"enabled", false}}},
+                                {"postgres_changes", channel.m_bindings},
+                                {"private", false}};
+    const nlohmann::json payload{{"config", config},
+                                 {"access_token", currentToken().toStdString()}};
+    const QString ref = QString::number(m_ref + 1);
+    channel.m_joinRef = ref;
+    send(channel.m_topic, "phx_join", payload, ref);
+    channel.m_joinTimer.start();
+}
+
+void SupabaseRealtimeClient::leave(SupabaseRealtimeChannel& channel) {
+    m_channels.removeAll(&channel);
+    m_channels.removeAll(nullptr);
+    if (channel.m_state == SupabaseRealtimeChannel::State::Joined ||
+        channel.m_state == SupabaseRealtimeChannel::State::Joining) {
+        send(channel.m_topic, "phx_leave", nlohmann::json::object(), channel.m_joinRef);
+    }
+    channel.m_state = SupabaseRealtimeChannel::State::Closed;
+    if (m_channels.isEmpty() && m_open) {
+        m_socket->close();
+    }
+}
+
+void SupabaseRealtimeClient::scheduleRejoin(SupabaseRealtimeChannel& channel) {
+    channel.m_joinTimer.stop();
+    if (channel.m_wanted && m_open)
+        channel.m_rejoinTimer.start(backoff(channel.m_rejoinAttempt++));
+}
+
+void SupabaseRealtimeClient::onMessage(const QString& text) {
+    const nlohmann::json message = nlohmann::json::parse(text.toStdString(), nullptr, false);
+    if (!message.is_object())
+        return;
+    const auto topicIt = message.find("topic");
+    const auto eventIt = message.find("event");
+    if (topicIt == message.end() || !topicIt->is_string() || eventIt == message.end() ||
+        !eventIt->is_string()) {
+        return;
+    }
+    const QString topic = QString::fromStdString(topicIt->get<std::string>());
+    const std::string& event = eventIt->get_ref<const std::string&>();
+    const QString ref = stringOf(message.value("ref", nlohmann::json()));
+    static const nlohmann::json empty = nlohmann::json::object();
+    const auto payloadIt = message.find("payload");
+    const nlohmann::json& payload =
+        payloadIt != message.end() && payloadIt->is_object() ? *payloadIt : empty;
+
+    if (topic == QLatin1String("phoenix")) {
+        if (event == "phx_reply" && ref == m_pendingHeartbeat)
+            m_pendingHeartbeat.clear();
+        return;
+    }
+    // Copy: a receiver may drop its channel while it is told.
+    const QList<QPointer<SupabaseRealtimeChannel>> channels = m_channels;
+    for (const auto& channel : channels) {
+        if (!channel || channel->m_topic != topic)
+            continue;
+        try {
+            dispatch(*channel, event, payload, ref);
+        } catch (const nlohmann::json::exception&) {
+            // A field of an unexpected type: the message is not one this client speaks.
+        }
+    }
+}
+
+void SupabaseRealtimeClient::dispatch(SupabaseRealtimeChannel& channel, const std::string& event,
+                                      const nlohmann::json& payload, const QString& ref) {
+    QPointer<SupabaseRealtimeChannel> alive(&channel);
+    if (event == "phx_reply") {
+        if (ref != channel.m_joinRef || channel.m_state != SupabaseRealtimeChannel::State::Joining)
+            return;
+        channel.m_joinTimer.stop();
+        const nlohmann::json response = payload.value("response", nlohmann::json::object());
+        if (payload.value("status", "") != "ok") {
+            channel.m_state = SupabaseRealtimeChannel::State::Errored;
+            const std::string reason =
+                response.is_object() && response.contains("reason") && response["reason"].is_string()
+                    ? response["reason"].get<std::string>()
+                    : std::string("the join was refused");
+            scheduleRejoin(channel);
+            Q_EMIT channel.channelError(QStringLiteral("Realtime subscription failed: ") +
+                                        withExpiryMarker(QString::fromStdString(reason)));
+            return;
+        }
+        // The server echoes the bindings in order with their ids; events name those ids.
+        channel.m_bindingIds.clear();
+        const auto echoed = response.is_object() ? response.find("postgres_changes")
+                                                 : response.end();
+        if (echoed != response.end() && echoed->is_array()) {
+            for (const auto& binding : *echoed) {
+                if (binding.is_object() && binding.contains("id") && binding["id"].is_number())
+                    channel.m_bindingIds.push_back(binding["id"].get<qint64>());
+            }
+        }
+        if (channel.m_bindingIds.size() != channel.m_bindings.size()) {
+            channel.m_state = SupabaseRealtimeChannel::State::Errored;
+            scheduleRejoin(channel);
+            Q_EMIT channel.channelError(QStringLiteral(
+                "Realtime subscription failed: mismatch between server and client bindings"));
+            return;
+        }
+        channel.m_state = SupabaseRealtimeChannel::State::Joined;
+        channel.m_rejoinAttempt = 0;
+        Q_EMIT channel.subscribed();
+        return;
+    }
+    if (channel.m_state != SupabaseRealtimeChannel::State::Joined)
+        return;
+    if (event == "postgres_changes") {
+        const auto ids = payload.find("ids");
+        const auto data = payload.find("data");
+        if (ids == payload.end() || !ids->is_array() || data == payload.end() ||
+            !data->is_object()) {
+            return;
+        }
+        const bool ours = std::any_of(ids->begin(), ids->end(), [&](const nlohmann::json& id) {
+            return id.is_number() && std::find(channel.m_bindingIds.begin(),
+                                               channel.m_bindingIds.end(),
+                                               id.get<qint64>()) != channel.m_bindingIds.end();
+        });
+        if (ours)
+            Q_EMIT channel.changed(*data);
+        return;
+    }
+    if (event == "system" && payload.value("status", "") == "error") {
+        Q_EMIT channel.channelError(
+            QStringLiteral("Realtime: ") +
+            withExpiryMarker(QString::fromStdString(payload.value("message", "error"))));
+        return;
+    }
+    if ((event == "phx_close" || event == "phx_error") && ref == channel.m_joinRef) {
+        // Closed or crashed on the server's side: join again while the channel is wanted.
+        channel.m_state = SupabaseRealtimeChannel::State::Errored;
+        if (alive)
+            scheduleRejoin(channel);
+    }
+}
+
+} // namespace quillet

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QWebSocket;
+
+namespace quillet {
+
+class SupabaseRealtimeChannel;
+
+// The realtime socket of a hosted project: Phoenix channels (serializer 1.0.0) over one
+// WebSocket, opened while a channel wants it. Heartbeats every 25 s (an unanswered one drops the
+// socket), reconnects after 1, 2, 5, then every 10 s, and re-joins every channel with the current
+// access token; a new token is sent to every joined channel.
+class SupabaseRealtimeClient final : public QObject {
+    Q_OBJECT
+public:
+    struct Timing {
+        std::chrono::milliseconds heartbeat{25'000};
+        std::chrono::milliseconds joinTimeout{10'000};
+    };
+
+    SupabaseRealtimeClient(const QUrl& projectUrl, QByteArray anonKey,
+                           std::function<QByteArray()> accessToken, Timing timing,
+                           QObject* parent = nullptr);
+    ~SupabaseRealtimeClient() override;
+
+    // A channel on topic "realtime:<name>" with these postgres_changes bindings.
+    std::unique_ptr<SupabaseRealtimeChannel> channel(const QString& name,
+                                                     nlohmann::json bindings);
+    // Sends the new token to every joined channel (the anon key when empty).
+    void setAccessToken(const QByteArray& token);
+    bool isConnected() const;
+    // Drops the socket as a broken network would (for tests and a stalled heartbeat).
+    void dropConnection();
+
+private:
+    friend class SupabaseRealtimeChannel;
+    void join(SupabaseRealtimeChannel& channel);
+    void leave(SupabaseRealtimeChannel& channel);
+    void scheduleRejoin(SupabaseRealtimeChannel& channel);
+    void ensureOpen();
+    void onConnected();
+    void onDisconnected();
+    void onMessage(const QString& text);
+    void onHeartbeat();
+    void dispatch(SupabaseRealtimeChannel& channel, const std::string& event,
+                  const nlohmann::json& payload, const QString& ref);
+    QString send(const QString& topic, const char* event, const nlohmann::json& payload,
+                 const QString& joinRef = {});
+    QByteArray currentToken() const;
+
+    QUrl m_socketUrl;
+    QByteArray m_anonKey;
+    std::function<QByteArray()> m_accessToken;
+    Timing m_timing;
+    QWebSocket* m_socket;
+    QList<QPointer<SupabaseRealtimeChannel>> m_channels;
+    QTimer m_heartbeat;
+    QTimer m_reconnect;
+    QString m_pendingHeartbeat;
+    int m_reconnectAttempt = 0;
+    quint64 m_ref = 0;
+    bool m_open = false;
+    bool m_opening = false;
+};
+
+} // namespace quillet

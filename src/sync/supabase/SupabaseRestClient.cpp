@@ -1,0 +1,91 @@
+#include "sync/supabase/SupabaseRestClient.h"
+
+#include "sync/supabase/SupabaseHttp.h"
+#include "sync/supabase/SupabaseServiceError.h"
+
+namespace quillet {
+namespace {
+
+QString tablePath(const QString& table) {
+    return QStringLiteral("/rest/v1/") + table;
+}
+
+} // namespace
+
+QString postgrestFilter(const char* op, const QString& value) {
+    // A "+" in a query decodes to a space; PostgREST needs it encoded (time offsets have one).
+    QString encoded = value;
+    encoded.replace(QLatin1Char('+'), QLatin1String("%2B"));
+    return QLatin1String(op) + QLatin1Char('.') + encoded;
+}
+
+SupabaseRestClient::SupabaseRestClient(SupabaseHttp& http, std::function<QByteArray()> bearer)
+    : m_http(http)
+    , m_bearer(std::move(bearer)) {
+}
+
+QCoro::Task<nlohmann::json> SupabaseRestClient::select(QString table, QUrlQuery filters) {
+    nlohmann::json rows = nlohmann::json::array();
+    for (qint64 offset = 0;; offset += kPageRows) {
+        SupabaseRequest request;
+        request.path = tablePath(table);
+        request.query = filters;
+        request.query.addQueryItem(QStringLiteral("select"), QStringLiteral("*"));
+        request.query.addQueryItem(QStringLiteral("limit"), QString::number(kPageRows));
+        if (offset > 0)
+            request.query.addQueryItem(QStringLiteral("offset"), QString::number(offset));
+        request.headers = {{"Accept-Profile", "public"}, {"Accept", "application/json"}};
+        request.bearer = m_bearer();
+        auto send = m_http.send(std::move(request));
+        const SupabaseResponse response = co_await send;
+        throwUnlessOk(SupabaseService::Rest, response);
+        nlohmann::json page =
+            nlohmann::json::parse(response.body.constData(),
+                                  response.body.constData() + response.body.size(), nullptr, false);
+        if (!page.is_array())
+            throw supabaseMalformedAnswer(SupabaseService::Rest, QStringLiteral("not a row list"));
+        const std::size_t count = page.size();
+        if (rows.empty()) {
+            rows = std::move(page);
+        } else {
+            for (auto& row : page)
+                rows.push_back(std::move(row));
+        }
+        if (count < static_cast<std::size_t>(kPageRows))
+            break;
+    }
+    co_return rows;
+}
+
+QCoro::Task<> SupabaseRestClient::upsert(QString table, QByteArray json, QString onConflict,
+                                         QString columns) {
+    SupabaseRequest request;
+    request.method = "POST";
+    request.path = tablePath(table);
+    if (!onConflict.isEmpty())
+        request.query.addQueryItem(QStringLiteral("on_conflict"), onConflict);
+    if (!columns.isEmpty())
+        request.query.addQueryItem(QStringLiteral("columns"), columns);
+    request.headers = {{"Content-Profile", "public"},
+                       {"Content-Type", "application/json"},
+                       {"Prefer", "resolution=merge-duplicates,return=minimal"}};
+    request.body = std::move(json);
+    request.bearer = m_bearer();
+    auto send = m_http.send(std::move(request));
+    const SupabaseResponse response = co_await send;
+    throwUnlessOk(SupabaseService::Rest, response);
+}
+
+QCoro::Task<> SupabaseRestClient::remove(QString table, QUrlQuery filters) {
+    SupabaseRequest request;
+    request.method = "DELETE";
+    request.path = tablePath(table);
+    request.query = std::move(filters);
+    request.headers = {{"Content-Profile", "public"}, {"Prefer", "return=minimal"}};
+    request.bearer = m_bearer();
+    auto send = m_http.send(std::move(request));
+    const SupabaseResponse response = co_await send;
+    throwUnlessOk(SupabaseService::Rest, response);
+}
+
+} // namespace quillet

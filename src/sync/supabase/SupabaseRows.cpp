@@ -1,0 +1,92 @@
+#include "sync/supabase/SupabaseRows.h"
+
+#include "core/QuilletError.h"
+
+namespace quillet::supabaseRows {
+namespace {
+
+[[noreturn]] void badField(const char* key) {
+    throw QuilletError(QuilletError::Kind::Format,
+                       QStringLiteral("A synced record has an unreadable \"%1\"")
+                           .arg(QLatin1String(key)));
+}
+
+QString text(const nlohmann::json& row, const char* key) {
+    const auto it = row.find(key);
+    if (it == row.end() || !it->is_string())
+        badField(key);
+    return QString::fromStdString(it->get_ref<const std::string&>());
+}
+
+DateTime time(const nlohmann::json& row, const char* key) {
+    const auto it = row.find(key);
+    if (it == row.end() || !it->is_string())
+        badField(key);
+    const auto parsed = DateTime::parseIso(std::string_view(it->get_ref<const std::string&>()));
+    if (!parsed)
+        badField(key);
+    return parsed->toUtc();
+}
+
+} // namespace
+
+nlohmann::ordered_json clipRow(const QString& userId, const SyncRecord& record) {
+    nlohmann::ordered_json row;
+    row["id"] = record.id.toStdString();
+    row["user_id"] = userId.toStdString();
+    row["origin_device_id"] = record.originDeviceId.toStdString();
+    row["created_at"] = record.createdAt.toUtc().toIsoUtf8();
+    row["updated_at"] = record.updatedAt.toUtc().toIsoUtf8();
+    row["type"] = record.type.toStdString();
+    row["ciphertext"] = record.ciphertext.toStdString();
+    if (record.blobPath)
+        row["blob_path"] = record.blobPath->toStdString();
+    auto meta = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : record.publicMeta)
+        meta[key.toStdString()] = value.toStdString();
+    row["public_meta"] = std::move(meta);
+    return row;
+}
+
+SyncRecord recordFromRow(const nlohmann::json& row) {
+    if (!row.is_object())
+        throw QuilletError(QuilletError::Kind::Format,
+                           QStringLiteral("A synced record is not an object"));
+    SyncRecord record;
+    record.id = text(row, "id");
+    record.originDeviceId = text(row, "origin_device_id");
+    record.type = text(row, "type");
+    record.ciphertext = text(row, "ciphertext");
+    record.createdAt = time(row, "created_at");
+    record.updatedAt = time(row, "updated_at");
+    if (const auto blob = row.find("blob_path"); blob != row.end() && !blob->is_null()) {
+        if (!blob->is_string())
+            badField("blob_path");
+        record.blobPath = QString::fromStdString(blob->get_ref<const std::string&>());
+    }
+    if (const auto meta = row.find("public_meta"); meta != row.end() && !meta->is_null()) {
+        if (!meta->is_object())
+            badField("public_meta");
+        for (const auto& [key, value] : meta->items()) {
+            if (!value.is_string())
+                badField("public_meta");
+            record.publicMeta.emplace_back(QString::fromStdString(key),
+                                           QString::fromStdString(value.get<std::string>()));
+        }
+    }
+    return record;
+}
+
+nlohmann::ordered_json deviceRow(const QString& userId, const QString& deviceId,
+                                 const QString& platform, const QString& appVersion,
+                                 const DateTime& now) {
+    nlohmann::ordered_json row;
+    row["user_id"] = userId.toStdString();
+    row["device_id"] = deviceId.toStdString();
+    row["last_seen_at"] = now.toUtc().toIsoUtf8();
+    row["platform"] = platform.toStdString();
+    row["app_version"] = appVersion.toStdString();
+    return row;
+}
+
+} // namespace quillet::supabaseRows

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/DateTime.h"
+#include "models/SyncRecord.h"
+
+#include <nlohmann/json.hpp>
+
+namespace quillet::supabaseRows {
+
+// A record as a `clips` row: keys "id", "user_id", "origin_device_id", "created_at",
+// "updated_at", "type", "ciphertext", "blob_path" (only with a blob path), "public_meta"; both
+// times in UTC.
+nlohmann::ordered_json clipRow(const QString& userId, const SyncRecord& record);
+// A `clips` row as a record; a Format error naming the field when one is missing, of the wrong
+// type or not a time. "user_id" is not read; a null "public_meta" is an empty map.
+SyncRecord recordFromRow(const nlohmann::json& row);
+// A `devices` row, last seen at `now` (UTC).
+nlohmann::ordered_json deviceRow(const QString& userId, const QString& deviceId,
+                                 const QString& platform, const QString& appVersion,
+                                 const DateTime& now);
+
+} // namespace quillet::supabaseRows

@@ -1,0 +1,91 @@
+#include "sync/supabase/SupabaseServiceError.h"
+
+#include <nlohmann/json.hpp>
+
+namespace quillet {
+namespace {
+
+QString serviceName(SupabaseService service) {
+    switch (service) {
+    case SupabaseService::Auth:
+        return QStringLiteral("auth");
+    case SupabaseService::Rest:
+        return QStringLiteral("PostgREST");
+    case SupabaseService::Storage:
+        return QStringLiteral("storage");
+    }
+    return {};
+}
+
+QString textOf(const nlohmann::json& body, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        const auto it = body.find(key);
+        if (it == body.end())
+            continue;
+        if (it->is_string() && !it->get_ref<const std::string&>().empty())
+            return QString::fromStdString(it->get<std::string>());
+        if (it->is_number_integer())
+            return QString::number(it->get<long long>());
+    }
+    return {};
+}
+
+} // namespace
+
+QuilletError supabaseServiceError(SupabaseService service, const SupabaseResponse& response) {
+    int status = response.status;
+    QString code;
+    QString message;
+    const nlohmann::json body = nlohmann::json::parse(response.body.constData(),
+                                                      response.body.constData() +
+                                                          response.body.size(),
+                                                      nullptr, false);
+    if (body.is_object()) {
+        switch (service) {
+        case SupabaseService::Auth:
+            code = textOf(body, {"error_code", "code", "error"});
+            message = textOf(body, {"msg", "message", "error_description", "error"});
+            break;
+        case SupabaseService::Rest:
+            code = textOf(body, {"code"});
+            message = textOf(body, {"message", "details", "hint"});
+            break;
+        case SupabaseService::Storage: {
+            // The classic storage API answers 400 and puts the real status in the body.
+            bool numeric = false;
+            const int inner = textOf(body, {"statusCode"}).toInt(&numeric);
+            if (numeric && inner > 0)
+                status = inner;
+            code = textOf(body, {"code", "error"});
+            message = textOf(body, {"message", "error"});
+            break;
+        }
+        }
+    }
+    // A code that is only the HTTP status again says nothing new.
+    if (code == QString::number(status))
+        code.clear();
+    if (message.isEmpty())
+        message = QStringLiteral("The request was refused");
+    QString detail = QStringLiteral("%1: HTTP %2").arg(serviceName(service)).arg(status);
+    if (!response.reason.isEmpty() && status == response.status)
+        detail += QLatin1Char(' ') + QString::fromLatin1(response.reason);
+    if (!code.isEmpty())
+        detail += QStringLiteral(", ") + code;
+    return QuilletError(QuilletError::Kind::Service,
+                        QStringLiteral("%1 (%2)").arg(message.left(500), detail), code);
+}
+
+void throwUnlessOk(SupabaseService service, const SupabaseResponse& response) {
+    if (!response.ok())
+        throw supabaseServiceError(service, response);
+}
+
+QuilletError supabaseMalformedAnswer(SupabaseService service, const QString& what) {
+    return QuilletError(QuilletError::Kind::Format,
+                        QStringLiteral("The %1 service sent an answer that cannot be read: %2")
+                            .arg(serviceName(service), what),
+                        QStringLiteral("malformed_answer"));
+}
+
+} // namespace quillet

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/QuilletError.h"
+#include "sync/supabase/SupabaseHttp.h"
+
+namespace quillet {
+
+// The services behind a hosted project; each words its refusals in its own shape.
+enum class SupabaseService { Auth, Rest, Storage };
+
+// A refusal of the service as an error whose text carries the service's message, the HTTP status
+// and the service's code, for example
+// "JWT expired (PostgREST: HTTP 401 Unauthorized, PGRST303)". The code is also the error's code.
+QuilletError supabaseServiceError(SupabaseService service, const SupabaseResponse& response);
+
+// Throws supabaseServiceError unless the response is a success.
+void throwUnlessOk(SupabaseService service, const SupabaseResponse& response);
+
+// An answer the client cannot read.
+QuilletError supabaseMalformedAnswer(SupabaseService service, const QString& what);
+
+} // namespace quillet

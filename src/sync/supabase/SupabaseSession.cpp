@@ -1,0 +1,49 @@
+#include "sync/supabase/SupabaseSession.h"
+
+#include "core/QuilletError.h"
+#include "sync/supabase/SupabaseAuthClient.h"
+#include "sync/supabase/SupabaseInitializer.h"
+
+namespace quillet {
+
+QCoro::Task<bool> refreshSupabaseSession(bool force) {
+    if (!SupabaseInitializer::activeConfig())
+        co_return false;
+    SupabaseAuthClient& auth = SupabaseInitializer::client().auth();
+    const auto& session = auth.session();
+    if (!session)
+        co_return false;
+    constexpr qint64 kMarginSeconds = 60;
+    if (!force && session->expiresAt > 0 &&
+        auth.nowSeconds() < session->expiresAt - kMarginSeconds) {
+        co_return true;
+    }
+    auto refresh = auth.refreshSession();
+    co_return co_await refresh;
+}
+
+QString errorTextOf(const std::exception& error) {
+    if (const auto* quilletError = dynamic_cast<const QuilletError*>(&error))
+        return quilletError->message();
+    return QString::fromUtf8(error.what());
+}
+
+bool isSupabaseAuthExpiredError(const QString& errorText) {
+    const QString lower = errorText.toLower();
+    return lower.contains(QLatin1String("jwt expired")) ||
+           lower.contains(QLatin1String("pgrst303")) ||
+           (lower.contains(QLatin1String("unauthorized")) &&
+            lower.contains(QLatin1String("postgrest")));
+}
+
+bool isSupabaseAuthExpiredError(const std::exception& error) {
+    return isSupabaseAuthExpiredError(errorTextOf(error));
+}
+
+QString formatSupabaseSyncError(const std::exception& error) {
+    if (isSupabaseAuthExpiredError(error))
+        return QStringLiteral("Session expired. Sign out and sign in again.");
+    return errorTextOf(error);
+}
+
+} // namespace quillet

@@ -1,0 +1,131 @@
+#include "sync/supabase/SupabaseSyncBackend.h"
+
+#include "core/Clock.h"
+#include "core/QuilletError.h"
+#include "sync/supabase/SupabaseClipStream.h"
+#include "sync/supabase/SupabaseInitializer.h"
+#include "sync/supabase/SupabaseRealtimeChannel.h"
+#include "sync/supabase/SupabaseRestClient.h"
+#include "sync/supabase/SupabaseRows.h"
+
+#include <QAtomicInt>
+
+namespace quillet {
+namespace {
+
+const QString kClips = QStringLiteral("clips");
+const QString kDevices = QStringLiteral("devices");
+
+// The user's rows, newest first by `orderColumn`; the key breaks ties so that pages of a long
+// list neither repeat nor skip rows.
+QUrlQuery ownRows(const QString& userId, const QString& orderColumn = {},
+                  const QString& key = {}) {
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("user_id"), postgrestFilter("eq", userId));
+    if (!orderColumn.isEmpty()) {
+        query.addQueryItem(QStringLiteral("order"),
+                           orderColumn + QStringLiteral(".desc.nullslast,") + key +
+                               QStringLiteral(".asc"));
+    }
+    return query;
+}
+
+QByteArray dumped(const nlohmann::ordered_json& json) {
+    return QByteArray::fromStdString(json.dump());
+}
+
+} // namespace
+
+QCoro::Task<> initializeSupabaseFrom(SyncBackendConfig config) {
+    const auto* supabase = std::get_if<SupabaseSyncConfig>(&config);
+    if (!supabase) {
+        throw QuilletError(QuilletError::Kind::Argument,
+                           QStringLiteral("Expected SupabaseSyncConfig"));
+    }
+    auto initialize = SupabaseInitializer::initialize(*supabase);
+    co_await initialize;
+}
+
+QCoro::Task<> SupabaseSyncBackend::initialize(SyncBackendConfig config) {
+    return initializeSupabaseFrom(std::move(config));
+}
+
+QCoro::Task<> SupabaseSyncBackend::upsertClip(QString userId, SyncRecord record) {
+    SupabaseRestClient& rest = SupabaseInitializer::client().rest();
+    auto upsert = rest.upsert(kClips, dumped(supabaseRows::clipRow(userId, record)), {});
+    co_await upsert;
+}
+
+QCoro::Task<> SupabaseSyncBackend::upsertClips(QString userId, QList<SyncRecord> records) {
+    SupabaseRestClient& rest = SupabaseInitializer::client().rest();
+    // Rows with and without a blob path share one request: name every column.
+    const QString columns = QStringLiteral("\"id\",\"user_id\",\"origin_device_id\",\"created_at\","
+                                           "\"updated_at\",\"type\",\"ciphertext\",\"blob_path\","
+                                           "\"public_meta\"");
+    for (qsizetype start = 0; start < records.size(); start += kBatchRows) {
+        auto batch = nlohmann::ordered_json::array();
+        const qsizetype end = std::min<qsizetype>(records.size(), start + kBatchRows);
+        for (qsizetype i = start; i < end; ++i)
+            batch.push_back(supabaseRows::clipRow(userId, records[i]));
+        auto upsert = rest.upsert(kClips, dumped(batch), {}, columns);
+        co_await upsert;
+    }
+}
+
+QCoro::Task<QList<SyncRecord>> SupabaseSyncBackend::fetchAllClips(QString userId) {
+    SupabaseRestClient& rest = SupabaseInitializer::client().rest();
+    auto select = rest.select(kClips, ownRows(userId, QStringLiteral("updated_at"), QStringLiteral("id")));
+    const nlohmann::json rows = co_await select;
+    QList<SyncRecord> records;
+    records.reserve(static_cast<qsizetype>(rows.size()));
+    for (const auto& row : rows)
+        records.append(supabaseRows::recordFromRow(row));
+    co_return records;
+}
+
+std::unique_ptr<ClipWatch> SupabaseSyncBackend::watchClips(QString userId) {
+    SupabaseClient& client = SupabaseInitializer::client();
+    static QAtomicInt counter;
+    auto channel = client.realtime().channel(
+        QStringLiteral("public:clips:%1").arg(counter.fetchAndAddRelaxed(1)),
+        SupabaseClipStream::bindings(userId));
+    QPointer<SupabaseClient> owner(&client);
+    auto loader = [owner, userId]() -> QCoro::Task<nlohmann::json> {
+        if (!owner) {
+            throw QuilletError(QuilletError::Kind::State,
+                               QStringLiteral("The sync service client was replaced"));
+        }
+        return owner->rest().select(kClips, ownRows(userId, QStringLiteral("updated_at"), QStringLiteral("id")));
+    };
+    return std::make_unique<SupabaseClipStream>(std::move(channel), std::move(loader));
+}
+
+QCoro::Task<> SupabaseSyncBackend::deleteExpired(QString userId, DateTime cutoff) {
+    SupabaseRestClient& rest = SupabaseInitializer::client().rest();
+    QUrlQuery filters = ownRows(userId);
+    filters.addQueryItem(QStringLiteral("updated_at"),
+                         postgrestFilter("lt", cutoff.toUtc().toIsoString()));
+    auto remove = rest.remove(kClips, std::move(filters));
+    co_await remove;
+}
+
+QCoro::Task<> SupabaseSyncBackend::registerDevice(QString appVersion, QString deviceId,
+                                                  QString platform, QString userId) {
+    SupabaseClient& client = SupabaseInitializer::client();
+    const auto row = supabaseRows::deviceRow(userId, deviceId, platform, appVersion,
+                                             client.clock().nowUtc());
+    auto upsert = client.rest().upsert(kDevices, dumped(row), QStringLiteral("user_id,device_id"));
+    co_await upsert;
+}
+
+QCoro::Task<QList<SyncDevice>> SupabaseSyncBackend::fetchDevices(QString userId) {
+    SupabaseRestClient& rest = SupabaseInitializer::client().rest();
+    auto select = rest.select(kDevices, ownRows(userId, QStringLiteral("last_seen_at"), QStringLiteral("device_id")));
+    const nlohmann::json rows = co_await select;
+    QList<SyncDevice> devices;
+    for (const auto& row : rows)
+        devices.append(SyncDevice::fromRow(nlohmann::ordered_json(row)));
+    co_return devices;
+}
+
+} // namespace quillet

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "sync/SyncBackend.h"
+
+namespace quillet {
+
+// The record store of a hosted project: tables `clips` and `devices`, as the signed-in user.
+class SupabaseSyncBackend final : public SyncBackend {
+public:
+    // Rows per request of a bulk upsert.
+    static constexpr int kBatchRows = 500;
+
+    QCoro::Task<> initialize(SyncBackendConfig config) override;
+    QCoro::Task<> upsertClip(QString userId, SyncRecord record) override;
+    QCoro::Task<> upsertClips(QString userId, QList<SyncRecord> records) override;
+    QCoro::Task<QList<SyncRecord>> fetchAllClips(QString userId) override;
+    std::unique_ptr<ClipWatch> watchClips(QString userId) override;
+    QCoro::Task<> deleteExpired(QString userId, DateTime cutoff) override;
+    QCoro::Task<> registerDevice(QString appVersion, QString deviceId, QString platform,
+                                 QString userId) override;
+    QCoro::Task<QList<SyncDevice>> fetchDevices(QString userId) override;
+};
+
+// The hosted backend's `initialize`: the project of a SupabaseSyncConfig, an argument error
+// "Expected SupabaseSyncConfig" for any other configuration.
+QCoro::Task<> initializeSupabaseFrom(SyncBackendConfig config);
+
+} // namespace quillet
