@@ -45,6 +45,28 @@ LocalbaseStack::~LocalbaseStack() {
         QProcess::execute(script(), {QStringLiteral("stop"), m_dir.path()});
 }
 
+bool LocalbaseStack::stopServer() {
+    return m_owned &&
+           QProcess::execute(script(), {QStringLiteral("stop-server"), m_dir.path()}) == 0;
+}
+
+bool LocalbaseStack::startServer() {
+    if (!m_owned)
+        return false;
+    QProcess start;
+    start.start(script(), {QStringLiteral("start-server"), m_dir.path()});
+    return start.waitForFinished(60'000) && start.exitCode() == 0;
+}
+
+bool LocalbaseStack::runSql(const QString& sql) {
+    if (!m_owned)
+        return false;
+    QProcess psql;
+    psql.start(QStringLiteral(QUILLET_SOURCE_DIR "/tools/localbase/localbase-db.sh"),
+               {QStringLiteral("psql"), m_dir.path(), QStringLiteral("-c"), sql});
+    return psql.waitForFinished(60'000) && psql.exitCode() == 0;
+}
+
 LocalbaseStack::Reply LocalbaseStack::post(const QString& path, const QJsonObject& body,
                                            const QByteArray& key) const {
     QNetworkAccessManager network;

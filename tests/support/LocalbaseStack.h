@@ -36,6 +36,13 @@ public:
     // Creates a confirmed user through the admin API; the new user's id, or null.
     std::optional<QString> createUser(const QString& email, const QString& password) const;
 
+    // Only for a stack this fixture started: the server goes away (its database stays) and
+    // comes back on the same address; SQL run as the database's superuser meanwhile.
+    bool ownsStack() const { return m_owned; }
+    bool stopServer();
+    bool startServer();
+    bool runSql(const QString& sql);
+
 private:
     QTemporaryDir m_dir;
     bool m_owned = false;

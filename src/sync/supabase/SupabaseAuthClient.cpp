@@ -24,7 +24,8 @@ SupabaseRequest authRequest(QByteArray method, QString path, QByteArray body = {
     request.path = QStringLiteral("/auth/v1") + path;
     request.headers = {{"X-Supabase-Api-Version", "2024-01-01"}};
     if (!body.isEmpty())
-        request.headers.append(std::pair<QByteArray, QByteArray>("Content-Type", "application/json;charset=UTF-8"));
+        request.headers.append(
+            std::pair<QByteArray, QByteArray>("Content-Type", "application/json;charset=UTF-8"));
     request.body = std::move(body);
     return request;
 }
@@ -81,8 +82,8 @@ QCoro::Task<> SupabaseAuthClient::signInWithPassword(QString email, QString pass
     const nlohmann::json body{{"email", email.toStdString()},
                               {"password", password.toStdString()},
                               {"gotrue_meta_security", nlohmann::json::object()}};
-    SupabaseRequest request = authRequest("POST", QStringLiteral("/token"),
-                                          QByteArray::fromStdString(body.dump()));
+    SupabaseRequest request =
+        authRequest("POST", QStringLiteral("/token"), QByteArray::fromStdString(body.dump()));
     request.query.addQueryItem(QStringLiteral("grant_type"), QStringLiteral("password"));
     QPointer<SupabaseAuthClient> self(this);
     auto send = m_http.send(std::move(request));
@@ -133,8 +134,8 @@ QCoro::Task<bool> SupabaseAuthClient::runRefresh() {
         co_return false;
     const QByteArray spent = m_session->refreshToken;
     const nlohmann::json body{{"refresh_token", spent.toStdString()}};
-    SupabaseRequest request = authRequest("POST", QStringLiteral("/token"),
-                                          QByteArray::fromStdString(body.dump()));
+    SupabaseRequest request =
+        authRequest("POST", QStringLiteral("/token"), QByteArray::fromStdString(body.dump()));
     request.query.addQueryItem(QStringLiteral("grant_type"), QStringLiteral("refresh_token"));
     QPointer<SupabaseAuthClient> self(this);
     auto send = m_http.send(std::move(request));

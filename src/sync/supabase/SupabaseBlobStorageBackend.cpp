@@ -12,12 +12,12 @@ QCoro::Task<> SupabaseBlobStorageBackend::initialize(SyncBackendConfig config) {
     return initializeSupabaseFrom(std::move(config));
 }
 
-QCoro::Task<QString> SupabaseBlobStorageBackend::uploadEncryptedBlob(QString clipId,
-                                                                     QByteArray bytes,
-                                                                     QString userId) {
+QCoro::Task<QString>
+SupabaseBlobStorageBackend::uploadEncryptedBlob(QString clipId, QByteArray bytes, QString userId) {
     SupabaseStorageClient& storage = SupabaseInitializer::client().storage();
     const QString path = userId + QLatin1Char('/') + clipId;
-    auto upload = storage.upload(bucket(), path, std::move(bytes), "application/octet-stream", 3600);
+    auto upload =
+        storage.upload(bucket(), path, std::move(bytes), "application/octet-stream", 3600);
     co_await upload;
     co_return path;
 }

@@ -10,16 +10,17 @@
 
 namespace quillet {
 
-SupabaseClient::SupabaseClient(const QUrl& url, const QByteArray& anonKey,
-                               SecureStore* secureStore, const Clock& clock,
-                               SupabaseClientOptions options, QObject* parent)
+SupabaseClient::SupabaseClient(const QUrl& url, const QByteArray& anonKey, SecureStore* secureStore,
+                               const Clock& clock, SupabaseClientOptions options, QObject* parent)
     : QObject(parent)
     , m_clock(clock)
     , m_http(new SupabaseHttp(url, anonKey, options.requestTimeout, this))
     , m_auth(new SupabaseAuthClient(*m_http, secureStore, sessionStoreKey(url), clock,
                                     options.autoRefresh, this)) {
     SupabaseAuthClient* auth = m_auth;
-    const auto bearer = [auth] { return auth->accessToken(); };
+    const auto bearer = [auth] {
+        return auth->accessToken();
+    };
     m_rest = std::make_unique<SupabaseRestClient>(*m_http, bearer);
     m_storage = std::make_unique<SupabaseStorageClient>(*m_http, bearer);
     m_realtime = new SupabaseRealtimeClient(url, anonKey, bearer, options.realtime, this);

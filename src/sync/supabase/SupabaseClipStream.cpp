@@ -13,6 +13,7 @@ namespace quillet {
 namespace {
 
 constexpr std::array<int, 4> kRetryMs{1'000, 2'000, 5'000, 10'000};
+constexpr int kFirstLoadFallbackMs = 10'000;
 
 // Newest update first; equal times by id, so that every delivery has one order.
 bool comesBefore(const SyncRecord& a, const SyncRecord& b) {
@@ -41,26 +42,31 @@ SupabaseClipStream::SupabaseClipStream(std::unique_ptr<SupabaseRealtimeChannel> 
             &SupabaseClipStream::onChanged);
     connect(m_channel.get(), &SupabaseRealtimeChannel::channelError, this,
             [this](const QString& message) { Q_EMIT failed(message); });
+    // The first read waits for the subscription, so that no change falls between the two; a
+    // socket that does not come up in time only delays following changes, not the first list.
+    m_firstLoadFallback.setSingleShot(true);
+    connect(&m_firstLoadFallback, &QTimer::timeout, this, [this] {
+        if (!m_loaded)
+            load();
+    });
+    m_firstLoadFallback.start(kFirstLoadFallbackMs);
     m_channel->subscribe();
-    // The first read does not wait for the subscription; events meanwhile are kept and applied.
-    load();
 }
 
 SupabaseClipStream::~SupabaseClipStream() = default;
 
 nlohmann::json SupabaseClipStream::bindings(const QString& userId) {
-    return nlohmann::json::array(
-        {{{"event", "*"},
-          {"schema", "public"},
-          {"table", "clips"},
-          {"filter", "user_id=eq." + userId.toStdString()}},
-         {{"event", "DELETE"}, {"schema", "public"}, {"table", "clips"}}});
+    return nlohmann::json::array({{{"event", "*"},
+                                   {"schema", "public"},
+                                   {"table", "clips"},
+                                   {"filter", "user_id=eq." + userId.toStdString()}},
+                                  {{"event", "DELETE"}, {"schema", "public"}, {"table", "clips"}}});
 }
 
 void SupabaseClipStream::onSubscribed() {
-    // The first join follows the first read; every later one may have missed changes.
-    if (m_loaded || m_loading)
-        load();
+    // The first join starts the first read; a later one may follow missed changes.
+    m_firstLoadFallback.stop();
+    load();
 }
 
 QCoro::Task<> SupabaseClipStream::load() {
@@ -176,8 +182,7 @@ SupabaseClipStream::Outcome SupabaseClipStream::apply(const nlohmann::json& data
             return Outcome::Unchanged;
         m_records.removeAt(at);
     }
-    const auto position =
-        std::lower_bound(m_records.begin(), m_records.end(), record, comesBefore);
+    const auto position = std::lower_bound(m_records.begin(), m_records.end(), record, comesBefore);
     m_records.insert(position, std::move(record));
     return Outcome::Changed;
 }

@@ -18,10 +18,10 @@ namespace quillet {
 
 class SupabaseRealtimeChannel;
 
-// A live, ordered list of the user's `clips` rows: read once, then kept up to date from the
-// realtime change events (not read again per change), read again after every re-join so that
-// changes made while the socket was down arrive too. Every delivery is the whole list, newest
-// update first. A row that cannot be read turns its delivery into a failure.
+// A live, ordered list of the user's `clips` rows: read once the realtime channel is joined, then
+// kept up to date from its change events (not read again per change), and read again after every
+// re-join so that changes made while the socket was down arrive too. Every delivery is the whole
+// list, newest update first. A row that cannot be read turns its delivery into a failure.
 class SupabaseClipStream final : public ClipWatch {
     Q_OBJECT
 public:
@@ -53,6 +53,7 @@ private:
     bool m_stopped = false;
     std::vector<nlohmann::json> m_buffered;
     QTimer m_retry;
+    QTimer m_firstLoadFallback;
     int m_retryAttempt = 0;
 };
 

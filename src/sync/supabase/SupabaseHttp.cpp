@@ -70,7 +70,8 @@ QCoro::Task<SupabaseResponse> SupabaseHttp::send(SupabaseRequest request) {
             throw QuilletError(QuilletError::Kind::Service,
                                QStringLiteral("The sync service client was closed"));
         }
-        if (error == QNetworkReply::TimeoutError || error == QNetworkReply::OperationCanceledError) {
+        if (error == QNetworkReply::TimeoutError ||
+            error == QNetworkReply::OperationCanceledError) {
             throw QuilletError(QuilletError::Kind::Service,
                                QStringLiteral("The sync service at %1 did not answer within %2 s")
                                    .arg(host)

@@ -38,8 +38,7 @@ QCoro::Task<> SupabaseInitializer::initialize(SupabaseSyncConfig config) {
     State& s = state();
     if (!(s.active && *s.active == normalized && s.client)) {
         reset();
-        const Clock& clock =
-            s.environment.clock ? *s.environment.clock : SystemClock::instance();
+        const Clock& clock = s.environment.clock ? *s.environment.clock : SystemClock::instance();
         s.client = new SupabaseClient(QUrl(normalized.url), normalized.anonKey.toUtf8(),
                                       s.environment.secureStore, clock, s.environment.options);
         s.active = normalized;
@@ -65,7 +64,8 @@ SupabaseClient& SupabaseInitializer::client() {
     if (!s.active || !s.client) {
         throw QuilletError(
             QuilletError::Kind::State,
-            QStringLiteral("Supabase is not initialized. Call SupabaseInitializer.initialize first."));
+            QStringLiteral(
+                "Supabase is not initialized. Call SupabaseInitializer.initialize first."));
     }
     return *s.client;
 }

@@ -35,8 +35,7 @@ Q_SIGNALS:
 
 private:
     friend class SupabaseRealtimeClient;
-    SupabaseRealtimeChannel(SupabaseRealtimeClient& client, QString topic,
-                            nlohmann::json bindings);
+    SupabaseRealtimeChannel(SupabaseRealtimeClient& client, QString topic, nlohmann::json bindings);
 
     SupabaseRealtimeClient* m_client;
     QString m_topic;

@@ -49,7 +49,7 @@ SupabaseRealtimeClient::SupabaseRealtimeClient(const QUrl& projectUrl, QByteArra
     , m_socket(new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this)) {
     m_socketUrl = projectUrl;
     m_socketUrl.setScheme(projectUrl.scheme() == QLatin1String("https") ? QStringLiteral("wss")
-                                                                         : QStringLiteral("ws"));
+                                                                        : QStringLiteral("ws"));
     QString base = projectUrl.path();
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
@@ -80,8 +80,8 @@ SupabaseRealtimeClient::~SupabaseRealtimeClient() {
 
 std::unique_ptr<SupabaseRealtimeChannel> SupabaseRealtimeClient::channel(const QString& name,
                                                                          nlohmann::json bindings) {
-    std::unique_ptr<SupabaseRealtimeChannel> channel(
-        new SupabaseRealtimeChannel(*this, QStringLiteral("realtime:") + name, std::move(bindings)));
+    std::unique_ptr<SupabaseRealtimeChannel> channel(new SupabaseRealtimeChannel(
+        *this, QStringLiteral("realtime:") + name, std::move(bindings)));
     channel->m_joinTimer.setInterval(m_timing.joinTimeout);
     m_channels.append(channel.get());
     return channel;
@@ -258,10 +258,10 @@ void SupabaseRealtimeClient::dispatch(SupabaseRealtimeChannel& channel, const st
         const nlohmann::json response = payload.value("response", nlohmann::json::object());
         if (payload.value("status", "") != "ok") {
             channel.m_state = SupabaseRealtimeChannel::State::Errored;
-            const std::string reason =
-                response.is_object() && response.contains("reason") && response["reason"].is_string()
-                    ? response["reason"].get<std::string>()
-                    : std::string("the join was refused");
+            const std::string reason = response.is_object() && response.contains("reason") &&
+                                               response["reason"].is_string()
+                                           ? response["reason"].get<std::string>()
+                                           : std::string("the join was refused");
             scheduleRejoin(channel);
             Q_EMIT channel.channelError(QStringLiteral("Realtime subscription failed: ") +
                                         withExpiryMarker(QString::fromStdString(reason)));
@@ -269,8 +269,8 @@ void SupabaseRealtimeClient::dispatch(SupabaseRealtimeChannel& channel, const st
         }
         // The server echoes the bindings in order with their ids; events name those ids.
         channel.m_bindingIds.clear();
-        const auto echoed = response.is_object() ? response.find("postgres_changes")
-                                                 : response.end();
+        const auto echoed =
+            response.is_object() ? response.find("postgres_changes") : response.end();
         if (echoed != response.end() && echoed->is_array()) {
             for (const auto& binding : *echoed) {
                 if (binding.is_object() && binding.contains("id") && binding["id"].is_number())
@@ -299,9 +299,9 @@ void SupabaseRealtimeClient::dispatch(SupabaseRealtimeChannel& channel, const st
             return;
         }
         const bool ours = std::any_of(ids->begin(), ids->end(), [&](const nlohmann::json& id) {
-            return id.is_number() && std::find(channel.m_bindingIds.begin(),
-                                               channel.m_bindingIds.end(),
-                                               id.get<qint64>()) != channel.m_bindingIds.end();
+            return id.is_number() &&
+                   std::find(channel.m_bindingIds.begin(), channel.m_bindingIds.end(),
+                             id.get<qint64>()) != channel.m_bindingIds.end();
         });
         if (ours)
             Q_EMIT channel.changed(*data);

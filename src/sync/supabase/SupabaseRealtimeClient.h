@@ -37,8 +37,7 @@ public:
     ~SupabaseRealtimeClient() override;
 
     // A channel on topic "realtime:<name>" with these postgres_changes bindings.
-    std::unique_ptr<SupabaseRealtimeChannel> channel(const QString& name,
-                                                     nlohmann::json bindings);
+    std::unique_ptr<SupabaseRealtimeChannel> channel(const QString& name, nlohmann::json bindings);
     // Sends the new token to every joined channel (the anon key when empty).
     void setAccessToken(const QByteArray& token);
     bool isConnected() const;

@@ -29,8 +29,7 @@ public:
     // Inserts the row or array of rows, merging into rows with the same key (`onConflict`: the
     // key's columns, or empty for the primary key). `columns`, for arrays whose rows do not all
     // carry every key: the union of their keys.
-    QCoro::Task<> upsert(QString table, QByteArray json, QString onConflict,
-                         QString columns = {});
+    QCoro::Task<> upsert(QString table, QByteArray json, QString onConflict, QString columns = {});
     // Deletes the rows matching the filters (at least one; the service refuses a bare delete).
     QCoro::Task<> remove(QString table, QUrlQuery filters);
 

@@ -6,9 +6,9 @@ namespace quillet::supabaseRows {
 namespace {
 
 [[noreturn]] void badField(const char* key) {
-    throw QuilletError(QuilletError::Kind::Format,
-                       QStringLiteral("A synced record has an unreadable \"%1\"")
-                           .arg(QLatin1String(key)));
+    throw QuilletError(
+        QuilletError::Kind::Format,
+        QStringLiteral("A synced record has an unreadable \"%1\"").arg(QLatin1String(key)));
 }
 
 QString text(const nlohmann::json& row, const char* key) {

@@ -36,10 +36,9 @@ QuilletError supabaseServiceError(SupabaseService service, const SupabaseRespons
     int status = response.status;
     QString code;
     QString message;
-    const nlohmann::json body = nlohmann::json::parse(response.body.constData(),
-                                                      response.body.constData() +
-                                                          response.body.size(),
-                                                      nullptr, false);
+    const nlohmann::json body =
+        nlohmann::json::parse(response.body.constData(),
+                              response.body.constData() + response.body.size(), nullptr, false);
     if (body.is_object()) {
         switch (service) {
         case SupabaseService::Auth:

@@ -18,8 +18,7 @@ QString objectPath(const QString& prefix, const QString& bucket, const QString& 
     QString out = QStringLiteral("/storage/v1/object/") + prefix;
     for (qsizetype i = 0; i < segments.size(); ++i) {
         const QString& segment = segments[i];
-        if (segment.isEmpty() || segment == QLatin1String(".") ||
-            segment == QLatin1String("..")) {
+        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String("..")) {
             throw QuilletError(QuilletError::Kind::Argument,
                                QStringLiteral("Not a storage object path: %1").arg(path.left(200)));
         }
@@ -32,8 +31,7 @@ QString objectPath(const QString& prefix, const QString& bucket, const QString& 
 
 } // namespace
 
-SupabaseStorageClient::SupabaseStorageClient(SupabaseHttp& http,
-                                             std::function<QByteArray()> bearer)
+SupabaseStorageClient::SupabaseStorageClient(SupabaseHttp& http, std::function<QByteArray()> bearer)
     : m_http(http)
     , m_bearer(std::move(bearer)) {
 }

@@ -18,14 +18,13 @@ const QString kDevices = QStringLiteral("devices");
 
 // The user's rows, newest first by `orderColumn`; the key breaks ties so that pages of a long
 // list neither repeat nor skip rows.
-QUrlQuery ownRows(const QString& userId, const QString& orderColumn = {},
-                  const QString& key = {}) {
+QUrlQuery ownRows(const QString& userId, const QString& orderColumn = {}, const QString& key = {}) {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("user_id"), postgrestFilter("eq", userId));
     if (!orderColumn.isEmpty()) {
-        query.addQueryItem(QStringLiteral("order"),
-                           orderColumn + QStringLiteral(".desc.nullslast,") + key +
-                               QStringLiteral(".asc"));
+        query.addQueryItem(QStringLiteral("order"), orderColumn +
+                                                        QStringLiteral(".desc.nullslast,") + key +
+                                                        QStringLiteral(".asc"));
     }
     return query;
 }
@@ -74,7 +73,8 @@ QCoro::Task<> SupabaseSyncBackend::upsertClips(QString userId, QList<SyncRecord>
 
 QCoro::Task<QList<SyncRecord>> SupabaseSyncBackend::fetchAllClips(QString userId) {
     SupabaseRestClient& rest = SupabaseInitializer::client().rest();
-    auto select = rest.select(kClips, ownRows(userId, QStringLiteral("updated_at"), QStringLiteral("id")));
+    auto select =
+        rest.select(kClips, ownRows(userId, QStringLiteral("updated_at"), QStringLiteral("id")));
     const nlohmann::json rows = co_await select;
     QList<SyncRecord> records;
     records.reserve(static_cast<qsizetype>(rows.size()));
@@ -95,7 +95,8 @@ std::unique_ptr<ClipWatch> SupabaseSyncBackend::watchClips(QString userId) {
             throw QuilletError(QuilletError::Kind::State,
                                QStringLiteral("The sync service client was replaced"));
         }
-        return owner->rest().select(kClips, ownRows(userId, QStringLiteral("updated_at"), QStringLiteral("id")));
+        return owner->rest().select(
+            kClips, ownRows(userId, QStringLiteral("updated_at"), QStringLiteral("id")));
     };
     return std::make_unique<SupabaseClipStream>(std::move(channel), std::move(loader));
 }
@@ -112,15 +113,16 @@ QCoro::Task<> SupabaseSyncBackend::deleteExpired(QString userId, DateTime cutoff
 QCoro::Task<> SupabaseSyncBackend::registerDevice(QString appVersion, QString deviceId,
                                                   QString platform, QString userId) {
     SupabaseClient& client = SupabaseInitializer::client();
-    const auto row = supabaseRows::deviceRow(userId, deviceId, platform, appVersion,
-                                             client.clock().nowUtc());
+    const auto row =
+        supabaseRows::deviceRow(userId, deviceId, platform, appVersion, client.clock().nowUtc());
     auto upsert = client.rest().upsert(kDevices, dumped(row), QStringLiteral("user_id,device_id"));
     co_await upsert;
 }
 
 QCoro::Task<QList<SyncDevice>> SupabaseSyncBackend::fetchDevices(QString userId) {
     SupabaseRestClient& rest = SupabaseInitializer::client().rest();
-    auto select = rest.select(kDevices, ownRows(userId, QStringLiteral("last_seen_at"), QStringLiteral("device_id")));
+    auto select = rest.select(
+        kDevices, ownRows(userId, QStringLiteral("last_seen_at"), QStringLiteral("device_id")));
     const nlohmann::json rows = co_await select;
     QList<SyncDevice> devices;
     for (const auto& row : rows)

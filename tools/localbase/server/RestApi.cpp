@@ -4,9 +4,9 @@
 #include "RequestContext.h"
 
 #include <QMap>
-#include <algorithm>
 #include <QSet>
 #include <QUrlQuery>
+#include <algorithm>
 
 namespace localbase {
 
