@@ -89,13 +89,17 @@ void BM_WatchDelivery(benchmark::State& state) {
     testing::FakeSecureStore otherStore;
     SupabaseClient other(QUrl(g_setup->stack.url()), g_setup->stack.anonKey(), &otherStore,
                          SystemClock::instance(), {});
-    testing::waitFor(other.auth().signInWithPassword(QStringLiteral("bench@example.org"), kPassword));
+    testing::waitFor(
+        other.auth().signInWithPassword(QStringLiteral("bench@example.org"), kPassword));
     int n = 0;
+    std::vector<double> times;
     for (auto _ : state) {
 
         SyncRecord changed = record(n % 10'000, QStringLiteral("2026-03-01T00:00:00Z"));
         changed.updatedAt = DateTime::fromMicrosecondsSinceEpoch(
-            DateTime::parseIso(QStringLiteral("2027-01-01T00:00:00Z"))->microsecondsSinceEpoch() + n, true);
+            DateTime::parseIso(QStringLiteral("2027-01-01T00:00:00Z"))->microsecondsSinceEpoch() +
+                n,
+            true);
 
         ++n;
         QElapsedTimer timer;
@@ -113,19 +117,14 @@ void BM_WatchDelivery(benchmark::State& state) {
         wait.exec();
         QObject::disconnect(arrived);
         state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         if (latest.isEmpty() || !(latest.first() == changed))
             state.SkipWithError("the change did not arrive");
     }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
 }
-BENCHMARK(BM_WatchDelivery)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20)
-    ->UseManualTime()
-    ->ComputeStatistics("median", [](const std::vector<double>& v) {
-        std::vector<double> s = v;
-        std::sort(s.begin(), s.end());
-        return s[s.size() / 2];
-    });
+BENCHMARK(BM_WatchDelivery)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 
 QByteArray blob() {
     static const QByteArray bytes = [] {
@@ -138,8 +137,8 @@ QByteArray blob() {
 
 void BM_BlobUpload10MB(benchmark::State& state) {
     for (auto _ : state)
-        testing::waitFor(g_setup->blobs.uploadEncryptedBlob(QStringLiteral("blob"), blob(),
-                                                            g_setup->user));
+        testing::waitFor(
+            g_setup->blobs.uploadEncryptedBlob(QStringLiteral("blob"), blob(), g_setup->user));
     state.SetBytesProcessed(state.iterations() * blob().size());
 }
 BENCHMARK(BM_BlobUpload10MB)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
@@ -164,8 +163,8 @@ int main(int argc, char** argv) {
         fprintf(stderr, "no local stack: %s\n", qPrintable(setup.stack.error()));
         return 1;
     }
-    setup.user = setup.stack.createUser(QStringLiteral("bench@example.org"), kPassword)
-                     .value_or(QString());
+    setup.user =
+        setup.stack.createUser(QStringLiteral("bench@example.org"), kPassword).value_or(QString());
     SupabaseInitializer::setEnvironment({&setup.store, &SystemClock::instance(), {}});
     testing::waitFor(setup.backend.initialize(
         SupabaseSyncConfig{setup.stack.url(), QString::fromUtf8(setup.stack.anonKey())}));

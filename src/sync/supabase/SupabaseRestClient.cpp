@@ -24,21 +24,28 @@ SupabaseRestClient::SupabaseRestClient(SupabaseHttp& http, std::function<QByteAr
     , m_bearer(std::move(bearer)) {
 }
 
+SupabaseRequest SupabaseRestClient::pageRequest(const QString& table, const QUrlQuery& filters,
+                                                qint64 offset) const {
+    SupabaseRequest request;
+    request.path = tablePath(table);
+    request.query = filters;
+    request.query.addQueryItem(QStringLiteral("select"), QStringLiteral("*"));
+    request.query.addQueryItem(QStringLiteral("limit"), QString::number(kPageRows));
+    if (offset > 0)
+        request.query.addQueryItem(QStringLiteral("offset"), QString::number(offset));
+    request.headers = {{"Accept-Profile", "public"}, {"Accept", "application/json"}};
+    request.bearer = m_bearer();
+    return request;
+}
+
 QCoro::Task<nlohmann::json> SupabaseRestClient::select(QString table, QUrlQuery filters) {
     nlohmann::json rows = nlohmann::json::array();
+    // The next page is asked for while this one is read, so the two overlap.
+    auto next = m_http.send(pageRequest(table, filters, 0));
     for (qint64 offset = 0;; offset += kPageRows) {
-        SupabaseRequest request;
-        request.path = tablePath(table);
-        request.query = filters;
-        request.query.addQueryItem(QStringLiteral("select"), QStringLiteral("*"));
-        request.query.addQueryItem(QStringLiteral("limit"), QString::number(kPageRows));
-        if (offset > 0)
-            request.query.addQueryItem(QStringLiteral("offset"), QString::number(offset));
-        request.headers = {{"Accept-Profile", "public"}, {"Accept", "application/json"}};
-        request.bearer = m_bearer();
-        auto send = m_http.send(std::move(request));
-        const SupabaseResponse response = co_await send;
+        const SupabaseResponse response = co_await next;
         throwUnlessOk(SupabaseService::Rest, response);
+        next = m_http.send(pageRequest(table, filters, offset + kPageRows));
         nlohmann::json page =
             nlohmann::json::parse(response.body.constData(),
                                   response.body.constData() + response.body.size(), nullptr, false);

@@ -34,6 +34,9 @@ public:
     QCoro::Task<> remove(QString table, QUrlQuery filters);
 
 private:
+    struct SupabaseRequest pageRequest(const QString& table, const QUrlQuery& filters,
+                                       qint64 offset) const;
+
     SupabaseHttp& m_http;
     std::function<QByteArray()> m_bearer;
 };

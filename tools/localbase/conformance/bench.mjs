@@ -27,7 +27,7 @@ const client = await signedIn();
 const other = await signedIn();
 
 const row = (i, updatedAt) => ({
-  id: `bench-${String(i).padStart(6, '0')}`, user_id: user, origin_device_id: 'bench-device',
+  id: `js-bench-${String(i).padStart(6, '0')}`, user_id: user, origin_device_id: 'bench-device',
   created_at: '2026-01-01T10:00:00.000Z', updated_at: updatedAt, type: 'text',
   ciphertext: 'A'.repeat(220), public_meta: { sourceApp: 'Terminal', type: 'text' },
 });
