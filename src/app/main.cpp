@@ -63,9 +63,27 @@ int run(int argc, char** argv) {
     QApplication app(argc, argv);
     setIdentity();
     QApplication::setQuitOnLastWindowClosed(false);
-    QLockFile lock(AppPaths::runtimeDir() + QStringLiteral("/quillet.lock"));
+    const QString runtimeDir = AppPaths::runtimeDir();
+    if (runtimeDir.isEmpty()) {
+        // Qt found no private runtime folder (XDG_RUNTIME_DIR unset and its own fallback
+        // unusable): there is nowhere safe for the instance lock and the command socket.
+        QTextStream(stderr) << "Quillet cannot start: no private runtime folder for its lock and "
+                               "command socket (XDG_RUNTIME_DIR is "
+                            << (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")
+                                    ? QStringLiteral("\"%1\"").arg(
+                                          qEnvironmentVariable("XDG_RUNTIME_DIR"))
+                                    : QStringLiteral("not set"))
+                            << "). Set XDG_RUNTIME_DIR to a folder only you can use.\n";
+        return 1;
+    }
+    QLockFile lock(runtimeDir + QStringLiteral("/quillet.lock"));
     lock.setStaleLockTime(0);
     if (!lock.tryLock(0)) {
+        if (lock.error() != QLockFile::LockFailedError) {
+            QTextStream(stderr) << "Quillet cannot start: its lock file in " << runtimeDir
+                                << " cannot be written.\n";
+            return 1;
+        }
         QTextStream(stdout) << "Quillet is already running.\n";
         return 0;
     }

@@ -5,6 +5,7 @@
 #include "nativehost/ClipboardChannel.h"
 #include "services/ClipboardRepository.h"
 
+#include "core/PrivateFiles.h"
 #include <QDebug>
 #include <QDir>
 #include <QPointer>
@@ -137,12 +138,12 @@ std::optional<ClipboardItem> ClipboardMonitorService::buildItem(const ClipboardC
 }
 
 QString ClipboardMonitorService::writeImageFile(const QString& id, const QByteArray& bytes) const {
-    QDir().mkpath(m_imageFolder);
+    PrivateFiles::makeFolder(m_imageFolder);
     const QString path = QDir(m_imageFolder).absoluteFilePath(id + QStringLiteral(".png"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    QString error;
+    if (!PrivateFiles::write(path, bytes, &error)) {
         throw QuilletError(QuilletError::Kind::Storage,
-                           QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
+                           QStringLiteral("Could not write %1: %2").arg(path, error));
     }
     return path;
 }

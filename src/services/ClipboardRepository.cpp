@@ -11,6 +11,7 @@
 #include "services/SecureStore.h"
 #include "services/SettingsService.h"
 
+#include "core/PrivateFiles.h"
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -57,7 +58,7 @@ QCoro::Task<> ClipboardRepository::initialize() {
     if (m_loaded || m_initializing)
         co_return;
     m_initializing = true;
-    QDir().mkpath(m_imageFolder);
+    PrivateFiles::makeFolder(m_imageFolder);
     co_await obtainDeviceId();
     loadItems();
     co_await clearLegacySeedData();
@@ -373,14 +374,12 @@ QString ClipboardRepository::saveSyncedImage(const QString& id, QByteArrayView b
         throw QuilletError(QuilletError::Kind::Argument,
                            QStringLiteral("An image id must be a plain file name"));
     }
-    QDir().mkpath(m_imageFolder);
+    PrivateFiles::makeFolder(m_imageFolder);
     const QString path = QDir(m_imageFolder).absoluteFilePath(id + QStringLiteral(".png"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit()) {
-        throw QuilletError(
-            QuilletError::Kind::Storage,
-            QStringLiteral("Could not save the synced image: %1").arg(file.errorString()));
+    QString error;
+    if (!PrivateFiles::write(path, bytes, &error)) {
+        throw QuilletError(QuilletError::Kind::Storage,
+                           QStringLiteral("Could not save the synced image: %1").arg(error));
     }
     return path;
 }

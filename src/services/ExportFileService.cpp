@@ -3,6 +3,7 @@
 #include "core/PlainFileName.h"
 #include "core/QuilletError.h"
 
+#include "core/PrivateFiles.h"
 #include <QDir>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -122,10 +123,11 @@ QString ExportFileService::resolveDownloadsDirectory() const {
 QString ExportFileService::saveSyncExportZip(const SyncDataExport& data) const {
     const QByteArray bytes = encodeArchive(data);
     const QString path = QDir(resolveDownloadsDirectory()).filePath(fileName());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // The archive holds the decrypted history: the owner's alone.
+    QString error;
+    if (!PrivateFiles::write(path, bytes, &error)) {
         throw QuilletError(QuilletError::Kind::Storage,
-                           QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
+                           QStringLiteral("Could not write %1: %2").arg(path, error));
     }
     return path;
 }

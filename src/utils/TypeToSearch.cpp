@@ -11,8 +11,10 @@ std::optional<QString> typeToSearchCharacter(const AppKeyEvent& event, const Hel
         return std::nullopt;
     if (event.text.isEmpty())
         return std::nullopt;
-    const bool printable = std::all_of(event.text.cbegin(), event.text.cend(),
-                                       [](QChar c) { return c.unicode() >= 0x20; });
+    // Control characters (Delete carries U+007F on X11) never open the search.
+    const bool printable = std::all_of(event.text.cbegin(), event.text.cend(), [](QChar c) {
+        return c.category() != QChar::Other_Control;
+    });
     if (!printable)
         return std::nullopt;
     return event.text;

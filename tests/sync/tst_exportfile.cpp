@@ -74,6 +74,8 @@ private Q_SLOTS:
                                   paths(dir.path() + QStringLiteral("/dl"), QString(), QString()));
         const QString path = service.saveSyncExportZip(sample());
         QCOMPARE(path, dir.path() + QStringLiteral("/dl/quillet_export_2024-03-07_09-05-02.zip"));
+        // The decrypted history is readable by its owner only.
+        QCOMPARE(QFile::permissions(path) & 0x0777, QFile::ReadUser | QFile::WriteUser);
         const auto entries = readArchive(path);
         QCOMPARE(entries.size(), 3);
         QCOMPARE(entries[0].name, QStringLiteral("clips.json"));

@@ -4,6 +4,7 @@
 #include "services/ClipboardMonitorService.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace quillet;
@@ -128,6 +129,10 @@ private Q_SLOTS:
         QVERIFY(file.fileName().endsWith(QStringLiteral("/images/id-1.png")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray(bytes, 'x'));
+        // Screenshots are the user's alone: the file and its folder are owner-only.
+        QCOMPARE(file.permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser);
+        QCOMPARE(QFileInfo(QFileInfo(file).path()).permissions() & 0x0777,
+                 QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
         // The same picture copied again is a new entry with its own file.
         f.channel.copy(image(bytes, width, height));
         f.tick();

@@ -254,6 +254,12 @@ private Q_SLOTS:
         QTest::newRow("alt+a") << down << "a" << false << false << true << false << "";
         QTest::newRow("escape") << down << "\x1b" << false << false << false << false << "";
         QTest::newRow("tab") << down << "\t" << false << false << false << false << "";
+        QTest::newRow("delete (U+007F)")
+            << down << "\x7f" << false << false << false << false << "";
+        QTest::newRow("C1 control")
+            << down << QString(QChar(0x85)) << false << false << false << false << "";
+        QTest::newRow("accented") << down << QString(QChar(0xE9)) << false << false << false
+                                  << false << QString(QChar(0xE9));
         QTest::newRow("no text") << down << "" << false << false << false << false << "";
     }
     void typeToSearchCharacter() {
