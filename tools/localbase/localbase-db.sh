@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The database of the local stack: a private PostgreSQL 15 (with wal2json for realtime) on
-# 127.0.0.1, run as the unprivileged postgres user in a folder of its own.
+# The database of the local stack: a private PostgreSQL 15 (with wal2json for realtime), run as
+# the unprivileged postgres user in a folder of its own. It listens on no network address, only
+# on a socket in that folder that no other local user may open (its superuser needs no password).
 #
 #   localbase-db.sh start DIR    creates DIR (first time: initdb, bootstrap, the app's setup SQL)
 #                                or starts it again with its data; prints "port=N"
@@ -38,7 +39,8 @@ start)
   fi
   port=$(cat "$dir/port")
   as_pg "$bin/pg_ctl" -D "$dir/data" -l "$dir/postgres.log" -w start -o \
-    "-p $port -k $dir/socket -c listen_addresses=127.0.0.1 -c wal_level=logical \
+    "-p $port -k $dir/socket -c listen_addresses= -c unix_socket_permissions=0700 \
+     -c wal_level=logical \
      -c max_replication_slots=8 -c max_wal_senders=8 -c fsync=off -c timezone=UTC" >/dev/null
   if [ "$first" = 1 ]; then
     psql_on -f "$here/bootstrap.sql"
