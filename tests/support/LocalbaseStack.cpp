@@ -69,13 +69,20 @@ bool LocalbaseStack::runSql(const QString& sql) {
 
 LocalbaseStack::Reply LocalbaseStack::post(const QString& path, const QJsonObject& body,
                                            const QByteArray& key) const {
+    return postRaw(path, QJsonDocument(body).toJson(QJsonDocument::Compact), "application/json",
+                   key);
+}
+
+LocalbaseStack::Reply LocalbaseStack::postRaw(const QString& path, const QByteArray& body,
+                                              const QByteArray& contentType, const QByteArray& key,
+                                              int timeoutMs) const {
     QNetworkAccessManager network;
     QNetworkRequest request(QUrl(m_url + path));
     request.setRawHeader("apikey", key);
     request.setRawHeader("Authorization", "Bearer " + key);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    QNetworkReply* reply =
-        network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    request.setRawHeader("Content-Type", contentType);
+    request.setTransferTimeout(timeoutMs);
+    QNetworkReply* reply = network.post(request, body);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();

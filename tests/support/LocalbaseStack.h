@@ -33,6 +33,9 @@ public:
     };
     // A JSON POST with `key` as the API key and bearer token.
     Reply post(const QString& path, const QJsonObject& body, const QByteArray& key) const;
+    // Any body; status 0 when no answer came within the timeout.
+    Reply postRaw(const QString& path, const QByteArray& body, const QByteArray& contentType,
+                  const QByteArray& key, int timeoutMs = 30'000) const;
     // Creates a confirmed user through the admin API; the new user's id, or null.
     std::optional<QString> createUser(const QString& email, const QString& password) const;
 

@@ -1,5 +1,7 @@
 #include "AuthApi.h"
 
+#include "JsonInput.h"
+
 #include "PasswordHash.h"
 #include "PgConnection.h"
 #include "RequestContext.h"
@@ -53,7 +55,8 @@ HttpReply AuthApi::route(const QHttpServerRequest& request, const QString& path)
     const bool post = request.method() == QHttpServerRequest::Method::Post;
     nlohmann::json body = nlohmann::json::object();
     if (post && !request.body().isEmpty()) {
-        body = nlohmann::json::parse(request.body().toStdString(), nullptr, false);
+        body = parseJsonInput(std::string_view(request.body().constData(),
+                                               static_cast<std::size_t>(request.body().size())));
         if (body.is_discarded() || !body.is_object())
             return error(request, 400, "bad_json",
                          QStringLiteral("Could not parse request body as JSON"));

@@ -10,6 +10,10 @@ namespace {
 
 // Far in the future, as the CLI's demo keys are.
 constexpr qint64 kKeyExpiry = 1983812996;
+// Request bodies: objects up to the bucket size a hosted project allows by default; auth and table
+// requests are small.
+constexpr qsizetype kMaxObjectBytes = 50LL * 1024 * 1024;
+constexpr qsizetype kMaxRequestBytes = 8LL * 1024 * 1024;
 
 QByteArray apiKeyOf(const QHttpServerRequest& request) {
     const QByteArray header = request.value("apikey");
@@ -70,21 +74,50 @@ bool LocalbaseServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
         return true;
     }
     const QString authPrefix = QStringLiteral("/auth/v1");
-    if (path.startsWith(authPrefix)) {
-        send(request, socket, m_auth.handle(request, path.mid(authPrefix.size())));
-        return true;
-    }
     const QString storagePrefix = QStringLiteral("/storage/v1");
-    if (path.startsWith(storagePrefix)) {
-        send(request, socket, m_storage.handle(request, path.mid(storagePrefix.size())));
-        return true;
-    }
     const QString restPrefix = QStringLiteral("/rest/v1");
-    if (path.startsWith(restPrefix)) {
-        send(request, socket, m_rest.handle(request, path.mid(restPrefix.size())));
+    const bool storage = path.startsWith(storagePrefix);
+    if (!storage && !path.startsWith(authPrefix) && !path.startsWith(restPrefix))
+        return false;
+    // Objects may be large; auth and table requests never are.
+    if (request.body().size() > (storage ? kMaxObjectBytes : kMaxRequestBytes)) {
+        send(request, socket,
+             storage ? HttpReply::json(
+                           400, {{"statusCode", "413"},
+                                 {"error", "Payload too large"},
+                                 {"message", "The object exceeded the maximum allowed size"}})
+                     : HttpReply::json(413, {{"message", "Request body too large"}}));
         return true;
     }
-    return false;
+    try {
+        if (storage)
+            send(request, socket, m_storage.handle(request, path.mid(storagePrefix.size())));
+        else if (path.startsWith(authPrefix))
+            send(request, socket, m_auth.handle(request, path.mid(authPrefix.size())));
+        else
+            send(request, socket, m_rest.handle(request, path.mid(restPrefix.size())));
+    } catch (const nlohmann::json::exception&) {
+        // A member of the wrong type (`{"email":1}`): refused as the service refuses bad input.
+        if (storage) {
+            send(request, socket,
+                 HttpReply::json(400, {{"statusCode", "400"},
+                                       {"error", "invalid_request"},
+                                       {"message", "Invalid request body"}}));
+        } else if (path.startsWith(authPrefix)) {
+            HttpReply reply = HttpReply::json(
+                400, {{"code", "validation_failed"}, {"message", "Invalid request body"}});
+            reply.headers.append(
+                qMakePair(QByteArray("x-sb-error-code"), QByteArray("validation_failed")));
+            send(request, socket, reply);
+        } else {
+            send(request, socket,
+                 HttpReply::json(400, {{"code", "PGRST102"},
+                                       {"details", nullptr},
+                                       {"hint", nullptr},
+                                       {"message", "Invalid body"}}));
+        }
+    }
+    return true;
 }
 
 void LocalbaseServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {

@@ -1,5 +1,7 @@
 #include "RealtimeHub.h"
 
+#include "JsonInput.h"
+
 #include "PgConnection.h"
 
 #include <QDateTime>
@@ -12,6 +14,8 @@ namespace localbase {
 namespace {
 
 constexpr int kPollMs = 100;
+// Client messages are joins, heartbeats and tokens: small.
+constexpr quint64 kMaxMessageBytes = 1024 * 1024;
 const QByteArray kSlot = "quillet_realtime";
 
 QByteArray quotedIdent(const std::string& name) {
@@ -77,6 +81,8 @@ RealtimeHub::~RealtimeHub() {
 
 void RealtimeHub::accept(std::unique_ptr<QWebSocket> socket, const QByteArray& apiKey,
                          bool arrays) {
+    socket->setMaxAllowedIncomingMessageSize(kMaxMessageBytes);
+    socket->setMaxAllowedIncomingFrameSize(kMaxMessageBytes);
     auto* client = new Client{std::move(socket), apiKey, arrays, {}};
     m_clients.append(client);
     connect(client->socket.get(), &QWebSocket::textMessageReceived, this,
@@ -123,7 +129,15 @@ bool RealtimeHub::claimsFor(const QByteArray& token, Channel& channel, std::stri
 }
 
 void RealtimeHub::onMessage(Client* client, const QString& text) {
-    const auto frame = nlohmann::json::parse(text.toStdString(), nullptr, false);
+    try {
+        handleMessage(client, text);
+    } catch (const nlohmann::json::exception&) {
+        // A field of the wrong type: not a message of the protocol; Phoenix drops those too.
+    }
+}
+
+void RealtimeHub::handleMessage(Client* client, const QString& text) {
+    const auto frame = parseJsonInput(text.toStdString());
     std::string topic, event;
     nlohmann::json payload, ref, joinRef;
     if (frame.is_array() && frame.size() == 5) {

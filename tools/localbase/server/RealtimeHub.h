@@ -54,6 +54,7 @@ private:
     };
 
     void onMessage(Client* client, const QString& text);
+    void handleMessage(Client* client, const QString& text);
     void join(Client& client, const std::string& topic, const std::string& ref,
               const nlohmann::json& payload);
     void send(Client& client, const nlohmann::json& joinRef, const nlohmann::json& ref,

@@ -54,10 +54,17 @@ std::optional<Upload> readUpload(const QHttpServerRequest& request) {
         if (body.mid(pos, 2) == "--")
             break;
         pos += 2; // CRLF after the delimiter
-        const qsizetype headersEnd = body.indexOf("\r\n\r\n", pos);
         const qsizetype next = body.indexOf(delimiter, pos);
-        if (headersEnd < 0 || next < 0)
+        if (next < 0)
             return std::nullopt;
+        // The part's headers end inside the part: each byte is looked at a bounded number of
+        // times, however the body is shaped.
+        const qsizetype inPart =
+            QByteArrayView(body.constData() + pos, std::max<qsizetype>(next - pos, 0))
+                .indexOf("\r\n\r\n");
+        if (inPart < 0)
+            return std::nullopt;
+        const qsizetype headersEnd = pos + inPart;
         const QByteArray headers = body.mid(pos, headersEnd - pos);
         const QByteArray content = body.mid(headersEnd + 4, next - headersEnd - 4 - 2);
         const bool isFile = headers.contains("filename=");
