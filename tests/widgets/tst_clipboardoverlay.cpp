@@ -378,6 +378,24 @@ private Q_SLOTS:
         QCOMPARE(OverlayEmptyState::textFor(isHistory, isSearching), text);
     }
 
+    void wrappedLines_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("code keeps lines and indentation")
+            << "int main() {\n    return 0;\n}"
+            << QStringList{"int main() {", "    return 0;", "}"};
+        QTest::newRow("tab and blank line") << "a\n\n\tb" << QStringList{"a", "", "    b"};
+        QTest::newRow("CRLF") << "one\r\ntwo" << QStringList{"one", "two"};
+        QTest::newRow("more lines than shown")
+            << "1\n2\n3\n4\n5\n6" << QStringList{"1", "2", "3", "4", QStringLiteral("5 \u2026")};
+        QTest::newRow("trailing break") << "done\n" << QStringList{"done"};
+    }
+    void wrappedLines() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, lines);
+        QCOMPARE(ClipboardCardDelegate::wrappedLines(text, QFont(), 1000, 5), lines);
+    }
+
     void badge_data() {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("badge");

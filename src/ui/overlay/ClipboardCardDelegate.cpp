@@ -35,43 +35,17 @@ QColor white(int percent) {
     return QColor(255, 255, 255, percent * 255 / 100);
 }
 
-// Up to `maxLines` wrapped lines, the last cut with an ellipsis when text remains.
+// Up to `maxLines` lines, drawn as ClipboardCardDelegate::wrappedLines lays them out.
 void drawWrapped(QPainter& p, const QRect& r, const QString& text, const QFont& font,
                  qreal lineHeight, int maxLines, Qt::Alignment align) {
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setAlignment(align);
-    layout.setTextOption(option);
-    const QFontMetricsF metrics(font);
-    const qreal step = metrics.height() * lineHeight;
-    struct Line {
-        int start;
-        int length;
-    };
-    std::vector<Line> lines;
-    layout.beginLayout();
-    while (static_cast<int>(lines.size()) < maxLines) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(r.width());
-        lines.push_back({line.textStart(), line.textLength()});
-    }
-    layout.endLayout();
-    const int shown = static_cast<int>(lines.size());
-    const qreal total = step * shown;
+    const QStringList lines = ClipboardCardDelegate::wrappedLines(text, font, r.width(), maxLines);
+    const qreal step = QFontMetricsF(font).height() * lineHeight;
+    const qreal total = step * static_cast<qreal>(lines.size());
     qreal y = (align & Qt::AlignVCenter) ? r.top() + (r.height() - total) / 2 : r.top();
     p.setFont(font);
-    for (int i = 0; i < shown; ++i) {
-        const Line& line = lines[static_cast<size_t>(i)];
-        const bool more = i == shown - 1 && line.start + line.length < text.size();
-        QString piece = text.mid(line.start, more ? line.length + 40 : line.length);
-        piece = piece.simplified();
-        if (more)
-            piece = metrics.elidedText(piece, Qt::ElideRight, r.width());
+    for (const QString& line : lines) {
         p.drawText(QRectF(r.left(), y, r.width(), step),
-                   static_cast<int>(align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, piece);
+                   static_cast<int>(align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, line);
         y += step;
     }
 }
@@ -92,6 +66,59 @@ ClipboardCardDelegate::ClipboardCardDelegate(ImagePreviewCache& previews, QObjec
 
 QSize ClipboardCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
     return {kCardWidth + kGap, m_cardHeight};
+}
+
+QStringList ClipboardCardDelegate::wrappedLines(const QString& text, const QFont& font, qreal width,
+                                                int maxLines) {
+    // The copied text's own line breaks and indentation stay; tabs become four spaces.
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    shown.replace(QLatin1Char('\t'), QLatin1String("    "));
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    const auto withoutEnd = [](QString piece) {
+        while (!piece.isEmpty() && (piece.back().isSpace() || piece.back() == QChar::LineSeparator))
+            piece.chop(1);
+        return piece;
+    };
+    shown = withoutEnd(shown);
+    QTextLayout layout(shown, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    struct Span {
+        int start;
+        int length;
+    };
+    std::vector<Span> spans;
+    layout.beginLayout();
+    while (static_cast<int>(spans.size()) < maxLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        spans.push_back({line.textStart(), line.textLength()});
+    }
+    layout.endLayout();
+    const QFontMetricsF metrics(font);
+    QStringList lines;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const Span& span = spans[i];
+        const bool more =
+            i + 1 == spans.size() && !withoutEnd(shown.mid(span.start + span.length)).isEmpty();
+        QString piece = withoutEnd(shown.mid(span.start, span.length));
+        if (more) {
+            // The last line shows that text follows: an ellipsis where it is cut.
+            QString rest = shown.mid(span.start, span.length + 40);
+            const qsizetype breakAt = rest.indexOf(QChar::LineSeparator);
+            if (breakAt >= 0)
+                rest.truncate(breakAt);
+            piece = metrics.elidedText(withoutEnd(rest) + QStringLiteral(" \u2026"), Qt::ElideRight,
+                                       width);
+        }
+        lines.append(piece);
+    }
+    return lines;
 }
 
 QRect ClipboardCardDelegate::cardRect(const QRect& cell) {

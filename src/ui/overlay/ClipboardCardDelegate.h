@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QStyledItemDelegate>
 
 namespace quillet {
@@ -28,6 +29,11 @@ public:
     static QRect cardRect(const QRect& cell);
     // Where the pin control of a card drawn in `card` sits (empty when it shows none).
     static QRect pinRect(const QRect& card);
+    // A text preview as the lines a card shows: the text's own line breaks and indentation
+    // kept, long lines wrapped to `width`, at most `maxLines`, the last ending in an ellipsis
+    // when more text follows.
+    static QStringList wrappedLines(const QString& text, const QFont& font, qreal width,
+                                    int maxLines);
     // The first user-perceived character of a source name, upper-cased; "?" for none.
     static QString badgeText(const QString& sourceApp);
 

@@ -281,9 +281,12 @@ QCoro::Task<> ClipboardOverlay::onDeleteBoard(ClipboardCategory category) {
     const bool confirmed = co_await confirm;
     if (!self || !confirmed)
         co_return;
+    // The deletion the user confirmed completes even if the overlay goes meanwhile; the
+    // repositories outlive it, the overlay's own members may not.
+    BoardRepository& boards = m_boards;
     auto unpin = m_repository.unpinAllForBoard(category.id);
     co_await unpin;
-    auto remove = m_boards.deleteBoard(category.id);
+    auto remove = boards.deleteBoard(category.id);
     co_await remove;
     if (self && m_selectedCategoryId == category.id)
         selectCategory(ClipboardCategory::historyId());

@@ -56,7 +56,14 @@ QWidget* AppShell::buildSettingsPage() {
 void AppShell::showPageFor(bool settingsOpen) {
     if (settingsOpen) {
         m_pages->setCurrentWidget(m_settingsPage);
-        delete m_overlay;
+        if (m_overlay) {
+            // Settings open from a click inside the overlay ("…"): it goes once that click's
+            // handlers have returned, not under them.
+            m_pages->removeWidget(m_overlay);
+            m_overlay->hide();
+            m_overlay->deleteLater();
+            m_overlay = nullptr;
+        }
     } else if (!m_overlay) {
         m_overlay = new ClipboardOverlay(m_windowService, m_clipboard, m_boards, m_pasteItem,
                                          m_clock, this);
