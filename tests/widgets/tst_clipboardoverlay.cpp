@@ -22,6 +22,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 
 using namespace quillet;
@@ -360,6 +363,28 @@ private Q_SLOTS:
         QCOMPARE(menus, 1);
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
+    }
+
+    void wheelScrollsOverflowingChips() {
+        Fixture f;
+        for (int i = 0; i < 20; ++i)
+            testing::waitFor(f.boards.createBoard(QStringLiteral("Board %1").arg(i), kBoardPalette[1]));
+        ClipboardOverlay& o = f.makeOverlay();
+        o.resize(600, 300);
+        o.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&o));
+        auto* area = o.categoryBar()->findChild<QScrollArea*>(QStringLiteral("chipArea"));
+        QVERIFY(area && area->horizontalScrollBar()->maximum() > 0);
+        CategoryChip* chip = o.categoryBar()->chips().at(1);
+        // A plain mouse wheel turned down (towards the user) over a chip: the chip leaves it,
+        // and a real (spontaneous) event travels up to the scroll area's viewport.
+        QWheelEvent wheel(QPointF(5, 5), chip->mapToGlobal(QPointF(5, 5)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(chip, &wheel);
+        QVERIFY(!wheel.isAccepted());
+        QApplication::sendEvent(area->viewport(), &wheel);
+        QVERIFY(area->horizontalScrollBar()->value() > 0);
     }
 
     void emptyStates_data() {

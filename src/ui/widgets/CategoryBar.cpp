@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QToolButton>
 
 #include <algorithm>
@@ -55,6 +56,8 @@ CategoryBar::CategoryBar(QWidget* parent)
     m_chipLayout->addWidget(m_addButton);
     m_chipLayout->addStretch();
     m_chipArea->setWidget(m_chipRow);
+    // An ordinary mouse wheel turns vertically; the chips scroll sideways.
+    m_chipArea->viewport()->installEventFilter(this);
     layout->addWidget(m_chipArea, 1);
 
     m_searchField = new PlatformSearchField(this);
@@ -127,6 +130,21 @@ void CategoryBar::showBoardMenu(CategoryChip* chip) {
                  IconKind::Trash});
     const QPoint at = chip->mapTo(window(), QPoint(0, chip->height() + 4));
     showPlatformContextMenu(this, std::move(rows), at);
+}
+
+bool CategoryBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_chipArea->viewport() && event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint pixels = wheel->pixelDelta();
+        const QPoint angle = wheel->angleDelta();
+        // A notch (120) moves about two chips' worth; touchpads give pixels.
+        const int delta = !pixels.isNull() ? (pixels.x() != 0 ? pixels.x() : pixels.y())
+                                           : (angle.x() != 0 ? angle.x() : angle.y()) * 2 / 3;
+        QScrollBar* bar = m_chipArea->horizontalScrollBar();
+        bar->setValue(bar->value() - delta);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace quillet

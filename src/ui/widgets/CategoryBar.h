@@ -36,6 +36,9 @@ Q_SIGNALS:
     void openSearchRequested();
     void closeSearchRequested();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QToolButton* iconButton(int kind, int size, int alpha, const QString& name);
     void showBoardMenu(CategoryChip* chip);
