@@ -24,8 +24,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QWheelEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace quillet;
 using namespace quillet::testing;
@@ -368,7 +368,8 @@ private Q_SLOTS:
     void wheelScrollsOverflowingChips() {
         Fixture f;
         for (int i = 0; i < 20; ++i)
-            testing::waitFor(f.boards.createBoard(QStringLiteral("Board %1").arg(i), kBoardPalette[1]));
+            testing::waitFor(
+                f.boards.createBoard(QStringLiteral("Board %1").arg(i), kBoardPalette[1]));
         ClipboardOverlay& o = f.makeOverlay();
         o.resize(600, 300);
         o.show();
@@ -379,8 +380,7 @@ private Q_SLOTS:
         // A plain mouse wheel turned down (towards the user) over a chip: the chip leaves it,
         // and a real (spontaneous) event travels up to the scroll area's viewport.
         QWheelEvent wheel(QPointF(5, 5), chip->mapToGlobal(QPointF(5, 5)), QPoint(),
-                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                          false);
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(chip, &wheel);
         QVERIFY(!wheel.isAccepted());
         QApplication::sendEvent(area->viewport(), &wheel);

@@ -256,14 +256,40 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(dialog.isActiveWindow(), 5000);
         QTest::qWait(200);
         QCOMPARE(blurred.count(), 0);
-        dialog.close();
-        testing::waitFor(windows.focus());
-        QTRY_VERIFY_WITH_TIMEOUT(windows.window()->isActiveWindow(), 5000);
-        // Another program's window does.
+        // Another program's window does, also while the focus is in the dialog.
         Peer other({QStringLiteral("window")});
         QVERIFY(other.ready());
         activateWindow(QStringLiteral("Peer window"));
         QTRY_VERIFY_WITH_TIMEOUT(blurred.count() >= 1, 5000);
+        dialog.close();
+        testing::waitFor(windows.focus());
+        QTRY_VERIFY_WITH_TIMEOUT(windows.window()->isActiveWindow(), 5000);
+        const int before = blurred.count();
+        activateWindow(QStringLiteral("Peer window"));
+        QTRY_VERIFY_WITH_TIMEOUT(blurred.count() > before, 5000);
+    }
+
+    void dialogsHideAndComeBackWithTheWindow() {
+        WidgetWindowManager windows;
+        testing::waitFor(windows.prepare(WindowOptions{QSize(800, 264)}));
+        testing::waitFor(windows.setFrame(QRect(0, 600, 800, 264)));
+        testing::waitFor(windows.show());
+        QDialog* dialog = new QDialog(windows.window());
+        dialog->resize(200, 100);
+        dialog->open();
+        QWidget* menu = new QWidget(windows.window(), Qt::Popup);
+        menu->resize(100, 100);
+        menu->show();
+        QTRY_VERIFY(dialog->isVisible() && menu->isVisible());
+        testing::waitFor(windows.hide());
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(!menu->isVisible());
+        testing::waitFor(windows.show());
+        QTRY_VERIFY(dialog->isVisible());
+        QVERIFY(!menu->isVisible());
+        QCOMPARE(dialog->result(), 0);
+        delete menu;
+        delete dialog;
     }
 
     void combinationHeldElsewhereFails() {

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHideEvent>
 #include <QPointer>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -18,6 +20,13 @@ OverlayWindow::OverlayWindow(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // With a dialog or menu of the window focused, the window itself sees no change when the
+    // user clicks into another program; the application does.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state != Qt::ApplicationActive && isVisible())
+                    checkFocusLeft();
+            });
 }
 
 void OverlayWindow::setContent(QWidget* content) {
@@ -28,13 +37,54 @@ void OverlayWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::ActivationChange || isActiveWindow() || !isVisible())
         return;
+    checkFocusLeft();
+}
+
+void OverlayWindow::checkFocusLeft() {
     // A dialog or menu of this window taking the focus is not leaving it; look once the new
     // active window is known.
+    if (m_focusCheckPending)
+        return;
+    m_focusCheckPending = true;
     QPointer<OverlayWindow> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (self && self->isVisible() && !belongsToWindow(QApplication::activeWindow(), *self))
+        if (!self)
+            return;
+        self->m_focusCheckPending = false;
+        if (self->isVisible() && !belongsToWindow(QApplication::activeWindow(), *self))
             Q_EMIT self->deactivated();
     });
+}
+
+void OverlayWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window == this || !window->isVisible() || !belongsToWindow(window, *this))
+            continue;
+        if (window->windowType() == Qt::Popup) {
+            window->close(); // a menu does not outlive what it was opened on
+        } else {
+            window->hide();
+            m_hiddenWithWindow.append(window);
+        }
+    }
+}
+
+void OverlayWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    const QList<QPointer<QWidget>> hidden = std::exchange(m_hiddenWithWindow, {});
+    for (const QPointer<QWidget>& window : hidden) {
+        if (!window)
+            continue;
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
 }
 
 } // namespace quillet
