@@ -28,11 +28,11 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
         line.command = Command::Toggle;
     } else if (first == QLatin1String("settings")) {
         line.command = Command::Settings;
-    } else if (first == QLatin1String("history")) {
-        line.command = Command::History;
+    } else if (first == QLatin1String("history") || first == QLatin1String("sync")) {
+        line.command = first == QLatin1String("sync") ? Command::Sync : Command::History;
         for (const QString& arg : rest) {
             if (arg != QLatin1String("--json"))
-                return invalid(QStringLiteral("unknown option for history: %1").arg(arg));
+                return invalid(QStringLiteral("unknown option for %1: %2").arg(first, arg));
             line.json = true;
         }
         return line;
@@ -57,6 +57,7 @@ QString CommandLine::usage() {
         "  toggle            show or hide the clipboard strip of the running Quillet\n"
         "  settings          open the settings of the running Quillet\n"
         "  history [--json]  print the stored history, newest first (as JSON with --json)\n"
+        "  sync [--json]     the running Quillet's sync status, account and devices\n"
         "\n"
         "Options:\n"
         "  -h, --help        show this help\n"

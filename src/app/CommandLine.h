@@ -7,7 +7,7 @@ namespace quillet {
 
 // What the command line asks for.
 struct CommandLine {
-    enum class Command { Run, Toggle, Settings, History, Help, Version, Invalid };
+    enum class Command { Run, Toggle, Settings, History, Sync, Help, Version, Invalid };
 
     Command command = Command::Run;
     bool json = false;

@@ -1,6 +1,7 @@
 #include "app/DesktopApp.h"
 
 #include "app/OverlayStartup.h"
+#include "app/SyncReport.h"
 #include "core/AppPaths.h"
 #include "core/QuilletError.h"
 #include "core/SystemClock.h"
@@ -20,6 +21,8 @@
 #include "services/LaunchAtStartupService.h"
 #include "services/OverlayWindowService.h"
 #include "services/SettingsService.h"
+#include "sync/SyncEngine.h"
+#include "sync/supabase/SupabaseInitializer.h"
 #include "ui/platform/AppShell.h"
 #include "ui/platform/OverlayWindow.h"
 #include "ui/platform/TrayIcon.h"
@@ -44,6 +47,7 @@ struct DesktopApp::Services {
                                   boards,
                                   SystemClock::instance(),
                                   AppPaths::imageFolder()};
+    SyncEngine sync{settings, clipboard, boards, secureStore, SystemClock::instance()};
     X11ClipboardChannel clipboardChannel;
     ClipboardMonitorService monitor{clipboardChannel, clipboard, SystemClock::instance(),
                                     AppPaths::imageFolder()};
@@ -75,6 +79,8 @@ QCoro::Task<> DesktopApp::startUp() {
     ClipboardMonitorService::install(&s.monitor);
     OverlayWindowService::install(&s.overlay);
     BiometricAuthService::install(&s.biometrics);
+    SyncEngine::install(&s.sync);
+    SupabaseInitializer::setEnvironment({&s.secureStore, &SystemClock::instance(), {}});
 
     co_await s.settings.load();
     try {
@@ -84,6 +90,7 @@ QCoro::Task<> DesktopApp::startUp() {
     }
     co_await s.boards.initialize();
     co_await s.clipboard.initialize();
+    co_await s.sync.initialize();
     co_await s.monitor.start();
     co_await initializeOverlayGuarded(s.overlay);
     showRootView();
@@ -122,15 +129,18 @@ void DesktopApp::startCommandServer() {
     }
 }
 
-QCoro::Task<> DesktopApp::handleCommand(QString request) {
+QCoro::Task<QByteArray> DesktopApp::handleCommand(QString request) {
     if (request == QLatin1String("ping"))
-        co_return;
+        co_return QByteArray();
+    if (request == QLatin1String("syncStatus"))
+        co_return SyncReport::json(m_services->sync);
     if (request != QLatin1String("toggleOverlay") && request != QLatin1String("openSettings")) {
         throw QuilletError(QuilletError::Kind::Argument,
                            QStringLiteral("unknown request: %1").arg(request.left(40)));
     }
     auto task = m_services->menuBar.deliver(std::move(request));
     co_await task;
+    co_return QByteArray();
 }
 
 } // namespace quillet

@@ -25,7 +25,7 @@ private:
     struct Services;
     void showRootView();
     void startCommandServer();
-    QCoro::Task<> handleCommand(QString request);
+    QCoro::Task<QByteArray> handleCommand(QString request);
 
     std::unique_ptr<Services> m_services;
 };

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/DesktopApp.h"
 #include "app/HistoryPrinter.h"
+#include "app/SyncReport.h"
 #include "core/AppPaths.h"
 #include "core/QuilletError.h"
 #include "nativehost/InstanceClient.h"
@@ -37,6 +38,27 @@ int sendRequest(int argc, char** argv, const QString& request) {
         err << "Quillet could not do that: " << reply->message << '\n';
         return 1;
     }
+    return 0;
+}
+
+int syncStatus(int argc, char** argv, bool json) {
+    QCoreApplication app(argc, argv);
+    setIdentity();
+    const auto reply = InstanceClient(socketPath()).send(QStringLiteral("syncStatus"));
+    if (!reply) {
+        QTextStream(stderr) << "Quillet is not running, so it is not syncing. Start it with "
+                               "\"quillet\" first.\n";
+        return 1;
+    }
+    if (!reply->ok) {
+        QTextStream(stderr) << "Quillet could not tell: " << reply->message << '\n';
+        return 1;
+    }
+    QTextStream out(stdout);
+    if (json)
+        out << QString::fromUtf8(reply->body);
+    else
+        out << SyncReport::text(reply->body);
     return 0;
 }
 
@@ -108,6 +130,8 @@ int main(int argc, char** argv) {
         return sendRequest(argc, argv, QStringLiteral("openSettings"));
     case CommandLine::Command::History:
         return history(argc, argv, line.json);
+    case CommandLine::Command::Sync:
+        return syncStatus(argc, argv, line.json);
     case CommandLine::Command::Help:
         QTextStream(stdout) << CommandLine::usage();
         return 0;

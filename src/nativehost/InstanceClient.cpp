@@ -24,8 +24,14 @@ std::optional<InstanceClient::Reply> InstanceClient::send(const QString& request
     const QString line = QString::fromUtf8(socket.readLine()).trimmed();
     Reply reply;
     reply.ok = line == QLatin1String("ok");
-    if (!reply.ok)
+    if (!reply.ok) {
         reply.message = line.startsWith(QLatin1String("error ")) ? line.mid(6) : line;
+        return reply;
+    }
+    // The server closes the connection after the answer.
+    while (socket.state() == QLocalSocket::ConnectedState && socket.waitForReadyRead(timeoutMs)) {
+    }
+    reply.body = socket.readAll();
     return reply;
 }
 

@@ -12,6 +12,8 @@ public:
     struct Reply {
         bool ok = false;
         QString message;
+        // The answer's text after the "ok" line.
+        QByteArray body;
     };
 
     explicit InstanceClient(QString socketPath);

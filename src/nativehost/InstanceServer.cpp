@@ -64,7 +64,7 @@ QCoro::Task<> InstanceServer::answer(QPointer<QLocalSocket> socket, Handler hand
     QByteArray reply = "ok\n";
     try {
         auto task = handler(std::move(request));
-        co_await task;
+        reply += co_await task;
     } catch (const std::exception& e) {
         reply = "error " + QByteArray(e.what()).replace('\n', ' ') + '\n';
     }

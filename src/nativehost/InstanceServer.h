@@ -14,12 +14,14 @@ class QLocalServer;
 namespace quillet {
 
 // The running program's end of the command socket: each connection sends one request line
-// ("toggleOverlay", "openSettings", "ping") and gets "ok" or "error <message>" back once the
-// request has been carried out. The socket lives in the user's private runtime folder.
+// ("toggleOverlay", "openSettings", "syncStatus", "ping") and gets "ok" (followed by the answer's
+// text, if any) or "error <message>" back once the request has been carried out. The socket
+// lives in the user's private runtime folder.
 class InstanceServer final : public QObject {
     Q_OBJECT
 public:
-    using Handler = std::function<QCoro::Task<>(QString request)>;
+    // Carries out a request; the text it gives follows the "ok" line.
+    using Handler = std::function<QCoro::Task<QByteArray>(QString request)>;
 
     InstanceServer(QString socketPath, Handler handler, QObject* parent = nullptr);
     ~InstanceServer() override;

@@ -348,22 +348,51 @@ QCoro::Task<> ClipboardRepository::ensureBoardFromMeta(QString boardId,
 
 QCoro::Task<> ClipboardRepository::mergeRemoteItem(ClipboardItem item, OrderedStringMap publicMeta,
                                                    DateTime updatedAt) {
-    if (item.boardId()) {
-        auto board = ensureBoardFromMeta(*item.boardId(), publicMeta);
-        co_await board;
+    QList<RemoteMerge> merges{{std::move(item), std::move(publicMeta), updatedAt}};
+    auto merge = mergeRemoteItems(std::move(merges));
+    co_await merge;
+}
+
+QCoro::Task<> ClipboardRepository::mergeRemoteItems(QList<RemoteMerge> merges) {
+    // The board work first; then the list changes in one uninterrupted step, looking entries
+    // up by id so that a delivery of thousands of records costs in proportion to its size.
+    for (const RemoteMerge& merge : merges) {
+        if (merge.item.boardId()) {
+            auto board = ensureBoardFromMeta(*merge.item.boardId(), merge.publicMeta);
+            co_await board;
+        }
     }
-    const ClipboardItem incoming = item.copyWith({.updatedAt = updatedAt});
-    const auto it =
-        std::find_if(m_items.begin(), m_items.end(), [&incoming](const ClipboardItem& local) {
-            return local.id() == incoming.id();
-        });
-    if (it == m_items.end()) {
-        m_items.prepend(incoming);
-    } else {
-        const DateTime localTime = it->updatedAt().value_or(it->createdAt());
-        if (!localTime.isBefore(updatedAt))
-            co_return;
-        *it = incoming;
+    QHash<QString, qsizetype> existing;
+    existing.reserve(m_items.size());
+    for (qsizetype i = 0; i < m_items.size(); ++i)
+        existing.insert(m_items[i].id(), i);
+    QList<ClipboardItem> inserted; // in merge order; the last one ends up first
+    QHash<QString, qsizetype> insertedAt;
+    bool changed = false;
+    for (const RemoteMerge& merge : merges) {
+        const ClipboardItem incoming = merge.item.copyWith({.updatedAt = merge.updatedAt});
+        ClipboardItem* local = nullptr;
+        if (const auto at = insertedAt.constFind(incoming.id()); at != insertedAt.cend())
+            local = &inserted[*at];
+        else if (const auto it = existing.constFind(incoming.id()); it != existing.cend())
+            local = &m_items[*it];
+        if (!local) {
+            insertedAt.insert(incoming.id(), inserted.size());
+            inserted.append(incoming);
+        } else {
+            const DateTime localTime = local->updatedAt().value_or(local->createdAt());
+            if (!localTime.isBefore(merge.updatedAt))
+                continue;
+            *local = incoming;
+        }
+        changed = true;
+    }
+    if (!changed)
+        co_return;
+    if (!inserted.isEmpty()) {
+        std::reverse(inserted.begin(), inserted.end());
+        inserted.append(m_items);
+        m_items = std::move(inserted);
     }
     reindex();
     co_await persistAndNotify();

@@ -56,6 +56,16 @@ public:
     // strictly later; creates its board from the public metadata when it is missing here.
     QCoro::Task<> mergeRemoteItem(ClipboardItem item, OrderedStringMap publicMeta,
                                   DateTime updatedAt);
+    // One remote entry to merge, with its record's public metadata and update time.
+    struct RemoteMerge {
+        ClipboardItem item;
+        OrderedStringMap publicMeta;
+        DateTime updatedAt;
+    };
+    // mergeRemoteItem for each, in order, with one write and one notification at the end.
+    QCoro::Task<> mergeRemoteItems(QList<RemoteMerge> merges);
+    // The board step of a merge: creates the board named by the metadata when it is missing.
+    QCoro::Task<> ensureBoardFromMeta(QString boardId, OrderedStringMap publicMeta);
     // Writes a downloaded image as "<id>.png" in the image folder and returns its path. An id
     // that is not a plain file name is refused (an Argument error) and nothing is written.
     QString saveSyncedImage(const QString& id, QByteArrayView bytes);
@@ -76,7 +86,6 @@ private:
     QCoro::Task<> persist();
     QCoro::Task<> persistAndNotify();
     static void deleteImageFile(const ClipboardItem& item);
-    QCoro::Task<> ensureBoardFromMeta(QString boardId, OrderedStringMap publicMeta);
 
     PreferencesStore& m_preferences;
     SecureStore& m_secureStore;

@@ -59,6 +59,9 @@ private Q_SLOTS:
         QTest::newRow("version") << QStringList{"--version"} << int(C::Version) << false;
         QTest::newRow("unknown command") << QStringList{"paste"} << int(C::Invalid) << false;
         QTest::newRow("unknown option") << QStringList{"--verbose"} << int(C::Invalid) << false;
+        QTest::newRow("sync") << QStringList{"sync"} << int(C::Sync) << false;
+        QTest::newRow("sync json") << QStringList{"sync", "--json"} << int(C::Sync) << true;
+        QTest::newRow("sync option") << QStringList{"sync", "-x"} << int(C::Invalid) << false;
         QTest::newRow("history option")
             << QStringList{"history", "--xml"} << int(C::Invalid) << false;
         QTest::newRow("extra argument") << QStringList{"toggle", "now"} << int(C::Invalid) << false;
