@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds everything with warnings as errors and runs every test
-# lane: unit, secure store (real gnome-keyring), crash safety, sync, X11 (Xvfb + openbox).
-# Benchmarks are built, not run.
+# lane: unit, secure store (real gnome-keyring), crash safety, sync, X11 (Xvfb + openbox); then
+# builds again with AddressSanitizer and UndefinedBehaviorSanitizer and runs the unit, widget and
+# X11 lanes on that build. Benchmarks are built, not run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -9,3 +10,10 @@ npm ci --prefix tools/localbase/conformance --no-audit --no-fund >/dev/null
 cmake --preset ci >/dev/null
 cmake --build --preset ci
 ctest --preset ci --timeout 600 --output-on-failure
+
+# Sanitizer lane. Frames of coroutines still suspended when a test process ends would read as
+# leaks, so leak detection is off; every other finding fails the test.
+cmake --preset asan >/dev/null
+cmake --build --preset asan
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --preset asan -L 'unit|widgets|x11' --timeout 900 --output-on-failure

@@ -7,6 +7,7 @@
 #include "ui/overlay/ClipboardOverlay.h"
 #include "ui/overlay/ImagePreviewCache.h"
 #include "ui/overlay/OverlayEmptyState.h"
+#include "ui/platform/AppShell.h"
 #include "ui/platform/PlatformContextMenu.h"
 #include "ui/platform/PlatformSearchField.h"
 #include "ui/widgets/AlertDialog.h"
@@ -25,6 +26,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 #include <QWheelEvent>
 
 using namespace quillet;
@@ -363,6 +365,33 @@ private Q_SLOTS:
         QCOMPARE(menus, 1);
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
+    }
+
+    // "…" opens the settings, which replace the overlay: the overlay (and the button) must
+    // outlive the click that asked for it (the sanitizer lane sees a use after free otherwise).
+    void moreOpensSettingsFromItsOwnClick() {
+        Fixture f;
+        f.addText(QStringLiteral("a"));
+        AppShell shell(
+            f.service, f.repo, f.boards, [](ClipboardItem) -> QCoro::Task<> { co_return; },
+            f.clock);
+        shell.resize(1200, ClipboardOverlay::kPanelHeight);
+        shell.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shell));
+        auto* overlay = shell.findChild<ClipboardOverlay*>();
+        QVERIFY(overlay);
+        QPointer<ClipboardOverlay> watched(overlay);
+        QToolButton* more = nullptr;
+        for (auto* button : overlay->findChildren<QToolButton*>()) {
+            if (button->accessibleName() == QLatin1String("More"))
+                more = button;
+        }
+        QVERIFY(more);
+        QTest::mouseClick(more, Qt::LeftButton);
+        QVERIFY(f.service.isSettingsOpen().value());
+        QTRY_VERIFY(!watched);
+        testing::waitFor(f.service.closeSettings());
+        QVERIFY(shell.findChild<ClipboardOverlay*>());
     }
 
     void wheelScrollsOverflowingChips() {
