@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/QuilletError.h"
+
 #include <QCoro/QCoroTask>
 #include <QEventLoop>
 
@@ -35,6 +37,16 @@ template <typename T> T waitFor(QCoro::Task<T> task) {
         std::rethrow_exception(error);
     if constexpr (!std::is_void_v<T>)
         return std::move(*result);
+}
+
+// The message of the QuilletError a task fails with; empty when it succeeds.
+template <typename T> QString errorOf(QCoro::Task<T> task) {
+    try {
+        testing::waitFor(std::move(task));
+    } catch (const QuilletError& e) {
+        return e.message();
+    }
+    return {};
 }
 
 } // namespace quillet::testing

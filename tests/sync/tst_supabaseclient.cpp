@@ -47,15 +47,6 @@ QStringList idsOf(const QList<SyncRecord>& records) {
     return ids;
 }
 
-template <typename T> QString errorOf(QCoro::Task<T> task) {
-    try {
-        testing::waitFor(std::move(task));
-    } catch (const QuilletError& e) {
-        return e.message();
-    }
-    return {};
-}
-
 } // namespace
 
 // The hosted backend's client and roles against the local stand-in of a hosted project.

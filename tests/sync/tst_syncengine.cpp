@@ -74,15 +74,6 @@ struct Device {
     std::optional<ClipboardItem> find(const QString& id) const { return repo.itemById(id); }
 };
 
-template <typename T> QString errorOf(QCoro::Task<T> task) {
-    try {
-        testing::waitFor(std::move(task));
-    } catch (const QuilletError& e) {
-        return e.message();
-    }
-    return {};
-}
-
 } // namespace
 
 // The sync engine against the local stand-in of a hosted project.
