@@ -31,6 +31,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QPointer>
 
 namespace quillet {
 
@@ -132,8 +133,15 @@ void DesktopApp::startCommandServer() {
 QCoro::Task<QByteArray> DesktopApp::handleCommand(QString request) {
     if (request == QLatin1String("ping"))
         co_return QByteArray();
-    if (request == QLatin1String("syncStatus"))
+    if (request == QLatin1String("syncStatus")) {
+        // Like the settings screen's device section, the report reads the device list afresh.
+        QPointer<DesktopApp> self(this);
+        auto devices = m_services->sync.refreshConnectedDevices();
+        co_await devices;
+        if (!self)
+            co_return QByteArray();
         co_return SyncReport::json(m_services->sync);
+    }
     if (request != QLatin1String("toggleOverlay") && request != QLatin1String("openSettings")) {
         throw QuilletError(QuilletError::Kind::Argument,
                            QStringLiteral("unknown request: %1").arg(request.left(40)));

@@ -1,7 +1,5 @@
-#include "FakeLaunchAtStartupChannel.h"
-#include "FakePreferencesStore.h"
-#include "FakeSecureStore.h"
 #include "LocalbaseStack.h"
+#include "SyncTestDevice.h"
 #include "WaitFor.h"
 
 #include "core/SystemClock.h"
@@ -26,53 +24,6 @@ using namespace quillet::testing;
 namespace {
 
 const QString kPassword = QStringLiteral("device password");
-
-// One installation: its own preferences, keyring, history, image folder and engine, all on the
-// real clock. The hosted client is process-wide, so every device here shares one login.
-struct Device {
-    QTemporaryDir dir;
-    FakePreferencesStore prefs;
-    FakeSecureStore secure;
-    FakeLaunchAtStartupChannel channel;
-    LaunchAtStartupService launch{channel};
-    SettingsService settings{prefs, launch};
-    BoardRepository boards{prefs};
-    ClipboardRepository repo{prefs,
-                             secure,
-                             settings,
-                             boards,
-                             SystemClock::instance(),
-                             dir.path() + QStringLiteral("/images")};
-    SyncEngine engine{settings, repo, boards, secure, SystemClock::instance()};
-
-    // Loaded; sync configured for the stack up to `level`: 0 off, 1 on without a backend,
-    // 2 backend configured, 3 with a passphrase.
-    void start(const LocalbaseStack& stack, int level, const QString& passphrase) {
-        prefs.seed(QStringLiteral("retention_days"), qint64(-1));
-        testing::waitFor(settings.load());
-        testing::waitFor(boards.initialize());
-        testing::waitFor(repo.initialize());
-        if (level >= 1)
-            testing::waitFor(settings.setMultiDeviceSyncEnabled(true));
-        if (level >= 2) {
-            testing::waitFor(settings.setSyncBackendType(SyncBackendType::Supabase));
-            testing::waitFor(settings.setSupabaseConfig(stack.url(), QString::fromUtf8(stack.anonKey())));
-        }
-        if (level >= 3)
-            secure.values[QStringLiteral("sync_encryption_passphrase")] = passphrase;
-        testing::waitFor(engine.initialize());
-    }
-
-    ClipboardItem capture(ClipboardItemFields fields) {
-        fields.id = randomUuid();
-        fields.createdAt = SystemClock::instance().now();
-        fields.sourceApp = QStringLiteral("Terminal");
-        const ClipboardItem item(std::move(fields));
-        testing::waitFor(repo.addFromLocalClipboard(item));
-        return *repo.itemById(item.id());
-    }
-    std::optional<ClipboardItem> find(const QString& id) const { return repo.itemById(id); }
-};
 
 } // namespace
 
@@ -123,7 +74,7 @@ private Q_SLOTS:
         QFETCH(bool, signIn);
         QFETCH(int, status);
         QFETCH(QString, message);
-        Device device;
+        SyncTestDevice device;
         device.start(*m_stack, level, QStringLiteral("pass one"));
         if (signIn)
             testing::waitFor(device.engine.signIn(m_email, kPassword));
@@ -144,8 +95,8 @@ private Q_SLOTS:
     }
 
     void twoDevicesStayInStep() {
-        Device a;
-        Device b;
+        SyncTestDevice a;
+        SyncTestDevice b;
         a.start(*m_stack, 3, QStringLiteral("shared secret"));
         b.start(*m_stack, 3, QStringLiteral("shared secret"));
         testing::waitFor(a.engine.signIn(m_email, kPassword));
@@ -190,7 +141,7 @@ private Q_SLOTS:
         QCOMPARE(b.boards.boardById(aBoard.id())->color(), 0xFF22C55Eu);
 
         // A device on another passphrase receives nothing and keeps its status.
-        Device c;
+        SyncTestDevice c;
         c.start(*m_stack, 3, QStringLiteral("another secret"));
         testing::waitFor(c.engine.refreshConnection());
         QCOMPARE(int(c.engine.status()), int(SyncStatus::Synced));
@@ -208,7 +159,7 @@ private Q_SLOTS:
     }
 
     void remoteRecordsAreUntrusted() {
-        Device a;
+        SyncTestDevice a;
         a.start(*m_stack, 3, QStringLiteral("shared secret"));
         testing::waitFor(a.engine.signIn(m_email, kPassword));
         // A hostile device with the passphrase: records naming files outside the image folder.
@@ -258,8 +209,8 @@ private Q_SLOTS:
     }
 
     void retentionAndNewerWins() {
-        Device a;
-        Device b;
+        SyncTestDevice a;
+        SyncTestDevice b;
         a.start(*m_stack, 3, QStringLiteral("s"));
         b.start(*m_stack, 3, QStringLiteral("s"));
         testing::waitFor(a.engine.signIn(m_email, kPassword));

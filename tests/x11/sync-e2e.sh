@@ -34,4 +34,5 @@ device A &
 device B &
 wait
 cat "$shared/A.out" "$shared/B.out"
+echo "exit statuses: A $(cat "$shared/A.status") B $(cat "$shared/B.status")"
 [ "$(cat "$shared/A.status")" = 0 ] && [ "$(cat "$shared/B.status")" = 0 ]

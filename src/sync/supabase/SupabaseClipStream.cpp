@@ -14,6 +14,8 @@ namespace {
 
 constexpr std::array<int, 4> kRetryMs{1'000, 2'000, 5'000, 10'000};
 constexpr int kFirstLoadFallbackMs = 10'000;
+// Changes arriving closer together than this are delivered together.
+constexpr int kBurstMs = 5;
 
 // Newest update first; equal times by id, so that every delivery has one order.
 bool comesBefore(const SyncRecord& a, const SyncRecord& b) {
@@ -34,6 +36,9 @@ SupabaseClipStream::SupabaseClipStream(std::unique_ptr<SupabaseRealtimeChannel> 
                                        Loader loader)
     : m_channel(std::move(channel))
     , m_loader(std::move(loader)) {
+    m_publishTimer.setSingleShot(true);
+    m_publishTimer.setInterval(kBurstMs);
+    connect(&m_publishTimer, &QTimer::timeout, this, &SupabaseClipStream::publish);
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, [this] { load(); });
     connect(m_channel.get(), &SupabaseRealtimeChannel::subscribed, this,
@@ -111,7 +116,12 @@ QCoro::Task<> SupabaseClipStream::load() {
     m_retryAttempt = 0;
     std::stable_sort(records.begin(), records.end(), comesBefore);
     m_records = std::move(records);
+    m_updatedById.clear();
+    m_updatedById.reserve(m_records.size());
+    for (const SyncRecord& record : std::as_const(m_records))
+        m_updatedById.insert(record.id, record.updatedAt);
     m_loaded = true;
+    m_publishTimer.stop();
     bool readable = true;
     for (const auto& event : std::exchange(m_buffered, {}))
         readable = apply(event, true) != Outcome::Unreadable && readable;
@@ -135,7 +145,7 @@ void SupabaseClipStream::onChanged(const nlohmann::json& data) {
         return;
     switch (apply(data, false)) {
     case Outcome::Changed:
-        publish();
+        publishSoon();
         break;
     case Outcome::Unchanged:
         // A deletion of a row not in the list (another user's, or already gone).
@@ -150,12 +160,17 @@ SupabaseClipStream::Outcome SupabaseClipStream::apply(const nlohmann::json& data
     const std::string type = data.contains("type") && data["type"].is_string()
                                  ? data["type"].get<std::string>()
                                  : std::string();
+    // The list is ordered by (update time, id) and the update time of every id is known, so a
+    // row is found by binary search rather than a scan of the whole list.
     const auto indexOf = [this](const QString& id) -> qsizetype {
-        for (qsizetype i = 0; i < m_records.size(); ++i) {
-            if (m_records[i].id == id)
-                return i;
-        }
-        return -1;
+        const auto known = m_updatedById.constFind(id);
+        if (known == m_updatedById.cend())
+            return -1;
+        SyncRecord probe;
+        probe.id = id;
+        probe.updatedAt = *known;
+        const auto at = std::lower_bound(m_records.cbegin(), m_records.cend(), probe, comesBefore);
+        return at != m_records.cend() && at->id == id ? at - m_records.cbegin() : -1;
     };
     if (type == "DELETE") {
         const auto old = data.find("old_record");
@@ -163,10 +178,12 @@ SupabaseClipStream::Outcome SupabaseClipStream::apply(const nlohmann::json& data
             !(*old)["id"].is_string()) {
             return Outcome::Unchanged;
         }
-        const qsizetype at = indexOf(QString::fromStdString((*old)["id"].get<std::string>()));
+        const QString id = QString::fromStdString((*old)["id"].get<std::string>());
+        const qsizetype at = indexOf(id);
         if (at < 0)
             return Outcome::Unchanged;
         m_records.removeAt(at);
+        m_updatedById.remove(id);
         return Outcome::Changed;
     }
     if (type != "INSERT" && type != "UPDATE")
@@ -182,6 +199,7 @@ SupabaseClipStream::Outcome SupabaseClipStream::apply(const nlohmann::json& data
             return Outcome::Unchanged;
         m_records.removeAt(at);
     }
+    m_updatedById.insert(record.id, record.updatedAt);
     const auto position = std::lower_bound(m_records.begin(), m_records.end(), record, comesBefore);
     m_records.insert(position, std::move(record));
     return Outcome::Changed;
@@ -189,6 +207,13 @@ SupabaseClipStream::Outcome SupabaseClipStream::apply(const nlohmann::json& data
 
 void SupabaseClipStream::publish() {
     Q_EMIT records(m_records);
+}
+
+void SupabaseClipStream::publishSoon() {
+    // A burst of changes (another device pushing its history) becomes one delivery of the list
+    // as it stands after the burst: each delivery is the whole list, so none is lost.
+    if (!m_publishTimer.isActive())
+        m_publishTimer.start();
 }
 
 } // namespace quillet

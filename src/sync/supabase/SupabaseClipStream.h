@@ -4,6 +4,7 @@
 #include "sync/ClipWatch.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QTimer>
@@ -43,10 +44,12 @@ private:
     // during a read, which may already be in what was read).
     Outcome apply(const nlohmann::json& data, bool keepNewer);
     void publish();
+    void publishSoon();
 
     std::unique_ptr<SupabaseRealtimeChannel> m_channel;
     Loader m_loader;
     QList<SyncRecord> m_records;
+    QHash<QString, DateTime> m_updatedById;
     bool m_loading = false;
     bool m_loaded = false;
     bool m_reloadWanted = false;
@@ -54,6 +57,7 @@ private:
     std::vector<nlohmann::json> m_buffered;
     QTimer m_retry;
     QTimer m_firstLoadFallback;
+    QTimer m_publishTimer;
     int m_retryAttempt = 0;
 };
 

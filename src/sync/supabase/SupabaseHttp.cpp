@@ -7,9 +7,20 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
+#include <atomic>
 #include <memory>
 
 namespace quillet {
+namespace {
+
+std::atomic<quint64> g_requests{0};
+std::atomic<quint64> g_bytesSent{0};
+
+} // namespace
+
+SupabaseHttp::Traffic SupabaseHttp::traffic() {
+    return {g_requests.load(), g_bytesSent.load()};
+}
 
 SupabaseHttp::SupabaseHttp(QUrl baseUrl, QByteArray anonKey, std::chrono::milliseconds timeout,
                            QObject* parent)
@@ -55,6 +66,8 @@ QCoro::Task<SupabaseResponse> SupabaseHttp::send(SupabaseRequest request) {
         reply = m_network->sendCustomRequest(net, request.method, request.body);
     }
     m_running.insert(reply);
+    g_requests.fetch_add(1, std::memory_order_relaxed);
+    g_bytesSent.fetch_add(static_cast<quint64>(request.body.size()), std::memory_order_relaxed);
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(
         reply, [](QNetworkReply* r) { r->deleteLater(); });
     QPointer<SupabaseHttp> self(this);

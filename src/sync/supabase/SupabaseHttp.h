@@ -58,6 +58,13 @@ public:
     // Ends every request still running; their callers see an error.
     void shutDown();
 
+    // What every client of the process sent, for measurements.
+    struct Traffic {
+        quint64 requests = 0;
+        quint64 bytesSent = 0;
+    };
+    static Traffic traffic();
+
 private:
     QUrl m_baseUrl;
     QByteArray m_anonKey;

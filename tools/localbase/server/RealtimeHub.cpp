@@ -267,17 +267,86 @@ void RealtimeHub::poll() {
         {kSlot});
     if (!changes.ok)
         return;
+    std::vector<nlohmann::json> parsed;
+    parsed.reserve(static_cast<std::size_t>(changes.rows.size()));
     for (const auto& row : changes.rows) {
-        const auto change =
+        auto change =
             nlohmann::json::parse(row.value(0).value_or("{}").toStdString(), nullptr, false);
         if (change.is_object())
-            deliver(change);
+            parsed.push_back(std::move(change));
+    }
+    // A burst of changes (a device pushing its history) is checked per subscriber in one query,
+    // not one per change; table facts are looked up once per poll.
+    m_tableFacts.clear();
+    m_visible.clear();
+    prefetchVisibleRows(parsed);
+    for (const auto& change : parsed)
+        deliver(change);
+    m_visible.clear();
+}
+
+void RealtimeHub::prefetchVisibleRows(const std::vector<nlohmann::json>& changes) {
+    std::map<std::string, nlohmann::json> keysByTable; // single-column keys only
+    for (const auto& change : changes) {
+        const std::string action = change.value("action", "");
+        const auto pk = change.value("pk", nlohmann::json::array());
+        if ((action != "I" && action != "U") || change.value("schema", "") != "public" ||
+            pk.size() != 1) {
+            continue;
+        }
+        const std::string pkName = pk[0].value("name", "");
+        for (const auto& column : change.value("columns", nlohmann::json::array())) {
+            if (column.value("name", "") == pkName) {
+                auto& keys = keysByTable[change.value("table", "")];
+                keys["column"] = pkName;
+                keys["values"].push_back(valueText(column["value"]));
+            }
+        }
+    }
+    for (const auto& [table, keys] : keysByTable) {
+        for (Client* client : std::as_const(m_clients)) {
+            for (const Channel& channel : client->channels) {
+                const bool watches =
+                    std::any_of(channel.bindings.begin(), channel.bindings.end(),
+                                [&table](const Binding& b) { return b.table == table; });
+                if (!watches)
+                    continue;
+                const QByteArray sql =
+                    "select t." + quotedIdent(keys["column"].get<std::string>()) +
+                    "::text, to_jsonb(t)::text from public." + quotedIdent(table) + " t where t." +
+                    quotedIdent(keys["column"].get<std::string>()) +
+                    "::text in (select jsonb_array_elements_text($1::jsonb))";
+                m_db.exec("begin");
+                m_db.exec("set local role " + channel.role);
+                m_db.exec("select set_config('request.jwt.claims', $1, true), "
+                          "set_config('request.jwt.claim.sub', $2, true),"
+                          " set_config('timezone', 'UTC', true)",
+                          {channel.claims, channel.sub});
+                const PgResult r =
+                    m_db.exec(sql, {QByteArray::fromStdString(keys["values"].dump())});
+                m_db.exec("commit");
+                if (!r.ok)
+                    continue;
+                auto& seen = m_visible[{&channel, table}];
+                for (const auto& row : r.rows) {
+                    seen[row.value(0).value_or("").toStdString()] =
+                        nlohmann::json::parse(row.value(1).value_or("{}").toStdString());
+                }
+            }
+        }
     }
 }
 
 std::optional<nlohmann::json> RealtimeHub::visibleRow(const Channel& channel,
                                                       const std::string& table,
                                                       const nlohmann::json& key) {
+    if (const auto cached = m_visible.find({&channel, table});
+        cached != m_visible.end() && key.size() == 1) {
+        const auto row = cached->second.find(valueText(key.begin().value()));
+        if (row == cached->second.end())
+            return std::nullopt;
+        return row->second;
+    }
     QByteArray sql = "select to_jsonb(t)::text from public." + quotedIdent(table) + " t where true";
     QList<std::optional<QByteArray>> params;
     for (const auto& [name, value] : key.items()) {
@@ -297,17 +366,34 @@ std::optional<nlohmann::json> RealtimeHub::visibleRow(const Channel& channel,
     return nlohmann::json::parse(r.value()->toStdString());
 }
 
+RealtimeHub::TableFacts& RealtimeHub::factsFor(const std::string& table) {
+    if (const auto known = m_tableFacts.find(table); known != m_tableFacts.end())
+        return known->second;
+    TableFacts facts;
+    const PgResult published =
+        m_db.exec("select 1 from pg_publication_tables where pubname = 'supabase_realtime'"
+                  " and schemaname = 'public' and tablename = $1",
+                  {QByteArray::fromStdString(table)});
+    facts.published = published.ok && !published.rows.isEmpty();
+    const PgResult types = m_db.exec(
+        "select a.attname, t.typname from pg_attribute a join pg_type t on t.oid = a.atttypid"
+        " where a.attrelid = to_regclass($1) and a.attnum > 0 and not a.attisdropped order by "
+        "a.attnum",
+        {QByteArray::fromStdString("public." + std::string(quotedIdent(table).constData()))});
+    for (const auto& r : types.rows)
+        facts.columns.push_back(
+            {{"name", r.value(0)->toStdString()}, {"type", r.value(1)->toStdString()}});
+    return m_tableFacts.emplace(table, std::move(facts)).first->second;
+}
+
 void RealtimeHub::deliver(const nlohmann::json& change) {
     const std::string action = change.value("action", "");
     const std::string schema = change.value("schema", "");
     const std::string table = change.value("table", "");
     if (schema != "public" || (action != "I" && action != "U" && action != "D"))
         return;
-    const PgResult published =
-        m_db.exec("select 1 from pg_publication_tables where pubname = 'supabase_realtime'"
-                  " and schemaname = $1 and tablename = $2",
-                  {QByteArray::fromStdString(schema), QByteArray::fromStdString(table)});
-    if (!published.ok || published.rows.isEmpty())
+    TableFacts& facts = factsFor(table);
+    if (!facts.published)
         return;
     const std::string type = action == "I" ? "INSERT" : action == "U" ? "UPDATE" : "DELETE";
     // The key: primary-key columns of the new row, or the identity of the old one.
@@ -322,15 +408,7 @@ void RealtimeHub::deliver(const nlohmann::json& change) {
         if (std::find(pkNames.begin(), pkNames.end(), name) != pkNames.end())
             key[name] = column["value"];
     }
-    nlohmann::json columns = nlohmann::json::array();
-    const PgResult types = m_db.exec(
-        "select a.attname, t.typname from pg_attribute a join pg_type t on t.oid = a.atttypid"
-        " where a.attrelid = to_regclass($1) and a.attnum > 0 and not a.attisdropped order by "
-        "a.attnum",
-        {QByteArray::fromStdString("public." + std::string(quotedIdent(table).constData()))});
-    for (const auto& r : types.rows)
-        columns.push_back(
-            {{"name", r.value(0)->toStdString()}, {"type", r.value(1)->toStdString()}});
+    const nlohmann::json& columns = facts.columns;
     const std::string committed = commitTimestamp(change.value("timestamp", ""));
 
     for (Client* client : std::as_const(m_clients)) {

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -60,7 +61,13 @@ private:
     void send(Client& client, const nlohmann::json& joinRef, const nlohmann::json& ref,
               const std::string& topic, const std::string& event, const nlohmann::json& payload);
     bool claimsFor(const QByteArray& token, Channel& channel, std::string& error) const;
+    struct TableFacts {
+        bool published = false;
+        nlohmann::json columns = nlohmann::json::array();
+    };
     void poll();
+    void prefetchVisibleRows(const std::vector<nlohmann::json>& changes);
+    TableFacts& factsFor(const std::string& table);
     void deliver(const nlohmann::json& change);
     std::optional<nlohmann::json> visibleRow(const Channel& channel, const std::string& table,
                                              const nlohmann::json& key);
@@ -69,6 +76,10 @@ private:
     const Jwt& m_jwt;
     QList<Client*> m_clients;
     QTimer m_poll;
+    std::map<std::string, TableFacts> m_tableFacts;
+    // Rows each channel may see, by key text, read once per poll.
+    std::map<std::pair<const Channel*, std::string>, std::map<std::string, nlohmann::json>>
+        m_visible;
     bool m_slotReady = false;
 };
 
