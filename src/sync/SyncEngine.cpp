@@ -594,7 +594,7 @@ QCoro::Task<> SyncEngine::mergeRemoteRecords(QList<SyncRecord> records) {
     for (const ClipboardItem& item : items)
         local.insert(item.id(), item.updatedAt().value_or(item.createdAt()));
     QList<ClipboardRepository::RemoteMerge> merges;
-    for (const SyncRecord& record : records) {
+    for (const SyncRecord& record : std::as_const(records)) {
         if (record.originDeviceId == *deviceId)
             continue;
         if (const auto it = local.constFind(record.id);
@@ -688,7 +688,7 @@ QCoro::Task<SyncDataExport> SyncEngine::exportSyncedData() {
     auto fetch = roles.backend->fetchAllClips(user->id);
     const QList<SyncRecord> records = co_await fetch;
     SyncDataExport data;
-    for (const SyncRecord& record : records) {
+    for (const SyncRecord& record : std::as_const(records)) {
         try {
             const SyncClipPayload payload = m_crypto.decryptPayload(record.ciphertext, *key);
             const ClipboardItem item = m_repository.itemFromPayload(payload, record);
