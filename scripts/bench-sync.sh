@@ -16,4 +16,5 @@ export QUILLET_LOCALBASE_ANON_KEY=$(field anon_key)
 export QUILLET_LOCALBASE_SERVICE_KEY=$(field service_key)
 "$build/benchmarks/quillet_sync_benchmarks" --benchmark_counters_tabular=true
 node tools/localbase/conformance/bench.mjs
-"$build/benchmarks/quillet_syncengine_benchmarks"
+"$build/benchmarks/quillet_syncengine_benchmarks" --benchmark_filter=CopyToOtherDevice
+"$build/benchmarks/quillet_syncengine_benchmarks" --benchmark_filter=Reconnect
