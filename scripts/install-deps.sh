@@ -13,7 +13,7 @@ packages=(
   libgl-dev libbenchmark-dev
   # runtime helpers for tests
   xvfb xauth x11-utils openbox xclip xdotool imagemagick unzip dbus dbus-x11
-  gnome-keyring libsecret-tools
+  gnome-keyring libsecret-tools zbar-tools
   postgresql-15 postgresql-15-wal2json libpq-dev python3
   qt6-qpa-plugins libqt6sql6 fonts-dejavu-core
 )

@@ -16,6 +16,7 @@
 #include "services/BoardRepository.h"
 #include "services/ClipboardMonitorService.h"
 #include "services/ClipboardRepository.h"
+#include "services/ExportFileService.h"
 #include "services/FilePreferencesStore.h"
 #include "services/KeychainSecureStore.h"
 #include "services/LaunchAtStartupService.h"
@@ -27,6 +28,7 @@
 #include "ui/platform/OverlayWindow.h"
 #include "ui/platform/TrayIcon.h"
 #include "ui/platform/WidgetWindowManager.h"
+#include "ui/settings/SettingsWindow.h"
 #include "ui/widgets/AppShortcutHandler.h"
 
 #include <QCoreApplication>
@@ -60,6 +62,7 @@ struct DesktopApp::Services {
     TrayIcon tray{menuBar};
     FprintdBiometricFacility fingerprints;
     BiometricAuthService biometrics{fingerprints};
+    ExportFileService exports{SystemClock::instance()};
     std::unique_ptr<InstanceServer> commandServer;
     std::unique_ptr<AppShortcutHandler> shortcuts;
 };
@@ -114,7 +117,12 @@ void DesktopApp::showRootView() {
     auto paste = [monitor](ClipboardItem item) {
         return monitor->pasteItem(std::move(item));
     };
-    auto* shell = new AppShell(s.overlay, s.clipboard, s.boards, paste, SystemClock::instance());
+    SettingsServices settingsServices{s.settings, s.sync, &s.biometrics, &s.exports};
+    auto makeSettings = [settingsServices](QWidget* parent, std::function<void()> onClose) {
+        return new SettingsWindow(settingsServices, std::move(onClose), parent);
+    };
+    auto* shell = new AppShell(s.overlay, s.clipboard, s.boards, paste, SystemClock::instance(),
+                               makeSettings);
     window->setContent(shell);
     s.shortcuts = std::make_unique<AppShortcutHandler>(*window, s.overlay, s.settings);
 }

@@ -22,23 +22,29 @@ const QString kSettingsStyle = QStringLiteral(
 
 AppShell::AppShell(OverlayWindowService& windowService, ClipboardRepository& clipboard,
                    BoardRepository& boards, ClipboardOverlay::PasteItem pasteItem,
-                   const Clock& clock, QWidget* parent)
+                   const Clock& clock, SettingsFactory makeSettings, QWidget* parent)
     : QWidget(parent)
     , m_windowService(windowService)
     , m_clipboard(clipboard)
     , m_boards(boards)
     , m_pasteItem(std::move(pasteItem))
-    , m_clock(clock) {
+    , m_clock(clock)
+    , m_makeSettings(std::move(makeSettings)) {
     setFocusPolicy(Qt::StrongFocus);
     m_pages = new QStackedLayout(this);
-    m_settingsPage = buildSettingsPage();
-    m_pages->addWidget(m_settingsPage);
     connect(&m_windowService.isSettingsOpen(), &ObservableFlag::changed, this,
             &AppShell::showPageFor);
     showPageFor(m_windowService.isSettingsOpen().value());
 }
 
 QWidget* AppShell::buildSettingsPage() {
+    OverlayWindowService* windows = &m_windowService;
+    auto close = [windows] {
+        windows->closeSettings();
+    };
+    if (m_makeSettings)
+        return m_makeSettings(this, close);
+    // Without the services of the settings screen (tests of the overlay): a plain page.
     auto* frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("settingsPanel"));
     frame->setStyleSheet(kSettingsStyle);
@@ -46,29 +52,40 @@ QWidget* AppShell::buildSettingsPage() {
     layout->setContentsMargins(24, 20, 24, 20);
     layout->addWidget(new QLabel(QStringLiteral("Settings"), frame));
     layout->addStretch();
-    auto* close = new QPushButton(QStringLiteral("Close"), frame);
-    close->setAccessibleName(QStringLiteral("Close settings"));
-    connect(close, &QPushButton::clicked, this, [this] { m_windowService.closeSettings(); });
-    layout->addWidget(close, 0, Qt::AlignRight);
+    auto* button = new QPushButton(QStringLiteral("Close"), frame);
+    button->setAccessibleName(QStringLiteral("Close settings"));
+    connect(button, &QPushButton::clicked, this, close);
+    layout->addWidget(button, 0, Qt::AlignRight);
     return frame;
 }
 
+// Each opening of the settings starts a new settings screen, and each closing a new overlay; the
+// one left goes once the event that switched has been handled (it may be one of its buttons).
 void AppShell::showPageFor(bool settingsOpen) {
+    const auto retire = [this](QWidget* page) {
+        if (!page)
+            return;
+        m_pages->removeWidget(page);
+        page->hide();
+        page->deleteLater();
+    };
     if (settingsOpen) {
-        m_pages->setCurrentWidget(m_settingsPage);
-        if (m_overlay) {
-            // Settings open from a click inside the overlay ("…"): it goes once that click's
-            // handlers have returned, not under them.
-            m_pages->removeWidget(m_overlay);
-            m_overlay->hide();
-            m_overlay->deleteLater();
-            m_overlay = nullptr;
+        if (!m_settingsPage) {
+            m_settingsPage = buildSettingsPage();
+            m_pages->addWidget(m_settingsPage);
         }
-    } else if (!m_overlay) {
-        m_overlay = new ClipboardOverlay(m_windowService, m_clipboard, m_boards, m_pasteItem,
-                                         m_clock, this);
-        m_pages->addWidget(m_overlay);
+        m_pages->setCurrentWidget(m_settingsPage);
+        retire(m_overlay);
+        m_overlay = nullptr;
+    } else {
+        if (!m_overlay) {
+            m_overlay = new ClipboardOverlay(m_windowService, m_clipboard, m_boards, m_pasteItem,
+                                             m_clock, this);
+            m_pages->addWidget(m_overlay);
+        }
         m_pages->setCurrentWidget(m_overlay);
+        retire(m_settingsPage);
+        m_settingsPage = nullptr;
     }
     setFocus();
 }

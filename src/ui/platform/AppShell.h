@@ -3,7 +3,9 @@
 #include "ui/overlay/ClipboardOverlay.h"
 
 #include <QPointer>
+
 #include <QWidget>
+#include <functional>
 
 class QStackedLayout;
 
@@ -19,9 +21,12 @@ class OverlayWindowService;
 class AppShell final : public QWidget {
     Q_OBJECT
 public:
+    // Makes the settings screen each time the settings open; `onClose` leaves settings mode.
+    using SettingsFactory = std::function<QWidget*(QWidget* parent, std::function<void()> onClose)>;
+
     AppShell(OverlayWindowService& windowService, ClipboardRepository& clipboard,
              BoardRepository& boards, ClipboardOverlay::PasteItem pasteItem, const Clock& clock,
-             QWidget* parent = nullptr);
+             SettingsFactory makeSettings = {}, QWidget* parent = nullptr);
 
 private:
     QWidget* buildSettingsPage();
@@ -34,7 +39,8 @@ private:
     const Clock& m_clock;
     QStackedLayout* m_pages = nullptr;
     QPointer<ClipboardOverlay> m_overlay;
-    QWidget* m_settingsPage = nullptr;
+    SettingsFactory m_makeSettings;
+    QPointer<QWidget> m_settingsPage;
 };
 
 } // namespace quillet

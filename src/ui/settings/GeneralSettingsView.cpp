@@ -1,0 +1,394 @@
+#include "ui/settings/GeneralSettingsView.h"
+
+#include "core/QuilletError.h"
+#include "models/SyncQrPayload.h"
+#include "services/SettingsService.h"
+#include "sync/SyncEngine.h"
+#include "sync/supabase/SupabaseSession.h"
+#include "ui/settings/SettingsRows.h"
+#include "ui/settings/SettingsWindow.h"
+#include "ui/settings/SyncQrDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+#include <QStandardItemModel>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace quillet {
+namespace {
+
+struct StatusLook {
+    const char* label;
+    const char* color;
+};
+
+StatusLook lookOf(SyncStatus status) {
+    switch (status) {
+    case SyncStatus::Disconnected:
+        return {"Disconnected", "rgba(255, 255, 255, 0.54)"};
+    case SyncStatus::Connecting:
+        return {"Connecting\u2026", "#FBBF24"};
+    case SyncStatus::Synced:
+        return {"Synced", "#68D391"};
+    case SyncStatus::Error:
+        return {"Error", "#FC8181"};
+    }
+    return {"", "white"};
+}
+
+} // namespace
+
+GeneralSettingsView::GeneralSettingsView(SettingsWindow& window, QWidget* parent)
+    : QWidget(parent)
+    , m_window(window) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    QWidget* content = nullptr;
+    outer->addWidget(SettingsRows::scrollingPage(&content, this));
+    auto* column = static_cast<QVBoxLayout*>(content->layout());
+    SettingsService& settings = m_window.services().settings;
+
+    QWidget* login =
+        SettingsRows::toggleRow(QStringLiteral("Start at login"), &m_launchAtLogin, content);
+    connect(m_launchAtLogin, &QCheckBox::toggled, this,
+            [&settings](bool on) { settings.setLaunchAtStartupEnabled(on); });
+    column->addWidget(SettingsRows::group({}, {login}, content));
+    column->addWidget(buildSyncGroup());
+    m_projectPart = buildProjectPart();
+    column->addWidget(m_projectPart);
+    column->addWidget(buildRetentionGroup());
+    m_message = SettingsRows::messageLine(content);
+    column->addWidget(m_message);
+    column->addStretch();
+
+    // The fields start from what is stored; later changes of the settings leave them alone.
+    const AppSettings& s = settings.settings();
+    m_url->setText(s.supabaseUrl);
+    m_anonKey->setText(s.supabaseAnonKey);
+    m_email->setText(s.syncEmail);
+}
+
+QWidget* GeneralSettingsView::buildSyncGroup() {
+    SettingsService& settings = m_window.services().settings;
+    QWidget* sync = SettingsRows::toggleRow(QStringLiteral("Multi-device sync"), &m_sync, this);
+    connect(m_sync, &QCheckBox::toggled, this,
+            [&settings](bool on) { settings.setMultiDeviceSyncEnabled(on); });
+
+    auto* backendRow = new QWidget(this);
+    auto* backendLayout = new QHBoxLayout(backendRow);
+    backendLayout->setContentsMargins(0, 0, 0, 0);
+    auto* backendLabel = new QLabel(QStringLiteral("Backend"), backendRow);
+    m_backend = new QComboBox(backendRow);
+    m_backend->setAccessibleName(QStringLiteral("Backend"));
+    backendLabel->setBuddy(m_backend);
+    m_backend->addItem(QStringLiteral("Supabase"));
+    m_backend->addItem(QStringLiteral("Self-hosted (coming soon)"));
+    if (auto* model = qobject_cast<QStandardItemModel*>(m_backend->model()))
+        model->item(1)->setEnabled(false);
+    connect(m_backend, &QComboBox::activated, this, [&settings](int index) {
+        if (index == 0)
+            settings.setSyncBackendType(SyncBackendType::Supabase);
+    });
+    backendLayout->addWidget(backendLabel, 1);
+    backendLayout->addWidget(m_backend);
+
+    auto* statusRow = new QWidget(this);
+    auto* statusLayout = new QGridLayout(statusRow);
+    statusLayout->setContentsMargins(0, 0, 0, 0);
+    statusLayout->setHorizontalSpacing(8);
+    m_statusDot = new QLabel(statusRow);
+    m_statusDot->setFixedSize(9, 9);
+    m_statusLabel = new QLabel(statusRow);
+    m_statusLabel->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    m_statusLine = new QLabel(statusRow);
+    m_statusLine->setObjectName(QStringLiteral("statusLine"));
+    m_statusLine->setWordWrap(true);
+    statusLayout->addWidget(m_statusDot, 0, 0, Qt::AlignVCenter);
+    statusLayout->addWidget(m_statusLabel, 0, 1);
+    statusLayout->addWidget(m_statusLine, 1, 1);
+    statusLayout->setColumnStretch(1, 1);
+
+    m_devicesBlock = new QWidget(this);
+    auto* devices = new QVBoxLayout(m_devicesBlock);
+    devices->setContentsMargins(0, 0, 0, 0);
+    devices->setSpacing(6);
+    m_devicesHeading = new QLabel(m_devicesBlock);
+    m_devicesHeading->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    devices->addWidget(m_devicesHeading);
+    m_deviceRows = new QVBoxLayout();
+    m_deviceRows->setSpacing(6);
+    devices->addLayout(m_deviceRows);
+    m_devicesBlock->hide();
+    return SettingsRows::group({}, {sync, backendRow, statusRow, m_devicesBlock}, this);
+}
+
+QWidget* GeneralSettingsView::buildProjectPart() {
+    auto* part = new QWidget(this);
+    auto* column = new QVBoxLayout(part);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    QWidget* url = SettingsRows::configField(QStringLiteral("Project URL"),
+                                             QStringLiteral("https://your-project.supabase.co"),
+                                             false, &m_url, nullptr, part);
+    QWidget* key = SettingsRows::configField(QStringLiteral("Anon key"), QStringLiteral("Anon key"),
+                                             true, &m_anonKey, nullptr, part);
+    column->addWidget(SettingsRows::group(QStringLiteral("Supabase Project"), {url, key}, part));
+    auto* save = SettingsRows::actionButton(QStringLiteral("Save configuration"), part);
+    connect(save, &QPushButton::clicked, this, [this] { applySupabaseConfig(); });
+    column->addWidget(save);
+
+    // Pairing with another desktop: the text of its pairing code, pasted here.
+    QWidget* pairing = SettingsRows::configField(QStringLiteral("Pairing text from another device"),
+                                                 QStringLiteral("quillet-sync/1/\u2026"), false,
+                                                 &m_pairingText, nullptr, part);
+    auto* usePairing = new QPushButton(QStringLiteral("Use pairing text"), part);
+    usePairing->setObjectName(QStringLiteral("secondaryButton"));
+    usePairing->setFixedWidth(180);
+    connect(usePairing, &QPushButton::clicked, this, [this] { applyPairingText(); });
+    column->addWidget(pairing);
+    column->addWidget(usePairing);
+
+    m_showQr = new QPushButton(QStringLiteral("Show pairing QR code"), part);
+    m_showQr->setObjectName(QStringLiteral("secondaryButton"));
+    m_showQr->setFixedWidth(180);
+    connect(m_showQr, &QPushButton::clicked, this, [this] { showSyncQrCode(); });
+    column->addWidget(m_showQr);
+
+    m_signInFields = new QWidget(part);
+    auto* fields = new QVBoxLayout(m_signInFields);
+    fields->setContentsMargins(0, 0, 0, 0);
+    fields->addWidget(SettingsRows::configField(QStringLiteral("Email"), QStringLiteral("Email"),
+                                                false, &m_email, nullptr, m_signInFields));
+    fields->addWidget(SettingsRows::configField(QStringLiteral("Password"),
+                                                QStringLiteral("Password"), true, &m_password,
+                                                nullptr, m_signInFields));
+    m_signedInRow = new QWidget(part);
+    auto* signedIn = new QHBoxLayout(m_signedInRow);
+    signedIn->setContentsMargins(0, 0, 0, 0);
+    m_signedInLabel = new QLabel(m_signedInRow);
+    auto* signOut = new QPushButton(QStringLiteral("Sign out"), m_signedInRow);
+    signOut->setObjectName(QStringLiteral("linkButton"));
+    connect(signOut, &QPushButton::clicked, this, [this] {
+        [](QPointer<GeneralSettingsView> self, SyncEngine* engine) -> QCoro::Task<> {
+            try {
+                auto out = engine->signOut();
+                co_await out;
+            } catch (const std::exception& e) {
+                if (self)
+                    self->m_window.setErrorMessage(errorTextOf(e));
+            }
+        }(QPointer<GeneralSettingsView>(this), &m_window.services().engine);
+    });
+    signedIn->addWidget(m_signedInLabel, 1);
+    signedIn->addWidget(signOut);
+    column->addWidget(
+        SettingsRows::group(QStringLiteral("Account"), {m_signInFields, m_signedInRow}, part));
+    m_signIn = SettingsRows::actionButton(QStringLiteral("Sign in"), part);
+    connect(m_signIn, &QPushButton::clicked, this, [this] { signIn(); });
+    connect(m_password, &QLineEdit::returnPressed, m_signIn, &QPushButton::click);
+    column->addWidget(m_signIn);
+    return part;
+}
+
+QWidget* GeneralSettingsView::buildRetentionGroup() {
+    auto* box = new QWidget(this);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_retention = new QSlider(Qt::Horizontal, box);
+    m_retention->setRange(0, 4);
+    m_retention->setPageStep(1);
+    m_retention->setTickPosition(QSlider::TicksBelow);
+    m_retention->setAccessibleName(QStringLiteral("Keep history"));
+    SettingsService& settings = m_window.services().settings;
+    connect(m_retention, &QSlider::valueChanged, this, [&settings](int stop) {
+        const qint64 days = AppSettings::retentionDayOptions[static_cast<std::size_t>(stop)];
+        if (settings.settings().retentionDays != days)
+            settings.setRetentionDays(days);
+    });
+    column->addWidget(m_retention);
+    auto* stops = new QHBoxLayout();
+    const QStringList labels{QStringLiteral("Day"), QStringLiteral("Week"), QStringLiteral("Month"),
+                             QStringLiteral("Year"), QStringLiteral("Forever")};
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        auto* label = SettingsRows::muted(labels[i], box);
+        label->setAlignment(i == 0 ? Qt::AlignLeft
+                                   : (i == labels.size() - 1 ? Qt::AlignRight : Qt::AlignHCenter));
+        stops->addWidget(label, 1);
+    }
+    column->addLayout(stops);
+    return SettingsRows::group(QStringLiteral("Keep History"), {box}, this);
+}
+
+void GeneralSettingsView::refresh() {
+    const AppSettings& s = m_window.services().settings.settings();
+    SyncEngine& engine = m_window.services().engine;
+    const SettingsScreenState& state = m_window.state();
+    const QSignalBlocker blockLogin(m_launchAtLogin);
+    const QSignalBlocker blockSync(m_sync);
+    const QSignalBlocker blockRetention(m_retention);
+    m_launchAtLogin->setChecked(s.launchAtStartupEnabled);
+    m_sync->setChecked(s.multiDeviceSyncEnabled);
+    m_backend->setEnabled(s.multiDeviceSyncEnabled);
+    m_backend->setCurrentIndex(s.syncBackendType == SyncBackendType::Supabase ? 0
+                               : s.syncBackendType == SyncBackendType::Custom ? 1
+                                                                              : -1);
+
+    const StatusLook look = lookOf(engine.status());
+    m_statusDot->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 4px;").arg(QLatin1String(look.color)));
+    m_statusLabel->setText(QString::fromUtf8(look.label));
+    const auto user = engine.currentUser();
+    QString line;
+    if (engine.statusMessage())
+        line = *engine.statusMessage();
+    else if (user && user->email)
+        line = QStringLiteral("Signed in as ") + *user->email;
+    m_statusLine->setText(line);
+    m_statusLine->setVisible(!line.isEmpty());
+    refreshDevices(user.has_value());
+
+    m_projectPart->setVisible(s.multiDeviceSyncEnabled &&
+                              s.syncBackendType == SyncBackendType::Supabase);
+    m_showQr->setVisible(SupabaseSyncConfig{s.supabaseUrl, s.supabaseAnonKey}.isComplete());
+    m_signInFields->setVisible(!user);
+    m_signedInRow->setVisible(user.has_value());
+    m_signedInLabel->setText(user && user->email ? *user->email : QStringLiteral("Signed in"));
+    m_signIn->setVisible(!user);
+    m_signIn->setEnabled(!state.isSigningIn);
+    m_signIn->setText(state.isSigningIn ? QStringLiteral("Signing in\u2026")
+                                        : QStringLiteral("Sign in"));
+    m_retention->setValue(AppSettings::retentionSliderIndex(s.retentionDays));
+    m_message->setText(state.errorMessage.value_or(QString()));
+    m_message->setVisible(state.errorMessage.has_value());
+}
+
+void GeneralSettingsView::refreshDevices(bool signedIn) {
+    SyncEngine& engine = m_window.services().engine;
+    const bool wasShown = !m_devicesBlock->isHidden();
+    m_devicesBlock->setVisible(signedIn);
+    if (!signedIn)
+        return;
+    if (!wasShown)
+        engine.refreshConnectedDevices(); // once each time the block appears; not awaited
+    const QList<SyncDevice>& devices = engine.connectedDevices();
+    m_devicesHeading->setText(devices.size() == 1
+                                  ? QStringLiteral("1 connected device")
+                                  : QStringLiteral("%1 connected devices").arg(devices.size()));
+    while (QLayoutItem* item = m_deviceRows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (devices.isEmpty()) {
+        auto* line =
+            SettingsRows::muted(engine.status() == SyncStatus::Synced
+                                    ? QStringLiteral("No other devices registered yet.")
+                                    : QStringLiteral("Device list appears after sync connects."),
+                                m_devicesBlock);
+        m_deviceRows->addWidget(line);
+        line->show();
+        return;
+    }
+    for (const SyncDevice& device : devices) {
+        QString text = syncPlatformLabel(device.platform);
+        if (device.isCurrentDevice)
+            text += QStringLiteral(" \u00b7 This device");
+        auto* row = new QLabel(text, m_devicesBlock);
+        m_deviceRows->addWidget(row);
+        row->show();
+    }
+}
+
+QCoro::Task<bool> GeneralSettingsView::applySupabaseConfig() {
+    const QString url = m_url->text().trimmed();
+    const QString key = m_anonKey->text().trimmed();
+    if (url.isEmpty() || key.isEmpty()) {
+        m_window.setErrorMessage(QStringLiteral("Supabase URL and anon key are required."));
+        co_return false;
+    }
+    const QUrl parsed(url, QUrl::StrictMode);
+    if (!parsed.isValid() || parsed.scheme().isEmpty() || parsed.host().isEmpty()) {
+        m_window.setErrorMessage(QStringLiteral("Enter a valid Supabase project URL."));
+        co_return false;
+    }
+    QPointer<GeneralSettingsView> self(this);
+    auto store = m_window.services().settings.setSupabaseConfig(url, key);
+    try {
+        co_await store;
+    } catch (const std::exception&) {
+        // A failure of the settings store while saving is not shown.
+    }
+    if (self)
+        m_window.setErrorMessage(std::nullopt);
+    co_return true;
+}
+
+QCoro::Task<> GeneralSettingsView::signIn() {
+    QPointer<GeneralSettingsView> self(this);
+    SettingsWindow* window = &m_window;
+    window->state().isSigningIn = true;
+    window->setErrorMessage(std::nullopt);
+    std::optional<QString> failure;
+    try {
+        auto apply = applySupabaseConfig();
+        const bool applied = co_await apply;
+        if (applied && self) {
+            auto signIn =
+                window->services().engine.signIn(m_email->text().trimmed(), m_password->text());
+            co_await signIn;
+            if (self)
+                m_password->clear();
+        }
+    } catch (const std::exception& e) {
+        failure = QStringLiteral("Sign in failed: ") + errorTextOf(e);
+    }
+    if (!self)
+        co_return;
+    window->state().isSigningIn = false;
+    if (failure)
+        window->setErrorMessage(failure);
+    else
+        window->refresh();
+}
+
+QCoro::Task<> GeneralSettingsView::applyPairingText() {
+    const auto payload = SyncQrPayload::tryDecode(m_pairingText->text().trimmed());
+    if (!payload || !payload->isValid()) {
+        m_window.setErrorMessage(
+            QStringLiteral("That is not a pairing text. Copy it from \"Show pairing QR code\" on "
+                           "the other device."));
+        co_return;
+    }
+    QPointer<GeneralSettingsView> self(this);
+    try {
+        auto apply = m_window.services().settings.applySyncQrPayload(*payload);
+        co_await apply;
+    } catch (const std::exception& e) {
+        if (self)
+            m_window.setErrorMessage(errorTextOf(e));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    m_url->setText(payload->url.trimmed());
+    m_anonKey->setText(payload->anonKey.trimmed());
+    m_pairingText->clear();
+    m_window.setErrorMessage(std::nullopt);
+}
+
+QCoro::Task<> GeneralSettingsView::showSyncQrCode() {
+    const AppSettings& s = m_window.services().settings.settings();
+    const SyncQrPayload payload{SyncBackendType::Supabase, s.supabaseUrl, s.supabaseAnonKey};
+    if (!payload.isValid())
+        co_return;
+    auto dialog = showSyncQrDialog(this, payload);
+    co_await dialog;
+}
+
+} // namespace quillet

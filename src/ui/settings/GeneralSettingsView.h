@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class QVBoxLayout;
+
+namespace quillet {
+
+class SettingsWindow;
+
+// The General section: start at login, multi-device sync and its backend, the sync status and
+// devices, the hosted project's URL and anon key (typed, or taken from a pairing text), the
+// account, the pairing code and the history retention.
+class GeneralSettingsView final : public QWidget {
+    Q_OBJECT
+public:
+    GeneralSettingsView(SettingsWindow& window, QWidget* parent = nullptr);
+
+    void refresh();
+
+    QLineEdit* urlField() const { return m_url; }
+    QLineEdit* anonKeyField() const { return m_anonKey; }
+    QLineEdit* emailField() const { return m_email; }
+    QLineEdit* passwordField() const { return m_password; }
+    QLineEdit* pairingTextField() const { return m_pairingText; }
+
+    // The flows behind the buttons (public for tests).
+    QCoro::Task<bool> applySupabaseConfig();
+    QCoro::Task<> signIn();
+    QCoro::Task<> applyPairingText();
+    QCoro::Task<> showSyncQrCode();
+
+private:
+    QWidget* buildSyncGroup();
+    QWidget* buildProjectPart();
+    QWidget* buildRetentionGroup();
+    void refreshDevices(bool signedIn);
+
+    SettingsWindow& m_window;
+    QCheckBox* m_launchAtLogin = nullptr;
+    QCheckBox* m_sync = nullptr;
+    QComboBox* m_backend = nullptr;
+    QLabel* m_statusDot = nullptr;
+    QLabel* m_statusLabel = nullptr;
+    QLabel* m_statusLine = nullptr;
+    QWidget* m_devicesBlock = nullptr;
+    QLabel* m_devicesHeading = nullptr;
+    QVBoxLayout* m_deviceRows = nullptr;
+    QWidget* m_projectPart = nullptr;
+    QLineEdit* m_url = nullptr;
+    QLineEdit* m_anonKey = nullptr;
+    QLineEdit* m_pairingText = nullptr;
+    QPushButton* m_showQr = nullptr;
+    QWidget* m_signInFields = nullptr;
+    QWidget* m_signedInRow = nullptr;
+    QLabel* m_signedInLabel = nullptr;
+    QLineEdit* m_email = nullptr;
+    QLineEdit* m_password = nullptr;
+    QPushButton* m_signIn = nullptr;
+    QSlider* m_retention = nullptr;
+    QLabel* m_message = nullptr;
+};
+
+} // namespace quillet

@@ -1,0 +1,386 @@
+#include "ui/settings/PrivacySettingsView.h"
+
+#include "core/QuilletError.h"
+#include "services/BiometricAuthService.h"
+#include "services/ExportFileService.h"
+#include "services/SettingsService.h"
+#include "sync/SyncEngine.h"
+#include "sync/supabase/SupabaseSession.h"
+#include "ui/settings/SettingsRows.h"
+#include "ui/settings/SettingsWindow.h"
+#include "ui/widgets/AlertDialog.h"
+
+#include <QCheckBox>
+#include <QCoroSignal>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quillet {
+namespace {
+
+// A modal alert over the screen with a text and buttons from left to right; completes with the
+// index of the button used, or -1 when it was closed another way.
+QCoro::Task<int> ask(QWidget* parent, QString title, QString text, QStringList buttons,
+                     int primary) {
+    // Deleted after its answer arrived: the answer is delivered queued, and a dialog deleted on
+    // closing could take it along.
+    QPointer<AlertDialog> dialog = new AlertDialog(parent, IconKind::Clipboard, title);
+    auto* message = new QLabel(text, dialog);
+    message->setObjectName(QStringLiteral("message"));
+    message->setWordWrap(true);
+    message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    dialog->content()->addWidget(message);
+    for (int i = 0; i < buttons.size(); ++i) {
+        QObject::connect(dialog->addButton(buttons[i], i == primary), &QPushButton::clicked, dialog,
+                         [dialog, i] { dialog->done(100 + i); });
+    }
+    dialog->open();
+    auto finished = qCoro(dialog.data(), &QDialog::finished);
+    const int result = co_await finished;
+    if (dialog)
+        dialog->deleteLater();
+    co_return result >= 100 ? result - 100 : -1;
+}
+
+} // namespace
+
+PrivacySettingsView::PrivacySettingsView(SettingsWindow& window, QWidget* parent)
+    : QWidget(parent)
+    , m_window(window) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    QWidget* content = nullptr;
+    outer->addWidget(SettingsRows::scrollingPage(&content, this));
+    auto* column = static_cast<QVBoxLayout*>(content->layout());
+
+    m_explanation = new QLabel(content);
+    m_explanation->setWordWrap(true);
+    column->addWidget(m_explanation);
+
+    m_savedRow = new QWidget(content);
+    auto* saved = new QHBoxLayout(m_savedRow);
+    saved->setContentsMargins(0, 0, 0, 0);
+    auto* check = new QLabel(QStringLiteral("\u2714"), m_savedRow);
+    check->setStyleSheet(QStringLiteral("color: #68D391;"));
+    m_savedText = new QLabel(m_savedRow);
+    saved->addWidget(check);
+    saved->addWidget(m_savedText, 1);
+    QWidget* passphrase = SettingsRows::configField(QStringLiteral("Encryption passphrase"),
+                                                    QStringLiteral("Enter new passphrase"), true,
+                                                    &m_passphrase, &m_passphraseLabel, content);
+    QWidget* confirm = SettingsRows::configField(QStringLiteral("Confirm passphrase"),
+                                                 QStringLiteral("Confirm passphrase"), true,
+                                                 &m_confirm, &m_confirmLabel, content);
+    QWidget* hint =
+        SettingsRows::configField(QStringLiteral("Passphrase hint"),
+                                  QStringLiteral("Optional reminder, e.g. \"1Password vault\""),
+                                  false, &m_hint, nullptr, content);
+    column->addWidget(SettingsRows::group(QStringLiteral("End-to-end encryption"),
+                                          {m_savedRow, passphrase, confirm, hint}, content));
+    // Every edit of either passphrase field brings the screen up to date.
+    connect(m_passphrase, &QLineEdit::textEdited, &m_window, &SettingsWindow::refresh);
+    connect(m_confirm, &QLineEdit::textEdited, &m_window, &SettingsWindow::refresh);
+
+    m_save = SettingsRows::actionButton(QStringLiteral("Save passphrase"), content);
+    connect(m_save, &QPushButton::clicked, this, [this] { savePassphrase(); });
+    column->addWidget(m_save);
+    m_change = SettingsRows::actionButton(QStringLiteral("Change passphrase"), content);
+    connect(m_change, &QPushButton::clicked, this, [this] { changePassphrase(); });
+    column->addWidget(m_change);
+
+    m_protectionToggleRow = new QWidget(content);
+    auto* toggle = new QHBoxLayout(m_protectionToggleRow);
+    toggle->setContentsMargins(0, 0, 0, 0);
+    m_protectionToggleLabel = new QLabel(m_protectionToggleRow);
+    m_protection = new QCheckBox(m_protectionToggleRow);
+    m_protection->setObjectName(QStringLiteral("switch"));
+    m_protectionToggleLabel->setBuddy(m_protection);
+    toggle->addWidget(m_protectionToggleLabel, 1);
+    toggle->addWidget(m_protection);
+    connect(m_protection, &QCheckBox::toggled, this,
+            [this](bool on) { toggleBiometricProtection(on); });
+    m_protectionUnavailable = SettingsRows::muted({}, content);
+    auto* protectionBox = new QWidget(content);
+    auto* protectionColumn = new QVBoxLayout(protectionBox);
+    protectionColumn->setContentsMargins(0, 0, 0, 0);
+    protectionColumn->addWidget(m_protectionToggleRow);
+    protectionColumn->addWidget(m_protectionUnavailable);
+    m_protectionGroup =
+        SettingsRows::group(QStringLiteral("Passphrase protection"), {protectionBox}, content);
+    column->addWidget(m_protectionGroup);
+    m_reveal = SettingsRows::actionButton({}, content);
+    connect(m_reveal, &QPushButton::clicked, this, [this] { revealStoredPassphrase(); });
+    column->addWidget(m_reveal);
+
+    auto* dataBox = new QWidget(content);
+    auto* dataColumn = new QVBoxLayout(dataBox);
+    dataColumn->setContentsMargins(0, 0, 0, 0);
+    m_dataText = SettingsRows::muted({}, dataBox);
+    m_download = SettingsRows::actionButton(QStringLiteral("Download my data"), dataBox);
+    connect(m_download, &QPushButton::clicked, this, [this] { downloadSyncData(); });
+    dataColumn->addWidget(m_dataText);
+    dataColumn->addWidget(m_download);
+    m_dataGroup = SettingsRows::group(QStringLiteral("Your synced data"), {dataBox}, content);
+    column->addWidget(m_dataGroup);
+    m_message = SettingsRows::messageLine(content);
+    column->addWidget(m_message);
+    column->addStretch();
+
+    m_hint->setText(m_window.services().settings.settings().passphraseHint);
+}
+
+QString PrivacySettingsView::biometricLabel() const {
+    const auto& availability = m_window.state().biometricAvailability;
+    return availability ? availability->label : QStringLiteral("Biometrics");
+}
+
+bool PrivacySettingsView::passphraseSet() const {
+    return m_window.services().engine.isUnlocked();
+}
+
+void PrivacySettingsView::refresh() {
+    const AppSettings& s = m_window.services().settings.settings();
+    SyncEngine& engine = m_window.services().engine;
+    const SettingsScreenState& state = m_window.state();
+    const bool set = passphraseSet();
+    m_explanation->setText(
+        set ? QStringLiteral("Your encryption passphrase is saved on this device. To set a new "
+                             "one, enter it below and tap Change passphrase \u2014 this erases all "
+                             "local clipboard history, including pins.")
+            : QStringLiteral("Set the same encryption passphrase on every synced device."));
+    m_savedRow->setVisible(set);
+    m_savedText->setText(s.passphraseHint.isEmpty()
+                             ? QStringLiteral("Passphrase saved on this device")
+                             : QStringLiteral("Passphrase saved \u2014 hint: ") + s.passphraseHint);
+    m_passphraseLabel->setText(set ? QStringLiteral("New encryption passphrase")
+                                   : QStringLiteral("Encryption passphrase"));
+    m_passphrase->setAccessibleName(m_passphraseLabel->text());
+    m_confirmLabel->setText(set ? QStringLiteral("Confirm new passphrase")
+                                : QStringLiteral("Confirm passphrase"));
+    m_confirm->setPlaceholderText(m_confirmLabel->text());
+    m_confirm->setAccessibleName(m_confirmLabel->text());
+    m_save->setText(set ? QStringLiteral("Save hint") : QStringLiteral("Save passphrase"));
+    m_change->setVisible(set);
+
+    const auto& availability = state.biometricAvailability;
+    m_protectionGroup->setVisible(availability.has_value());
+    if (availability) {
+        const QSignalBlocker block(m_protection);
+        m_protectionToggleRow->setVisible(availability->isAvailable);
+        m_protectionUnavailable->setVisible(!availability->isAvailable);
+        m_protectionToggleLabel->setText(QStringLiteral("Require ") + availability->label +
+                                         QStringLiteral(" to view passphrase"));
+        m_protection->setAccessibleName(m_protectionToggleLabel->text());
+        m_protection->setChecked(s.passphraseBiometricProtectionEnabled);
+        m_protectionUnavailable->setText(
+            availability->label +
+            QStringLiteral(" is not set up on this device. Add it in system settings to protect "
+                           "your passphrase."));
+    }
+    const bool canReveal =
+        set && s.passphraseBiometricProtectionEnabled && availability && availability->isAvailable;
+    m_reveal->setVisible(canReveal);
+    m_reveal->setText(QStringLiteral("View passphrase with ") + biometricLabel());
+
+    const bool canDownload = s.isSyncBackendConfigured() && engine.currentUser().has_value() && set;
+    m_dataGroup->setVisible(s.multiDeviceSyncEnabled);
+    m_dataText->setText(
+        canDownload ? QStringLiteral("Download a ZIP file with all decrypted clipboard items from "
+                                     "your sync backend to your Downloads folder.")
+                    : QStringLiteral("Sign in under General settings and set your encryption "
+                                     "passphrase to download synced data."));
+    m_download->setText(state.isDownloading ? QStringLiteral("Downloading\u2026")
+                                            : QStringLiteral("Download my data"));
+    m_download->setEnabled(canDownload && !state.isDownloading);
+    m_message->setText(state.errorMessage.value_or(QString()));
+    m_message->setVisible(state.errorMessage.has_value());
+}
+
+void PrivacySettingsView::failWith(const QString& message) {
+    m_window.setErrorMessage(message);
+}
+
+QCoro::Task<bool> PrivacySettingsView::authenticate(QString purpose) {
+    BiometricAuthService* biometrics = m_window.services().biometrics;
+    QPointer<PrivacySettingsView> self(this);
+    bool ok = false;
+    if (biometrics) {
+        auto prompt = biometrics->authenticate(QStringLiteral("Authenticate with ") +
+                                               biometricLabel() + QStringLiteral(" to ") + purpose);
+        ok = co_await prompt;
+    }
+    if (!ok && self)
+        failWith(biometricLabel() + QStringLiteral(" authentication failed or was canceled"));
+    co_return ok&& self;
+}
+
+QCoro::Task<bool> PrivacySettingsView::authenticateForChange() {
+    if (!m_window.services().settings.settings().passphraseBiometricProtectionEnabled)
+        co_return true;
+    auto check = authenticate(QStringLiteral("change your encryption passphrase"));
+    co_return co_await check;
+}
+
+QCoro::Task<> PrivacySettingsView::savePassphrase() {
+    QPointer<PrivacySettingsView> self(this);
+    SettingsWindow& window = m_window;
+    const QString passphrase = m_passphrase->text();
+    const QString confirmation = m_confirm->text();
+    const QString hint = m_hint->text().trimmed();
+    if (passphrase.isEmpty() && confirmation.isEmpty()) {
+        if (!passphraseSet()) {
+            failWith(QStringLiteral("Encryption passphrase cannot be empty"));
+            co_return;
+        }
+        window.setErrorMessage(std::nullopt);
+        auto store = window.services().settings.setPassphraseHint(hint);
+        co_await store;
+        co_return;
+    }
+    if (passphraseSet()) {
+        failWith(QStringLiteral("Use Change passphrase to update your encryption passphrase"));
+        co_return;
+    }
+    if (passphrase.isEmpty()) {
+        failWith(QStringLiteral("Encryption passphrase cannot be empty"));
+        co_return;
+    }
+    if (passphrase != confirmation) {
+        failWith(QStringLiteral("Passphrases do not match"));
+        co_return;
+    }
+    auto allowed = authenticateForChange();
+    if (!co_await allowed || !self)
+        co_return;
+    window.setErrorMessage(std::nullopt);
+    try {
+        auto configure = window.services().engine.configurePassphrase(passphrase);
+        co_await configure;
+        auto store = window.services().settings.setPassphraseHint(hint);
+        co_await store;
+        if (self) {
+            m_passphrase->clear();
+            m_confirm->clear();
+            window.refresh();
+        }
+    } catch (const std::exception& e) {
+        if (self)
+            failWith(QStringLiteral("Failed to save passphrase: ") + errorTextOf(e));
+    }
+}
+
+QCoro::Task<> PrivacySettingsView::changePassphrase() {
+    QPointer<PrivacySettingsView> self(this);
+    SettingsWindow& window = m_window;
+    const QString passphrase = m_passphrase->text();
+    const QString hint = m_hint->text().trimmed();
+    if (passphrase.isEmpty()) {
+        failWith(QStringLiteral("Enter a new encryption passphrase"));
+        co_return;
+    }
+    if (passphrase != m_confirm->text()) {
+        failWith(QStringLiteral("Passphrases do not match"));
+        co_return;
+    }
+    auto confirm = ask(this, QStringLiteral("Change passphrase?"),
+                       QStringLiteral("Changing your encryption passphrase will erase all "
+                                      "clipboard history on this device, including pinned clips. "
+                                      "This cannot be undone."),
+                       {QStringLiteral("Cancel"), QStringLiteral("Change passphrase")}, 1);
+    if (co_await confirm != 1 || !self)
+        co_return;
+    auto allowed = authenticateForChange();
+    if (!co_await allowed || !self)
+        co_return;
+    window.setErrorMessage(std::nullopt);
+    try {
+        auto change = window.services().engine.changePassphrase(passphrase);
+        co_await change;
+        auto store = window.services().settings.setPassphraseHint(hint);
+        co_await store;
+        if (self) {
+            m_passphrase->clear();
+            m_confirm->clear();
+            window.refresh();
+        }
+    } catch (const std::exception& e) {
+        if (self)
+            failWith(QStringLiteral("Failed to change passphrase: ") + errorTextOf(e));
+    }
+}
+
+QCoro::Task<> PrivacySettingsView::toggleBiometricProtection(bool on) {
+    QPointer<PrivacySettingsView> self(this);
+    SettingsWindow& window = m_window;
+    if (on && passphraseSet()) {
+        auto check = authenticate(QStringLiteral("enable passphrase protection"));
+        if (!co_await check) {
+            if (self)
+                window.refresh(); // the switch goes back off
+            co_return;
+        }
+    }
+    window.setErrorMessage(std::nullopt);
+    auto store = window.services().settings.setPassphraseBiometricProtectionEnabled(on);
+    co_await store;
+}
+
+QCoro::Task<> PrivacySettingsView::revealStoredPassphrase() {
+    QPointer<PrivacySettingsView> self(this);
+    auto check = authenticate(QStringLiteral("view your encryption passphrase"));
+    if (!co_await check)
+        co_return;
+    auto read = m_window.services().engine.readStoredPassphrase();
+    const std::optional<QString> stored = co_await read;
+    if (!self)
+        co_return;
+    if (!stored || stored->isEmpty()) {
+        failWith(QStringLiteral("No stored passphrase found on this device"));
+        co_return;
+    }
+    m_window.setErrorMessage(std::nullopt);
+    auto shown =
+        ask(this, QStringLiteral("Encryption passphrase"), *stored, {QStringLiteral("Close")}, 0);
+    co_await shown;
+}
+
+QCoro::Task<> PrivacySettingsView::downloadSyncData() {
+    QPointer<PrivacySettingsView> self(this);
+    SettingsWindow* window = &m_window;
+    window->state().isDownloading = true;
+    window->setErrorMessage(std::nullopt);
+    std::optional<QString> failure;
+    try {
+        ExportFileService* files = window->services().exports;
+        if (!files)
+            throw QuilletError(QuilletError::Kind::State,
+                               QStringLiteral("No folder to write the download to"));
+        auto collect = window->services().engine.exportSyncedData();
+        const SyncDataExport exported = co_await collect;
+        const QString path = files->saveSyncExportZip(exported);
+        if (self) {
+            const auto count = static_cast<qsizetype>(exported.clips.size());
+            auto shown = ask(this, QStringLiteral("Download complete"),
+                             QStringLiteral("Saved %1 clip%2 to Downloads:\n%3")
+                                 .arg(count)
+                                 .arg(count == 1 ? QString() : QStringLiteral("s"), path),
+                             {QStringLiteral("OK")}, 0);
+            co_await shown;
+        }
+    } catch (const std::exception& e) {
+        failure = QStringLiteral("Download failed: ") + errorTextOf(e);
+    }
+    if (!self)
+        co_return;
+    window->state().isDownloading = false;
+    if (failure)
+        window->setErrorMessage(failure);
+    else
+        window->refresh();
+}
+
+} // namespace quillet

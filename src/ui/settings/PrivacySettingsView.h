@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace quillet {
+
+class SettingsWindow;
+
+// The Privacy section: the encryption passphrase (set, hint, change with the confirmation that
+// erases the local history), its fingerprint guard, revealing it, and the data download.
+class PrivacySettingsView final : public QWidget {
+    Q_OBJECT
+public:
+    PrivacySettingsView(SettingsWindow& window, QWidget* parent = nullptr);
+
+    void refresh();
+
+    QLineEdit* passphraseField() const { return m_passphrase; }
+    QLineEdit* confirmField() const { return m_confirm; }
+    QLineEdit* hintField() const { return m_hint; }
+
+    // The flows behind the buttons (public for tests).
+    QCoro::Task<> savePassphrase();
+    QCoro::Task<> changePassphrase();
+    QCoro::Task<> toggleBiometricProtection(bool on);
+    QCoro::Task<> revealStoredPassphrase();
+    QCoro::Task<> downloadSyncData();
+
+private:
+    QString biometricLabel() const;
+    bool passphraseSet() const;
+    QCoro::Task<bool> authenticate(QString purpose);
+    QCoro::Task<bool> authenticateForChange();
+    void failWith(const QString& message);
+
+    SettingsWindow& m_window;
+    QLabel* m_explanation = nullptr;
+    QWidget* m_savedRow = nullptr;
+    QLabel* m_savedText = nullptr;
+    QLabel* m_passphraseLabel = nullptr;
+    QLabel* m_confirmLabel = nullptr;
+    QLineEdit* m_passphrase = nullptr;
+    QLineEdit* m_confirm = nullptr;
+    QLineEdit* m_hint = nullptr;
+    QPushButton* m_save = nullptr;
+    QPushButton* m_change = nullptr;
+    QWidget* m_protectionGroup = nullptr;
+    QWidget* m_protectionToggleRow = nullptr;
+    QLabel* m_protectionToggleLabel = nullptr;
+    QCheckBox* m_protection = nullptr;
+    QLabel* m_protectionUnavailable = nullptr;
+    QPushButton* m_reveal = nullptr;
+    QWidget* m_dataGroup = nullptr;
+    QLabel* m_dataText = nullptr;
+    QPushButton* m_download = nullptr;
+    QLabel* m_message = nullptr;
+};
+
+} // namespace quillet

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "models/BiometricAvailability.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace quillet {
+
+class BiometricAuthService;
+class ExportFileService;
+class SettingsService;
+class SyncEngine;
+
+enum class SettingsSection { General, Privacy, Shortcuts, Guides };
+
+// What the settings screen works with.
+struct SettingsServices {
+    SettingsService& settings;
+    SyncEngine& engine;
+    BiometricAuthService* biometrics = nullptr; // none: no biometric check
+    ExportFileService* exports = nullptr;       // none: downloads fail with a message
+};
+
+// The screen's own state, shared by its sections: one message line for General and Privacy and
+// the flags of the long-running flows. It lives as long as the screen.
+struct SettingsScreenState {
+    SettingsSection activeSection = SettingsSection::General;
+    std::optional<QString> errorMessage;
+    bool isSigningIn = false;
+    bool isDownloading = false;
+    std::optional<BiometricAvailability> biometricAvailability;
+};
+
+} // namespace quillet

@@ -1,0 +1,175 @@
+#include "ui/settings/SettingsWindow.h"
+
+#include "services/BiometricAuthService.h"
+#include "services/SettingsService.h"
+#include "sync/SyncEngine.h"
+#include "ui/platform/Icons.h"
+#include "ui/settings/GeneralSettingsView.h"
+#include "ui/settings/GuidesSettingsView.h"
+#include "ui/settings/PrivacySettingsView.h"
+#include "ui/settings/ShortcutsSettingsView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quillet {
+namespace {
+
+const char* const kStyle =
+    "QWidget#settingsRoot { background: rgba(28, 28, 32, 245); color: white; }"
+    "QWidget#settingsRoot QLabel { color: rgba(255, 255, 255, 0.9); font-size: 13px; }"
+    "QFrame#sidebar { background: rgba(255, 255, 255, 0.04); }"
+    "QLabel#sidebarTitle { font-size: 15px; font-weight: 600; color: white; }"
+    "QPushButton#sectionButton { text-align: left; padding: 7px 10px; border: none;"
+    "  border-radius: 6px; color: rgba(255, 255, 255, 0.75); background: transparent; }"
+    "QPushButton#sectionButton:checked { background: #0A84FF; color: white; font-weight: 600; }"
+    "QWidget#settingsPage { background: transparent; }"
+    "QScrollArea { background: transparent; }"
+    "QLabel#groupTitle { font-size: 14px; font-weight: 600; color: rgba(255, 255, 255, 0.9); }"
+    "QFrame#settingsGroup { background: rgba(255, 255, 255, 0.05); border-radius: 10px;"
+    "  border: 1px solid rgba(255, 255, 255, 0.06); }"
+    "QFrame#groupDivider { background: rgba(255, 255, 255, 0.08); border: none; }"
+    "QLabel#muted { color: rgba(255, 255, 255, 0.55); font-size: 12px; }"
+    "QLabel#messageLine { color: #FC8181; font-size: 12px; }"
+    "QLabel#statusLine { color: rgba(255, 255, 255, 0.45); font-size: 11px; }"
+    "QLineEdit { background: rgba(255, 255, 255, 0.08); color: white; border: 1px solid"
+    "  rgba(255, 255, 255, 0.12); border-radius: 6px; padding: 5px 8px; }"
+    "QLineEdit:focus { border: 1px solid #0A84FF; }"
+    "QPushButton#actionButton, QPushButton#secondaryButton { background: #0A84FF; color: white;"
+    "  border: none; border-radius: 6px; padding: 6px 10px; }"
+    "QPushButton#secondaryButton { background: rgba(255, 255, 255, 0.12); }"
+    "QPushButton#actionButton:disabled { background: rgba(10, 132, 255, 0.35);"
+    "  color: rgba(255, 255, 255, 0.6); }"
+    "QPushButton#linkButton { background: transparent; color: #0A84FF; border: none; }"
+    "QPushButton:focus, QCheckBox:focus, QComboBox:focus, QSlider:focus {"
+    "  outline: 1px solid #0A84FF; }"
+    "QComboBox { background: rgba(255, 255, 255, 0.08); color: white; border-radius: 6px;"
+    "  padding: 4px 8px; }"
+    "QCheckBox#switch::indicator { width: 34px; height: 20px; border-radius: 10px;"
+    "  background: rgba(255, 255, 255, 0.2); }"
+    "QCheckBox#switch::indicator:checked { background: #34C759; }";
+
+constexpr std::array<SettingsSection, 4> kSections = {
+    SettingsSection::General, SettingsSection::Privacy, SettingsSection::Shortcuts,
+    SettingsSection::Guides};
+
+} // namespace
+
+QString SettingsWindow::sectionLabel(SettingsSection section) {
+    switch (section) {
+    case SettingsSection::General:
+        return QStringLiteral("General");
+    case SettingsSection::Privacy:
+        return QStringLiteral("Privacy");
+    case SettingsSection::Shortcuts:
+        return QStringLiteral("Shortcuts");
+    case SettingsSection::Guides:
+        return QStringLiteral("Guides");
+    }
+    return {};
+}
+
+SettingsWindow::SettingsWindow(SettingsServices services, std::function<void()> onClose,
+                               QWidget* parent)
+    : QWidget(parent)
+    , m_services(services) {
+    setObjectName(QStringLiteral("settingsRoot"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QString::fromLatin1(kStyle));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildSidebar(onClose));
+    m_pages = new QStackedWidget(this);
+    m_general = new GeneralSettingsView(*this, m_pages);
+    m_privacy = new PrivacySettingsView(*this, m_pages);
+    m_shortcuts = new ShortcutsSettingsView(*this, m_pages);
+    m_guides = new GuidesSettingsView(*this, m_pages);
+    m_pages->addWidget(m_general);
+    m_pages->addWidget(m_privacy);
+    m_pages->addWidget(m_shortcuts);
+    m_pages->addWidget(m_guides);
+    layout->addWidget(m_pages, 1);
+
+    connect(&m_services.settings, &SettingsService::changed, this, &SettingsWindow::refresh);
+    connect(&m_services.engine, &SyncEngine::changed, this, &SettingsWindow::refresh);
+    selectSection(SettingsSection::General);
+    loadBiometricAvailability();
+}
+
+SettingsWindow::~SettingsWindow() = default;
+
+QWidget* SettingsWindow::buildSidebar(const std::function<void()>& onClose) {
+    auto* sidebar = new QFrame(this);
+    sidebar->setObjectName(QStringLiteral("sidebar"));
+    sidebar->setFixedWidth(180);
+    auto* column = new QVBoxLayout(sidebar);
+    column->setContentsMargins(12, 16, 12, 16);
+    column->setSpacing(4);
+    auto* header = new QHBoxLayout();
+    auto* title = new QLabel(QStringLiteral("Settings"), sidebar);
+    title->setObjectName(QStringLiteral("sidebarTitle"));
+    header->addWidget(title, 1);
+    if (onClose) {
+        auto* close = new QToolButton(sidebar);
+        close->setIcon(QIcon(
+            Icons::pixmap(IconKind::Close, 16, QColor(255, 255, 255, 165), devicePixelRatioF())));
+        close->setToolTip(QStringLiteral("Close"));
+        close->setAccessibleName(QStringLiteral("Close settings"));
+        close->setAutoRaise(true);
+        connect(close, &QToolButton::clicked, this, [onClose] { onClose(); });
+        header->addWidget(close);
+    }
+    column->addLayout(header);
+    column->addSpacing(10);
+    for (std::size_t i = 0; i < kSections.size(); ++i) {
+        const SettingsSection section = kSections[i];
+        auto* button = new QPushButton(sectionLabel(section), sidebar);
+        button->setObjectName(QStringLiteral("sectionButton"));
+        button->setCheckable(true);
+        connect(button, &QPushButton::clicked, this, [this, section] { selectSection(section); });
+        m_sectionButtons[i] = button;
+        column->addWidget(button);
+    }
+    column->addStretch();
+    return sidebar;
+}
+
+void SettingsWindow::selectSection(SettingsSection section) {
+    m_state.activeSection = section;
+    for (std::size_t i = 0; i < kSections.size(); ++i)
+        m_sectionButtons[i]->setChecked(kSections[i] == section);
+    m_pages->setCurrentIndex(static_cast<int>(section));
+    refresh();
+}
+
+void SettingsWindow::setErrorMessage(std::optional<QString> message) {
+    m_state.errorMessage = std::move(message);
+    refresh();
+}
+
+void SettingsWindow::refresh() {
+    m_general->refresh();
+    m_privacy->refresh();
+    m_guides->refresh();
+}
+
+void SettingsWindow::loadBiometricAvailability() {
+    if (!m_services.biometrics)
+        return;
+    [](QPointer<SettingsWindow> self, BiometricAuthService* biometrics) -> QCoro::Task<> {
+        auto check = biometrics->checkAvailability();
+        const BiometricAvailability availability = co_await check;
+        if (!self)
+            co_return; // the screen closed first: the answer is dropped
+        self->m_state.biometricAvailability = availability;
+        self->refresh();
+    }(QPointer<SettingsWindow>(this), m_services.biometrics);
+}
+
+} // namespace quillet

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ui/settings/SettingsScreenState.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QPushButton;
+class QStackedWidget;
+
+namespace quillet {
+
+class GeneralSettingsView;
+class PrivacySettingsView;
+class ShortcutsSettingsView;
+class GuidesSettingsView;
+
+// The settings screen: a 180-point sidebar with the four sections and a close button, and the
+// active section's view. The views keep their fields for as long as the screen lives, so typed
+// text, a running sign-in or download and the message line survive switching sections; the
+// whole screen follows the settings service and the sync engine whenever either notifies.
+class SettingsWindow final : public QWidget {
+    Q_OBJECT
+public:
+    SettingsWindow(SettingsServices services, std::function<void()> onClose,
+                   QWidget* parent = nullptr);
+    ~SettingsWindow() override;
+
+    SettingsServices& services() { return m_services; }
+    SettingsScreenState& state() { return m_state; }
+    void selectSection(SettingsSection section);
+    // Brings every view up to date with the state and the services.
+    void refresh();
+    void setErrorMessage(std::optional<QString> message);
+
+    GeneralSettingsView* general() const { return m_general; }
+    PrivacySettingsView* privacy() const { return m_privacy; }
+    ShortcutsSettingsView* shortcuts() const { return m_shortcuts; }
+    GuidesSettingsView* guides() const { return m_guides; }
+
+    static QString sectionLabel(SettingsSection section);
+
+private:
+    QWidget* buildSidebar(const std::function<void()>& onClose);
+    void loadBiometricAvailability();
+
+    SettingsServices m_services;
+    SettingsScreenState m_state;
+    std::array<QPushButton*, 4> m_sectionButtons{};
+    QStackedWidget* m_pages = nullptr;
+    GeneralSettingsView* m_general = nullptr;
+    PrivacySettingsView* m_privacy = nullptr;
+    ShortcutsSettingsView* m_shortcuts = nullptr;
+    GuidesSettingsView* m_guides = nullptr;
+};
+
+} // namespace quillet

@@ -1,0 +1,252 @@
+#include "FakeBiometricFacility.h"
+#include "LocalbaseStack.h"
+#include "SyncTestDevice.h"
+#include "WaitFor.h"
+
+#include "services/BiometricAuthService.h"
+#include "services/ExportFileService.h"
+#include "sync/supabase/SupabaseInitializer.h"
+#include "ui/settings/GeneralSettingsView.h"
+#include "ui/settings/PrivacySettingsView.h"
+#include "ui/settings/SettingsWindow.h"
+#include "ui/settings/SyncQrDialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+using namespace quillet;
+using namespace quillet::testing;
+
+namespace {
+
+const QString kPassword = QStringLiteral("window password");
+
+// The texts of the visible labels of a widget tree, in order.
+QStringList visibleTexts(const QWidget& root) {
+    QStringList texts;
+    for (const QLabel* label : root.findChildren<QLabel*>()) {
+        if (label->isVisibleTo(&root) && !label->text().isEmpty())
+            texts << label->text();
+    }
+    return texts;
+}
+
+QPushButton* buttonNamed(const QWidget& root, const QString& text) {
+    for (QPushButton* button : root.findChildren<QPushButton*>()) {
+        if (button->text() == text && button->isVisibleTo(&root))
+            return button;
+    }
+    return nullptr;
+}
+
+// Presses the button of the next alert that opens, keeping its message.
+void answerNextAlert(const QString& button, QString* text = nullptr) {
+    QTimer::singleShot(0, [button, text] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QDialog*>(window);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            if (auto* message = dialog->findChild<QLabel*>(QStringLiteral("message"));
+                message && text)
+                *text = message->text();
+            if (QPushButton* target = buttonNamed(*dialog, button)) {
+                target->click();
+                return;
+            }
+        }
+        answerNextAlert(button, text);
+    });
+}
+
+void saveScreenshot(QWidget& widget, const QString& name) {
+    const QString folder = qEnvironmentVariable("QUILLET_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    widget.grab().save(folder + QLatin1Char('/') + name);
+}
+
+} // namespace
+
+// The settings screen on the real sync engine and the local stack, offscreen.
+class TestSettingsWindow final : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<LocalbaseStack> m_stack;
+    FakeSecureStore m_sessions;
+
+private Q_SLOTS:
+    void initTestCase() {
+        m_stack = std::make_unique<LocalbaseStack>();
+        QVERIFY2(m_stack->isRunning(), qPrintable(m_stack->error()));
+        QVERIFY(m_stack->createUser(QStringLiteral("window@example.org"), kPassword));
+        SupabaseInitializer::setEnvironment({&m_sessions, &SystemClock::instance(), {}});
+    }
+    void cleanupTestCase() { SupabaseInitializer::reset(); }
+
+    void signInPassphraseAndDownload() {
+        SyncTestDevice device;
+        device.start(*m_stack, 0, {});
+        FakeBiometricFacility fingerprints;
+        BiometricAuthService biometrics{fingerprints};
+        QTemporaryDir downloads;
+        ExportFileService exports(SystemClock::instance(),
+                                  {[&downloads] { return downloads.path(); },
+                                   [] { return QString(); },
+                                   [](const char*) {
+                                       return QString();
+                                   }});
+        int closed = 0;
+        SettingsWindow window({device.settings, device.engine, &biometrics, &exports},
+                              [&closed] { ++closed; });
+        window.resize(860, 640);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        GeneralSettingsView& general = *window.general();
+        saveScreenshot(window, QStringLiteral("settings-general-off.png"));
+
+        // Sync off: no project, no account.
+        QVERIFY(!general.urlField()->isVisibleTo(&window));
+        testing::waitFor(device.settings.setMultiDeviceSyncEnabled(true));
+        QVERIFY(general.urlField()->isVisibleTo(&window));
+
+        // A bare host is refused; nothing is stored.
+        QTest::keyClicks(general.urlField(), QStringLiteral("example.org"));
+        QTest::keyClicks(general.anonKeyField(), QString::fromUtf8(m_stack->anonKey()));
+        QVERIFY(!testing::waitFor(general.applySupabaseConfig()));
+        QVERIFY(
+            visibleTexts(general).contains(QStringLiteral("Enter a valid Supabase project URL.")));
+        QVERIFY(device.settings.settings().supabaseUrl.isEmpty());
+
+        // A wrong password: the message, the password kept, also seen under Privacy.
+        general.urlField()->setText(QStringLiteral("  ") + m_stack->url() + QStringLiteral(" "));
+        QTest::keyClicks(general.emailField(), QStringLiteral("window@example.org"));
+        QTest::keyClicks(general.passwordField(), QStringLiteral("nope"));
+        testing::waitFor(general.signIn());
+        const QString refused = window.state().errorMessage.value_or(QString());
+        QVERIFY2(refused.startsWith(QStringLiteral("Sign in failed: Invalid login credentials")),
+                 qPrintable(refused));
+        QCOMPARE(general.passwordField()->text(), QStringLiteral("nope"));
+        QCOMPARE(device.settings.settings().supabaseUrl, m_stack->url()); // stored trimmed
+        window.selectSection(SettingsSection::Privacy);
+        QVERIFY(visibleTexts(*window.privacy()).contains(refused));
+        window.selectSection(SettingsSection::General);
+
+        general.passwordField()->setText(kPassword);
+        testing::waitFor(general.signIn());
+        QVERIFY(!window.state().errorMessage);
+        QVERIFY(general.passwordField()->text().isEmpty());
+        QVERIFY(visibleTexts(general).contains(QStringLiteral("window@example.org")));
+        QVERIFY(visibleTexts(general).contains(
+            QStringLiteral("Set an encryption passphrase in Privacy settings")));
+        QVERIFY(buttonNamed(general, QStringLiteral("Show pairing QR code")));
+        saveScreenshot(window, QStringLiteral("settings-general-signed-in.png"));
+
+        // Privacy: mismatch, then the first passphrase; sync connects.
+        window.selectSection(SettingsSection::Privacy);
+        PrivacySettingsView& privacy = *window.privacy();
+        saveScreenshot(window, QStringLiteral("settings-privacy-unset.png"));
+        QTest::keyClicks(privacy.passphraseField(), QStringLiteral(" spaced "));
+        QTest::keyClicks(privacy.confirmField(), QStringLiteral("other"));
+        testing::waitFor(privacy.savePassphrase());
+        QCOMPARE(window.state().errorMessage, QStringLiteral("Passphrases do not match"));
+        privacy.confirmField()->setText(QStringLiteral(" spaced "));
+        privacy.hintField()->setText(QStringLiteral("  the usual  "));
+        testing::waitFor(privacy.savePassphrase());
+        QVERIFY(device.engine.isUnlocked());
+        QCOMPARE(device.secure.values[QStringLiteral("sync_encryption_passphrase")],
+                 QStringLiteral(" spaced "));
+        QCOMPARE(device.settings.settings().passphraseHint, QStringLiteral("the usual"));
+        QVERIFY(privacy.passphraseField()->text().isEmpty());
+        QTRY_COMPARE(int(device.engine.status()), int(SyncStatus::Synced));
+        QVERIFY(visibleTexts(privacy).contains(
+            QStringLiteral("Passphrase saved \u2014 hint: the usual")));
+        saveScreenshot(window, QStringLiteral("settings-privacy-set.png"));
+
+        window.selectSection(SettingsSection::General);
+        QTRY_VERIFY(visibleTexts(general).contains(QStringLiteral("1 connected device")));
+        QVERIFY(visibleTexts(general).contains(QStringLiteral("Linux \u00b7 This device")));
+        QVERIFY(visibleTexts(general).contains(QStringLiteral("Synced")));
+        saveScreenshot(window, QStringLiteral("settings-general-synced.png"));
+
+        // Changing the passphrase asks first; cancelling changes nothing.
+        const int pushed = device.engine.counters().recordsPushed;
+        device.capture({.text = QStringLiteral("kept")});
+        QTRY_VERIFY(device.engine.counters().recordsPushed > pushed);
+        window.selectSection(SettingsSection::Privacy);
+        privacy.passphraseField()->setText(QStringLiteral("new one"));
+        privacy.confirmField()->setText(QStringLiteral("new one"));
+        QString question;
+        answerNextAlert(QStringLiteral("Cancel"), &question);
+        testing::waitFor(privacy.changePassphrase());
+        QVERIFY(
+            question.startsWith(QStringLiteral("Changing your encryption passphrase will erase")));
+        QCOMPARE(device.repo.items().size(), 1);
+        QCOMPARE(privacy.passphraseField()->text(), QStringLiteral("new one"));
+
+        // The download writes the archive and names it.
+        QString done;
+        answerNextAlert(QStringLiteral("OK"), &done);
+        testing::waitFor(privacy.downloadSyncData());
+        QVERIFY2(done.startsWith(QStringLiteral("Saved 1 clip to Downloads:\n") + downloads.path()),
+                 qPrintable(done));
+        QVERIFY(!window.state().errorMessage);
+        QCOMPARE(closed, 0);
+        testing::waitFor(device.engine.signOut());
+    }
+
+    void pairingTextAndCode() {
+        SyncTestDevice device;
+        device.start(*m_stack, 1, {});
+        SettingsWindow window({device.settings, device.engine, nullptr, nullptr}, {});
+        window.show();
+        GeneralSettingsView& general = *window.general();
+        QTest::keyClicks(general.pairingTextField(), QStringLiteral("quillet-sync/1/bm9wZQ"));
+        testing::waitFor(general.applyPairingText());
+        QVERIFY(window.state().errorMessage);
+        QVERIFY(device.settings.settings().supabaseUrl.isEmpty());
+
+        const SyncQrPayload payload{SyncBackendType::Supabase, m_stack->url(),
+                                    QString::fromUtf8(m_stack->anonKey())};
+        general.pairingTextField()->setText(payload.encode());
+        testing::waitFor(general.applyPairingText());
+        QVERIFY(!window.state().errorMessage);
+        QCOMPARE(device.settings.settings().supabaseUrl, m_stack->url());
+        QCOMPARE(general.urlField()->text(), m_stack->url());
+
+        // The code decodes, with an outside reader, to the pairing text.
+        QTemporaryDir dir;
+        const QString png = dir.path() + QStringLiteral("/code.png");
+        QVERIFY(renderQrCode(payload.encode()).scaled(400, 400).save(png));
+        QProcess zbar;
+        zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), png});
+        QVERIFY(zbar.waitForFinished(20'000));
+        QCOMPARE(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), payload.encode());
+
+        // The dialog shows the code and the text; screenshot of it.
+        auto dialog = general.showSyncQrCode();
+        QDialog* shown = nullptr;
+        QTRY_VERIFY((shown = [] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
+                    return d;
+            }
+            return static_cast<QDialog*>(nullptr);
+        }()));
+        QCOMPARE(shown->findChild<QLineEdit*>(QStringLiteral("pairingText"))->text(),
+                 payload.encode());
+        saveScreenshot(*shown, QStringLiteral("settings-pairing-dialog.png"));
+        shown->accept();
+        testing::waitFor(std::move(dialog));
+    }
+};
+
+QTEST_MAIN(TestSettingsWindow)
+#include "tst_settingswindow.moc"
