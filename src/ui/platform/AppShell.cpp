@@ -87,7 +87,12 @@ void AppShell::showPageFor(bool settingsOpen) {
         retire(m_settingsPage);
         m_settingsPage = nullptr;
     }
-    setFocus();
+    // The settings screen keeps the keyboard where it put it (its first control).
+    QWidget* inner = settingsOpen && m_settingsPage ? m_settingsPage->focusWidget() : nullptr;
+    if (inner)
+        inner->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus();
 }
 
 } // namespace quillet

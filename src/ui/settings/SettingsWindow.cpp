@@ -9,10 +9,12 @@
 #include "ui/settings/PrivacySettingsView.h"
 #include "ui/settings/ShortcutsSettingsView.h"
 
+#include <QAbstractScrollArea>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -98,6 +100,13 @@ SettingsWindow::SettingsWindow(SettingsServices services, std::function<void()> 
 
     connect(&m_services.settings, &SettingsService::changed, this, &SettingsWindow::refresh);
     connect(&m_services.engine, &SyncEngine::changed, this, &SettingsWindow::refresh);
+    // Ctrl+1 to Ctrl+4 switch sections from anywhere in the screen.
+    for (std::size_t i = 0; i < kSections.size(); ++i) {
+        auto* shortcut =
+            new QShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + int(i))), this);
+        const SettingsSection section = kSections[i];
+        connect(shortcut, &QShortcut::activated, this, [this, section] { selectSection(section); });
+    }
     selectSection(SettingsSection::General);
     loadBiometricAvailability();
 }
@@ -146,6 +155,19 @@ void SettingsWindow::selectSection(SettingsSection section) {
         m_sectionButtons[i]->setChecked(kSections[i] == section);
     m_pages->setCurrentIndex(static_cast<int>(section));
     refresh();
+    focusFirstControl();
+}
+
+void SettingsWindow::focusFirstControl() {
+    // The keyboard starts at the section's first control; Tab goes on from there.
+    QWidget* page = m_pages->currentWidget();
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(page) &&
+            w->isEnabled() && !qobject_cast<QAbstractScrollArea*>(w)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void SettingsWindow::setErrorMessage(std::optional<QString> message) {

@@ -45,6 +45,7 @@ public:
 private:
     QWidget* buildSidebar(const std::function<void()>& onClose);
     void loadBiometricAvailability();
+    void focusFirstControl();
 
     SettingsServices m_services;
     SettingsScreenState m_state;
