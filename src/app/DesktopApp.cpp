@@ -117,7 +117,7 @@ void DesktopApp::showRootView() {
     auto paste = [monitor](ClipboardItem item) {
         return monitor->pasteItem(std::move(item));
     };
-    SettingsServices settingsServices{s.settings, s.sync, &s.biometrics, &s.exports};
+    SettingsServices settingsServices{s.settings, s.sync, &s.biometrics, &s.exports, &s.overlay};
     auto makeSettings = [settingsServices](QWidget* parent, std::function<void()> onClose) {
         return new SettingsWindow(settingsServices, std::move(onClose), parent);
     };

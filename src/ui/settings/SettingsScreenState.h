@@ -10,6 +10,7 @@ namespace quillet {
 
 class BiometricAuthService;
 class ExportFileService;
+class OverlayWindowService;
 class SettingsService;
 class SyncEngine;
 
@@ -21,6 +22,7 @@ struct SettingsServices {
     SyncEngine& engine;
     BiometricAuthService* biometrics = nullptr; // none: no biometric check
     ExportFileService* exports = nullptr;       // none: downloads fail with a message
+    OverlayWindowService* windows = nullptr;    // none: the global shortcut is left alone
 };
 
 // The screen's own state, shared by its sections: one message line for General and Privacy and
