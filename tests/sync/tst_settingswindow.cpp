@@ -70,6 +70,7 @@ void saveScreenshot(QWidget& widget, const QString& name) {
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder);
+    QTest::qWait(100); // let pending layouts settle
     widget.grab().save(folder + QLatin1Char('/') + name);
 }
 

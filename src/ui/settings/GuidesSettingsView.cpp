@@ -3,16 +3,57 @@
 #include "services/SettingsService.h"
 #include "sync/SyncEngine.h"
 #include "sync/supabase/SupabaseSetupSql.h"
+#include "ui/settings/GeneralSettingsView.h"
 #include "ui/settings/SettingsRows.h"
 #include "ui/settings/SettingsWindow.h"
+#include "ui/settings/SupabaseSetupTexts.h"
+#include "ui/widgets/AlertDialog.h"
 
 #include <QClipboard>
+#include <QCoroSignal>
+#include <QDesktopServices>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace quillet {
+namespace {
+
+const std::array<const char*, 6> kTitles = {
+    "Create a Supabase project", "Configure this app",       "Database schema", "Storage bucket",
+    "Create a user & sign in",   "Set encryption passphrase"};
+
+struct Trouble {
+    const char* symptom;
+    const char* cause;
+};
+const std::array<Trouble, 6> kTroubles = {{
+    {"Sync status shows \"JWT expired\" or session expired",
+     "Your sign-in session timed out. Sign out under Account, then sign in again."},
+    {"Sync status shows an auth error",
+     "Wrong email/password, or Project URL and anon key do not match your Supabase project."},
+    {"Clips do not appear on other devices",
+     "Realtime is not enabled on clips, or devices use different encryption passphrases."},
+    {"Image sync fails with a row-level security error",
+     "Run Step 4: create the clipboard-blobs bucket and all four storage policies."},
+    {"Permission denied when inserting clips",
+     "Database RLS policies were not applied, or you are not signed in."},
+    {"Storage 403 on image overwrite",
+     "Storage needs select and update policies, not just insert (required for upsert)."},
+}};
+
+QLabel* explanation(const QString& text, QWidget* parent) {
+    return SettingsRows::muted(text, parent);
+}
+
+} // namespace
 
 GuidesSettingsView::GuidesSettingsView(SettingsWindow& window, QWidget* parent)
     : QWidget(parent)
@@ -22,38 +63,323 @@ GuidesSettingsView::GuidesSettingsView(SettingsWindow& window, QWidget* parent)
     QWidget* content = nullptr;
     outer->addWidget(SettingsRows::scrollingPage(&content, this));
     auto* column = static_cast<QVBoxLayout*>(content->layout());
-    const QStringList steps{
-        QStringLiteral("1. Create a Supabase project."),
-        QStringLiteral("2. Run the setup SQL in the project's SQL editor."),
-        QStringLiteral("3. Enter the project URL and anon key under General and save them."),
-        QStringLiteral("4. Create a user under Authentication and sign in with it under General."),
-        QStringLiteral("5. Set the same encryption passphrase under Privacy on every device.")};
-    QWidgetList rows;
-    for (const QString& step : steps) {
-        auto* label = new QLabel(step, content);
-        label->setWordWrap(true);
-        rows.append(label);
-    }
-    column->addWidget(SettingsRows::group(QStringLiteral("Set up sync"), rows, content));
-    auto* copy = SettingsRows::actionButton(QStringLiteral("Copy setup SQL"), content);
-    connect(copy, &QPushButton::clicked, this,
-            [] { QGuiApplication::clipboard()->setText(supabaseSetupSql::full()); });
-    column->addWidget(copy);
-    m_progress = SettingsRows::muted({}, content);
-    column->addWidget(m_progress);
+    m_hint = new QLabel(QStringLiteral("Enable multi-device sync with the Supabase backend under "
+                                       "General settings to see setup guides."),
+                        content);
+    m_hint->setWordWrap(true);
+    column->addWidget(m_hint);
+    m_guide = buildGuide();
+    column->addWidget(m_guide);
     column->addStretch();
+    // The Project URL field drives the dashboard links and the prompt as it is typed.
+    connect(m_window.general()->urlField(), &QLineEdit::textChanged, this,
+            &GuidesSettingsView::updateCards);
+    m_expanded = firstIncompleteStep();
+}
+
+QPushButton* GuidesSettingsView::linkButton(const QString& label, QWidget* parent,
+                                            std::function<void()> action) {
+    auto* button = new QPushButton(label, parent);
+    button->setObjectName(QStringLiteral("secondaryButton"));
+    connect(button, &QPushButton::clicked, this, [action] { action(); });
+    return button;
+}
+
+QPushButton* GuidesSettingsView::copyButton(const QString& label, QWidget* parent,
+                                            std::function<QString()> text) {
+    auto* button = new QPushButton(label, parent);
+    button->setObjectName(QStringLiteral("secondaryButton"));
+    button->setAccessibleName(label);
+    connect(button, &QPushButton::clicked, this,
+            [text] { QGuiApplication::clipboard()->setText(text()); });
+    return button;
+}
+
+void GuidesSettingsView::openDashboard(const QString& path) const {
+    const QString url = m_window.general()->urlField()->text();
+    QDesktopServices::openUrl(QUrl(SupabaseSetupTexts::dashboardUrl(url, path)));
+}
+
+QWidget* GuidesSettingsView::stepContent(int step, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(30, 0, 0, 6);
+    auto* buttons = new QHBoxLayout();
+    const auto addButtons = [&column, &buttons] {
+        buttons->addStretch();
+        column->addLayout(buttons);
+        buttons = new QHBoxLayout();
+    };
+    switch (step) {
+    case 1:
+        column->addWidget(explanation(
+            QStringLiteral("Sign in at ") + SupabaseSetupTexts::kWebDomain +
+                QStringLiteral(" and create a project. Then open Project Settings \u2192 API and "
+                               "copy your Project URL and anon public key."),
+            box));
+        buttons->addWidget(linkButton(QStringLiteral("Open Supabase"), box, [] {
+            QDesktopServices::openUrl(QUrl(SupabaseSetupTexts::kHomePage));
+        }));
+        m_apiSettings = linkButton(QStringLiteral("API settings"), box,
+                                   [this] { openDashboard(QStringLiteral("/settings/api")); });
+        buttons->addWidget(m_apiSettings);
+        addButtons();
+        break;
+    case 2:
+        column->addWidget(explanation(QStringLiteral("Paste your Project URL and anon key in "
+                                                     "General settings, then click Save "
+                                                     "configuration."),
+                                      box));
+        buttons->addWidget(linkButton(QStringLiteral("Go to General settings"), box, [this] {
+            m_window.selectSection(SettingsSection::General);
+        }));
+        addButtons();
+        break;
+    case 3:
+        column->addWidget(explanation(
+            QStringLiteral("In Supabase, open SQL \u2192 New query, paste the SQL below, and run "
+                           "it. This creates the clips and devices tables with row-level "
+                           "security."),
+            box));
+        buttons->addWidget(linkButton(QStringLiteral("Open SQL editor"), box,
+                                      [this] { openDashboard(QStringLiteral("/sql/new")); }));
+        buttons->addWidget(copyButton(QStringLiteral("Copy schema SQL"), box,
+                                      [] { return supabaseSetupSql::schema().trimmed(); }));
+        addButtons();
+        column->addWidget(explanation(
+            QStringLiteral("Enable realtime on the clips table so devices receive live updates. "
+                           "Either open Database \u2192 Replication and enable clips under "
+                           "supabase_realtime, or run:"),
+            box));
+        buttons->addWidget(linkButton(QStringLiteral("Open Replication"), box, [this] {
+            openDashboard(QStringLiteral("/database/replication"));
+        }));
+        buttons->addWidget(copyButton(QStringLiteral("Copy realtime SQL"), box,
+                                      [] { return supabaseSetupSql::realtime().trimmed(); }));
+        addButtons();
+        break;
+    case 4:
+        column->addWidget(explanation(
+            QStringLiteral("Create a private clipboard-blobs bucket and storage policies so "
+                           "encrypted image blobs sync. Text-only sync works without this step."),
+            box));
+        buttons->addWidget(copyButton(QStringLiteral("Copy bucket SQL"), box,
+                                      [] { return supabaseSetupSql::bucket().trimmed(); }));
+        buttons->addWidget(copyButton(QStringLiteral("Copy storage policies"), box, [] {
+            return supabaseSetupSql::storagePolicies().trimmed();
+        }));
+        addButtons();
+        break;
+    case 5:
+        column->addWidget(explanation(
+            QStringLiteral("In Supabase, open Authentication \u2192 Users, add a user with email "
+                           "and password, then sign in under General settings with those "
+                           "credentials."),
+            box));
+        buttons->addWidget(linkButton(QStringLiteral("Open Authentication"), box,
+                                      [this] { openDashboard(QStringLiteral("/auth/users")); }));
+        buttons->addWidget(linkButton(QStringLiteral("Go to General settings"), box, [this] {
+            m_window.selectSection(SettingsSection::General);
+        }));
+        addButtons();
+        break;
+    case 6:
+        column->addWidget(explanation(
+            QStringLiteral("Use the same encryption passphrase on every synced device under "
+                           "Settings \u2192 Privacy. Without it, other devices cannot decrypt "
+                           "your clips."),
+            box));
+        buttons->addWidget(linkButton(QStringLiteral("Go to Privacy settings"), box, [this] {
+            m_window.selectSection(SettingsSection::Privacy);
+        }));
+        addButtons();
+        break;
+    default:
+        break;
+    }
+    delete buttons;
+    return box;
+}
+
+QWidget* GuidesSettingsView::buildCard(int step, const QString& title, QWidget* content,
+                                       QWidget* parent) {
+    Card& card = m_cards[static_cast<std::size_t>(step - 1)];
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* header = new QHBoxLayout();
+    card.badge = new QLabel(box);
+    card.badge->setFixedSize(22, 22);
+    card.badge->setAlignment(Qt::AlignCenter);
+    card.header =
+        new QPushButton(QString(title).replace(QLatin1Char('&'), QLatin1String("&&")), box);
+    card.header->setFlat(true);
+    card.header->setStyleSheet(QStringLiteral(
+        "QPushButton { color: white; font-weight: 600; border: none; background: transparent;"
+        " text-align: left; padding: 2px 4px; }"));
+    card.header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    card.header->setAccessibleName(QStringLiteral("Step %1: %2").arg(step).arg(title));
+    connect(card.header, &QPushButton::clicked, this, [this, step] { toggleStep(step); });
+    header->addWidget(card.badge);
+    header->addWidget(card.header, 1);
+    column->addLayout(header);
+    card.content = content;
+    card.done = new QLabel(box);
+    card.done->setStyleSheet(QStringLiteral("color: #68D391; padding-left: 30px;"));
+    static_cast<QVBoxLayout*>(content->layout())->addWidget(card.done);
+    column->addWidget(content);
+    return box;
+}
+
+QWidget* GuidesSettingsView::buildGuide() {
+    auto* guide = new QWidget(this);
+    auto* column = new QVBoxLayout(guide);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* heading = new QLabel(QStringLiteral("Supabase setup guide"), guide);
+    heading->setObjectName(QStringLiteral("groupTitle"));
+    column->addWidget(heading);
+    column->addWidget(explanation(QStringLiteral("Clip content is encrypted on this device before "
+                                                 "upload. Supabase only stores ciphertext."),
+                                  guide));
+    QWidgetList rows;
+    auto* banner = new QWidget(guide);
+    auto* bannerColumn = new QVBoxLayout(banner);
+    bannerColumn->setContentsMargins(0, 0, 0, 0);
+    auto* bannerTitle = new QLabel(QStringLiteral("Stuck? Let AI walk you through setup"), banner);
+    bannerTitle->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    bannerColumn->addWidget(bannerTitle);
+    bannerColumn->addWidget(explanation(
+        QStringLiteral("Copy a ready-made prompt with your progress and all SQL. Paste it into "
+                       "ChatGPT, Claude, or any assistant."),
+        banner));
+    auto* copyPrompt = copyButton(QStringLiteral("Copy AI setup prompt"), banner,
+                                  [this] { return aiSetupPrompt(); });
+    copyPrompt->setObjectName(QStringLiteral("actionButton"));
+    bannerColumn->addWidget(copyPrompt);
+    bannerColumn->addWidget(
+        linkButton(QStringLiteral("Preview prompt"), banner, [this] { previewPrompt(); }), 0,
+        Qt::AlignLeft);
+    rows.append(banner);
+    for (int step = 1; step <= 6; ++step) {
+        QWidget* content = stepContent(step, guide);
+        rows.append(buildCard(step, QString::fromUtf8(kTitles[static_cast<std::size_t>(step - 1)]),
+                              content, guide));
+    }
+    auto* footer = new QWidget(guide);
+    auto* footerColumn = new QVBoxLayout(footer);
+    footerColumn->setContentsMargins(0, 0, 0, 0);
+    footerColumn->addWidget(copyButton(QStringLiteral("Copy all setup SQL"), footer,
+                                       [] { return supabaseSetupSql::full(); }),
+                            0, Qt::AlignLeft);
+    auto* troubleshooting = new QToolButton(footer);
+    troubleshooting->setText(QStringLiteral("? Troubleshooting"));
+    troubleshooting->setCheckable(true);
+    troubleshooting->setStyleSheet(QStringLiteral(
+        "QToolButton { color: white; font-weight: 600; border: none; background: transparent; }"));
+    footerColumn->addWidget(troubleshooting, 0, Qt::AlignLeft);
+    m_troubleshootingList = new QWidget(footer);
+    auto* list = new QVBoxLayout(m_troubleshootingList);
+    list->setContentsMargins(0, 0, 0, 0);
+    for (const Trouble& trouble : kTroubles) {
+        auto* symptom = new QLabel(QString::fromUtf8(trouble.symptom), m_troubleshootingList);
+        symptom->setStyleSheet(QStringLiteral("font-weight: 600;"));
+        symptom->setWordWrap(true);
+        list->addWidget(symptom);
+        list->addWidget(explanation(QString::fromUtf8(trouble.cause), m_troubleshootingList));
+    }
+    m_troubleshootingList->hide();
+    connect(troubleshooting, &QToolButton::toggled, m_troubleshootingList, &QWidget::setVisible);
+    footerColumn->addWidget(m_troubleshootingList);
+    rows.append(footer);
+    column->addWidget(SettingsRows::group({}, rows, guide));
+    return guide;
+}
+
+bool GuidesSettingsView::isStepComplete(int step) const {
+    const AppSettings& s = m_window.services().settings.settings();
+    SyncEngine& engine = m_window.services().engine;
+    switch (step) {
+    case 2:
+        return SupabaseSyncConfig{s.supabaseUrl, s.supabaseAnonKey}.isComplete();
+    case 5:
+        return engine.currentUser().has_value();
+    case 6:
+        return engine.isUnlocked();
+    default:
+        return false;
+    }
+}
+
+int GuidesSettingsView::firstIncompleteStep() const {
+    for (int step = 1; step <= 6; ++step) {
+        if (!isStepComplete(step))
+            return step;
+    }
+    return 1;
+}
+
+void GuidesSettingsView::toggleStep(int step) {
+    m_expanded = m_expanded == step ? std::nullopt : std::optional<int>(step);
+    updateCards();
+}
+
+QString GuidesSettingsView::aiSetupPrompt() const {
+    return SupabaseSetupTexts::aiPrompt(
+        {!m_window.general()->urlField()->text().trimmed().isEmpty(), isStepComplete(2),
+         isStepComplete(5), isStepComplete(6)});
+}
+
+QCoro::Task<> GuidesSettingsView::previewPrompt() {
+    const QString prompt = aiSetupPrompt();
+    QPointer<AlertDialog> dialog =
+        new AlertDialog(this, IconKind::Clipboard, QStringLiteral("AI setup prompt"));
+    dialog->content()->addWidget(explanation(
+        QStringLiteral("Copy this prompt into ChatGPT, Claude, or another assistant. It includes "
+                       "your progress and all SQL needed for Supabase."),
+        dialog));
+    auto* text = new QPlainTextEdit(prompt, dialog);
+    text->setReadOnly(true);
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text->setMinimumSize(480, 280);
+    dialog->content()->addWidget(text);
+    connect(dialog->addButton(QStringLiteral("Close"), false), &QPushButton::clicked, dialog,
+            &QDialog::reject);
+    connect(dialog->addButton(QStringLiteral("Copy prompt"), true), &QPushButton::clicked, dialog,
+            [prompt] { QGuiApplication::clipboard()->setText(prompt); });
+    dialog->open();
+    auto finished = qCoro(dialog.data(), &QDialog::finished);
+    co_await finished;
+    if (dialog)
+        dialog->deleteLater();
 }
 
 void GuidesSettingsView::refresh() {
     const AppSettings& s = m_window.services().settings.settings();
-    QStringList done;
-    if (s.isSyncBackendConfigured())
-        done << QStringLiteral("Configuration saved.");
-    if (m_window.services().engine.currentUser())
-        done << QStringLiteral("Signed in.");
-    if (m_window.services().engine.isUnlocked())
-        done << QStringLiteral("Passphrase set.");
-    m_progress->setText(done.join(QLatin1Char(' ')));
+    const bool shown = s.multiDeviceSyncEnabled && s.syncBackendType == SyncBackendType::Supabase;
+    m_hint->setVisible(!shown);
+    m_guide->setVisible(shown);
+    // A step the user opened that is now complete folds back to the first open one.
+    if (m_expanded && isStepComplete(*m_expanded))
+        m_expanded = firstIncompleteStep();
+    updateCards();
+}
+
+void GuidesSettingsView::updateCards() {
+    static const std::array<const char*, 6> kDoneLines = {
+        "", "Configuration saved.", "", "", "Signed in.", "Passphrase configured on this device."};
+    for (int step = 1; step <= 6; ++step) {
+        Card& card = m_cards[static_cast<std::size_t>(step - 1)];
+        const bool complete = isStepComplete(step);
+        card.badge->setText(complete ? QStringLiteral("\u2714") : QString::number(step));
+        card.badge->setStyleSheet(
+            complete ? QStringLiteral("color: #68D391; font-weight: 700;")
+                     : QStringLiteral("color: white; background: rgba(10, 132, 255, 0.35);"
+                                      " border-radius: 11px; font-weight: 600;"));
+        card.content->setVisible(m_expanded == step);
+        card.done->setText(QString::fromUtf8(kDoneLines[static_cast<std::size_t>(step - 1)]));
+        card.done->setVisible(complete && !card.done->text().isEmpty());
+    }
+    m_apiSettings->setVisible(!m_window.general()->urlField()->text().isEmpty());
 }
 
 } // namespace quillet
