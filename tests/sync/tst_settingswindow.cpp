@@ -222,6 +222,13 @@ private Q_SLOTS:
         QCOMPARE(device.settings.settings().supabaseUrl, m_stack->url());
         QCOMPARE(general.urlField()->text(), m_stack->url());
 
+        // A download that cannot be written says why.
+        testing::waitFor(window.privacy()->downloadSyncData());
+        QVERIFY2(window.state().errorMessage.value_or(QString()).startsWith(
+                     QStringLiteral("Download failed: ")),
+                 qPrintable(window.state().errorMessage.value_or(QString())));
+        QVERIFY(!window.state().isDownloading);
+
         // The code decodes, with an outside reader, to the pairing text.
         QTemporaryDir dir;
         const QString png = dir.path() + QStringLiteral("/code.png");

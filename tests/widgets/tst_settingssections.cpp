@@ -88,6 +88,13 @@ private Q_SLOTS:
         QVERIFY2(saved.displayLabel().contains(QStringLiteral("V")),
                  qPrintable(saved.displayLabel()));
         QTRY_VERIFY(f.globalRegistered());
+
+        // A combination another program holds: the host's message shows.
+        f.registrar.failRegister = true;
+        testing::waitFor(f.view().startRecording(Target::OverlayOpen));
+        QTest::keyClick(recorder, Qt::Key_B, Qt::ControlModifier | Qt::AltModifier);
+        testing::waitFor(f.view().saveRecording());
+        QCOMPARE(f.view().errorMessage(), QStringLiteral("taken"));
     }
 
     void savingUnchangedAndCancelling() {

@@ -1,5 +1,6 @@
 #include "ui/settings/ShortcutsSettingsView.h"
 
+#include "core/QuilletError.h"
 #include "services/OverlayWindowService.h"
 #include "services/SettingsService.h"
 #include "ui/settings/HotkeyRecorder.h"
@@ -196,8 +197,17 @@ QCoro::Task<> ShortcutsSettingsView::saveRecording() {
     }
     }
     if (target == Target::OverlayOpen && windows) {
-        auto restore = windows->restoreOverlayHotkey();
-        co_await restore;
+        QPointer<ShortcutsSettingsView> self(this);
+        try {
+            auto restore = windows->restoreOverlayHotkey();
+            co_await restore;
+        } catch (const QuilletError& e) {
+            // Held by another program: the host says so, and which shortcut it was.
+            if (self) {
+                m_error = e.message();
+                refresh();
+            }
+        }
     }
 }
 
