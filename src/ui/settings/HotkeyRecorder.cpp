@@ -13,6 +13,8 @@ HotkeyRecorder::HotkeyRecorder(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setFixedHeight(32);
     setAccessibleName(QStringLiteral("Shortcut recorder"));
+    // In-window shortcuts (Escape closing the window) leave the keys to the recorder.
+    setProperty("quilletRecordsKeys", true);
 }
 
 void HotkeyRecorder::setCombination(const HotKeyRecord& record) {

@@ -37,6 +37,11 @@ bool AppShortcutHandler::eventFilter(QObject* watched, QEvent* event) {
 bool AppShortcutHandler::handleKeyEvent(const QKeyEvent& qtEvent) {
     if (!m_windowService.isVisible().value())
         return false;
+    // A shortcut recorder takes every key, Escape included.
+    if (const QWidget* focused = QApplication::focusWidget();
+        focused && focused->property("quilletRecordsKeys").toBool()) {
+        return false;
+    }
     const AppSettings& settings = m_settings.settings();
     const AppKeyEvent event = appKeyEventFrom(qtEvent);
     const HeldModifiers held = heldModifiersFrom(qtEvent);
