@@ -61,14 +61,23 @@ QCoro::Task<> SupabaseSyncBackend::upsertClips(QString userId, QList<SyncRecord>
     const QString columns = QStringLiteral("\"id\",\"user_id\",\"origin_device_id\",\"created_at\","
                                            "\"updated_at\",\"type\",\"ciphertext\",\"blob_path\","
                                            "\"public_meta\"");
-    for (qsizetype start = 0; start < records.size(); start += kBatchRows) {
+    const auto batchAt = [&](qsizetype start) {
         auto batch = nlohmann::ordered_json::array();
         const qsizetype end = std::min<qsizetype>(records.size(), start + kBatchRows);
         for (qsizetype i = start; i < end; ++i)
             batch.push_back(supabaseRows::clipRow(userId, records[i]));
-        auto upsert = rest.upsert(kClips, dumped(batch), {}, columns);
-        co_await upsert;
+        return rest.upsert(kClips, dumped(batch), {}, columns);
+    };
+    // The next batch is built and sent while the service stores the one before.
+    std::optional<QCoro::Task<>> running;
+    for (qsizetype start = 0; start < records.size(); start += kBatchRows) {
+        auto next = batchAt(start);
+        if (running)
+            co_await *running;
+        running.emplace(std::move(next));
     }
+    if (running)
+        co_await *running;
 }
 
 QCoro::Task<QList<SyncRecord>> SupabaseSyncBackend::fetchAllClips(QString userId) {
