@@ -13,8 +13,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QTest>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -132,11 +134,21 @@ void BM_ReconnectWith10kEntries(benchmark::State& state) {
             SyncRecord changed = testing::waitFor(backend.fetchAllClips(user)).at(5);
             changed.updatedAt = SystemClock::instance().nowUtc();
             QTest::qWait(300);
+            // Waiting on B's change notification, not by polling, so that only the work of the
+            // request and of the delivery is counted.
+            QEventLoop arrived;
+            const auto done =
+                QObject::connect(&b.repo, &ClipboardRepository::changed, &arrived, [&] {
+                    if (b.find(changed.id)->updatedAt() == changed.updatedAt)
+                        arrived.quit();
+                });
+            QTimer::singleShot(5000, &arrived, &QEventLoop::quit);
             const double start = cpuMs();
             testing::waitFor(backend.upsertClip(user, changed));
-            for (int t = 0; t < 5000 && b.find(changed.id)->updatedAt() != changed.updatedAt; ++t)
-                QTest::qWait(1);
+            if (b.find(changed.id)->updatedAt() != changed.updatedAt)
+                arrived.exec();
             cpu.push_back(cpuMs() - start);
+            QObject::disconnect(done);
         }
         state.counters["one_change_delivery_cpu_ms"] = median(cpu);
         state.counters["b_entries"] = static_cast<double>(b.repo.items().size());
