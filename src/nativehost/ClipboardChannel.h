@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <optional>
 
 namespace quillet {
@@ -42,6 +43,20 @@ public:
     virtual QCoro::Task<std::optional<QString>> frontmostAppName() = 0;
     // On return the clipboard holds the entry and the change count reflects the write.
     virtual QCoro::Task<> writeClipboard(ClipboardWriteRequest request) = 0;
+    // Told as soon as the host learns that the clipboard changed (a host that cannot tell never
+    // calls it; polling the change count still finds every change).
+    void setChangeListener(std::function<void()> listener) {
+        m_changeListener = std::move(listener);
+    }
+
+protected:
+    void notifyChanged() const {
+        if (m_changeListener)
+            m_changeListener();
+    }
+
+private:
+    std::function<void()> m_changeListener;
 };
 
 } // namespace quillet

@@ -50,8 +50,10 @@ ClipboardContent imageContent(QByteArray png) {
 X11ClipboardChannel::X11ClipboardChannel(QObject* parent)
     : QObject(parent) {
     connect(systemClipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
-        if (mode == QClipboard::Clipboard)
+        if (mode == QClipboard::Clipboard) {
             ++m_changeCount;
+            notifyChanged(); // XFixes told Qt of the new owner: capture now, not at the next tick
+        }
     });
 }
 

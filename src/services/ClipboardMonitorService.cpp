@@ -39,6 +39,11 @@ QCoro::Task<> ClipboardMonitorService::start() {
         co_return;
     m_lastChangeCount = count;
     m_timer.start();
+    // A change the host reports starts its capture at once; the poll stays as the fallback.
+    m_channel.setChangeListener([self] {
+        if (self)
+            self->poll();
+    });
 }
 
 QCoro::Task<qint64> ClipboardMonitorService::changeCount() {

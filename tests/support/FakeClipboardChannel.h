@@ -13,7 +13,11 @@ public:
     void copy(ClipboardContent next) {
         content = std::move(next);
         ++changeCount;
+        if (reportsChanges)
+            notifyChanged();
     }
+    // Whether copies are reported to the listener like a host following owner changes.
+    bool reportsChanges = false;
     void copyText(const QString& text, const QString& type = QStringLiteral("text")) {
         ClipboardContent c;
         c.type = type;

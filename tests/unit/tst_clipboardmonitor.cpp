@@ -214,6 +214,28 @@ private Q_SLOTS:
         QCOMPARE(f.repo.items().size(), 3);
     }
 
+    // A host that reports owner changes (XFixes on X11) gets copies captured without waiting
+    // for the poll; the baseline and paste-back rules hold the same.
+    void reportedChangesAreCapturedAtOnce() {
+        Fixture f;
+        f.channel.reportsChanges = true;
+        f.channel.copyText(QStringLiteral("before start"));
+        f.start();
+        QVERIFY(f.repo.items().isEmpty());
+        f.channel.copyText(QStringLiteral("reported"));
+        QTRY_COMPARE(f.repo.items().size(), 1);
+        QCOMPARE(*f.repo.items().first().text(), QStringLiteral("reported"));
+        f.channel.copyText(QStringLiteral("second"));
+        QTRY_COMPARE(f.repo.items().size(), 2);
+        testing::waitFor(f.monitor.pasteItem(f.repo.items().last()));
+        f.tick();
+        QCOMPARE(f.repo.items().size(), 2);
+        f.channel.copyText(QStringLiteral("after"));
+        QTRY_COMPARE(f.repo.items().size(), 3);
+        f.tick(); // the poll finds nothing new
+        QCOMPARE(f.repo.items().size(), 3);
+    }
+
     void hostFailures() {
         Fixture f;
         f.start();
