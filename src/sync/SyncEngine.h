@@ -53,7 +53,6 @@ public:
     const QList<SyncDevice>& connectedDevices() const { return m_devices; }
     bool isUnlocked() const { return m_key != nullptr; }
     std::optional<SyncUser> currentUser() const;
-    SyncBackendFactory& factory() { return m_factory; }
 
     QCoro::Task<> initialize();
     QCoro::Task<> signIn(QString email, QString password);

@@ -1,5 +1,6 @@
 #include "FakeBiometricFacility.h"
 #include "LocalbaseStack.h"
+#include "Screenshots.h"
 #include "SyncTestDevice.h"
 #include "WaitFor.h"
 
@@ -63,15 +64,6 @@ void answerNextAlert(const QString& button, QString* text = nullptr) {
         }
         answerNextAlert(button, text);
     });
-}
-
-void saveScreenshot(QWidget& widget, const QString& name) {
-    const QString folder = qEnvironmentVariable("QUILLET_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    QTest::qWait(100); // let pending layouts settle
-    widget.grab().save(folder + QLatin1Char('/') + name);
 }
 
 } // namespace

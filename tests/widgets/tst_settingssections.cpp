@@ -1,4 +1,5 @@
 #include "FakeOverlayStack.h"
+#include "Screenshots.h"
 #include "WaitFor.h"
 
 #include "sync/SyncEngine.h"
@@ -22,15 +23,6 @@ using namespace quillet;
 using namespace quillet::testing;
 
 namespace {
-
-void saveScreenshot(QWidget& widget, const QString& name) {
-    const QString folder = qEnvironmentVariable("QUILLET_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    QTest::qWait(100); // let pending layouts settle
-    widget.grab().save(folder + QLatin1Char('/') + name);
-}
 
 const DateTime kNow = *DateTime::parseIso(std::string_view("2024-06-01T12:00:00.000Z"));
 using Target = ShortcutsSettingsView::Target;

@@ -87,10 +87,6 @@ std::unique_ptr<SupabaseRealtimeChannel> SupabaseRealtimeClient::channel(const Q
     return channel;
 }
 
-bool SupabaseRealtimeClient::isConnected() const {
-    return m_open;
-}
-
 void SupabaseRealtimeClient::dropConnection() {
     m_socket->abort();
 }

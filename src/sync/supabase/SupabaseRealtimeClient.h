@@ -40,7 +40,6 @@ public:
     std::unique_ptr<SupabaseRealtimeChannel> channel(const QString& name, nlohmann::json bindings);
     // Sends the new token to every joined channel (the anon key when empty).
     void setAccessToken(const QByteArray& token);
-    bool isConnected() const;
     // Drops the socket as a broken network would (for tests and a stalled heartbeat).
     void dropConnection();
 

@@ -48,10 +48,7 @@ StatusLook lookOf(SyncStatus status) {
 GeneralSettingsView::GeneralSettingsView(SettingsWindow& window, QWidget* parent)
     : QWidget(parent)
     , m_window(window) {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    QWidget* content = nullptr;
-    outer->addWidget(SettingsRows::scrollingPage(&content, this));
+    QWidget* content = SettingsRows::scrollingPage(this);
     auto* column = static_cast<QVBoxLayout*>(content->layout());
     SettingsService& settings = m_window.services().settings;
 

@@ -10,7 +10,6 @@
 #include "ui/widgets/AlertDialog.h"
 
 #include <QClipboard>
-#include <QCoroSignal>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -58,10 +57,7 @@ QLabel* explanation(const QString& text, QWidget* parent) {
 GuidesSettingsView::GuidesSettingsView(SettingsWindow& window, QWidget* parent)
     : QWidget(parent)
     , m_window(window) {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    QWidget* content = nullptr;
-    outer->addWidget(SettingsRows::scrollingPage(&content, this));
+    QWidget* content = SettingsRows::scrollingPage(this);
     auto* column = static_cast<QVBoxLayout*>(content->layout());
     m_hint = new QLabel(QStringLiteral("Enable multi-device sync with the Supabase backend under "
                                        "General settings to see setup guides."),
@@ -346,11 +342,8 @@ QCoro::Task<> GuidesSettingsView::previewPrompt() {
             &QDialog::reject);
     connect(dialog->addButton(QStringLiteral("Copy prompt"), true), &QPushButton::clicked, dialog,
             [prompt] { QGuiApplication::clipboard()->setText(prompt); });
-    dialog->open();
-    auto finished = qCoro(dialog.data(), &QDialog::finished);
-    co_await finished;
-    if (dialog)
-        dialog->deleteLater();
+    auto run = AlertDialog::run(dialog);
+    co_await run;
 }
 
 void GuidesSettingsView::refresh() {

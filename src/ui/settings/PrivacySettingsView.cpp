@@ -11,7 +11,6 @@
 #include "ui/widgets/AlertDialog.h"
 
 #include <QCheckBox>
-#include <QCoroSignal>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,8 +25,6 @@ namespace {
 // index of the button used, or -1 when it was closed another way.
 QCoro::Task<int> ask(QWidget* parent, QString title, QString text, QStringList buttons,
                      int primary) {
-    // Deleted after its answer arrived: the answer is delivered queued, and a dialog deleted on
-    // closing could take it along.
     QPointer<AlertDialog> dialog = new AlertDialog(parent, IconKind::Clipboard, title);
     auto* message = new QLabel(text, dialog);
     message->setObjectName(QStringLiteral("message"));
@@ -38,11 +35,8 @@ QCoro::Task<int> ask(QWidget* parent, QString title, QString text, QStringList b
         QObject::connect(dialog->addButton(buttons[i], i == primary), &QPushButton::clicked, dialog,
                          [dialog, i] { dialog->done(100 + i); });
     }
-    dialog->open();
-    auto finished = qCoro(dialog.data(), &QDialog::finished);
-    const int result = co_await finished;
-    if (dialog)
-        dialog->deleteLater();
+    auto run = AlertDialog::run(dialog);
+    const int result = co_await run;
     co_return result >= 100 ? result - 100 : -1;
 }
 
@@ -51,10 +45,7 @@ QCoro::Task<int> ask(QWidget* parent, QString title, QString text, QStringList b
 PrivacySettingsView::PrivacySettingsView(SettingsWindow& window, QWidget* parent)
     : QWidget(parent)
     , m_window(window) {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    QWidget* content = nullptr;
-    outer->addWidget(SettingsRows::scrollingPage(&content, this));
+    QWidget* content = SettingsRows::scrollingPage(this);
     auto* column = static_cast<QVBoxLayout*>(content->layout());
 
     m_explanation = new QLabel(content);
@@ -257,9 +248,18 @@ QCoro::Task<> PrivacySettingsView::savePassphrase() {
     if (!co_await allowed || !self)
         co_return;
     window.setErrorMessage(std::nullopt);
+    auto configure = window.services().engine.configurePassphrase(passphrase);
+    auto finish = storeNewPassphrase(std::move(configure), hint,
+                                     QStringLiteral("Failed to save passphrase: "));
+    co_await finish;
+}
+
+QCoro::Task<> PrivacySettingsView::storeNewPassphrase(QCoro::Task<bool> engineStep, QString hint,
+                                                      QString failurePrefix) {
+    QPointer<PrivacySettingsView> self(this);
+    SettingsWindow& window = m_window;
     try {
-        auto configure = window.services().engine.configurePassphrase(passphrase);
-        co_await configure;
+        co_await engineStep;
         auto store = window.services().settings.setPassphraseHint(hint);
         co_await store;
         if (self) {
@@ -269,7 +269,7 @@ QCoro::Task<> PrivacySettingsView::savePassphrase() {
         }
     } catch (const std::exception& e) {
         if (self)
-            failWith(QStringLiteral("Failed to save passphrase: ") + errorTextOf(e));
+            failWith(failurePrefix + errorTextOf(e));
     }
 }
 
@@ -297,20 +297,10 @@ QCoro::Task<> PrivacySettingsView::changePassphrase() {
     if (!co_await allowed || !self)
         co_return;
     window.setErrorMessage(std::nullopt);
-    try {
-        auto change = window.services().engine.changePassphrase(passphrase);
-        co_await change;
-        auto store = window.services().settings.setPassphraseHint(hint);
-        co_await store;
-        if (self) {
-            m_passphrase->clear();
-            m_confirm->clear();
-            window.refresh();
-        }
-    } catch (const std::exception& e) {
-        if (self)
-            failWith(QStringLiteral("Failed to change passphrase: ") + errorTextOf(e));
-    }
+    auto change = window.services().engine.changePassphrase(passphrase);
+    auto finish = storeNewPassphrase(std::move(change), hint,
+                                     QStringLiteral("Failed to change passphrase: "));
+    co_await finish;
 }
 
 QCoro::Task<> PrivacySettingsView::toggleBiometricProtection(bool on) {

@@ -38,6 +38,10 @@ private:
     QCoro::Task<bool> authenticate(QString purpose);
     QCoro::Task<bool> authenticateForChange();
     void failWith(const QString& message);
+    // Waits for the engine to take the new passphrase, stores the hint and empties the fields;
+    // a failure shows the prefix and the error's text.
+    QCoro::Task<> storeNewPassphrase(QCoro::Task<bool> engineStep, QString hint,
+                                     QString failurePrefix);
 
     SettingsWindow& m_window;
     QLabel* m_explanation = nullptr;

@@ -99,8 +99,10 @@ QLabel* SettingsRows::messageLine(QWidget* parent) {
     return label;
 }
 
-QWidget* SettingsRows::scrollingPage(QWidget** content, QWidget* parent) {
-    auto* area = new QScrollArea(parent);
+QWidget* SettingsRows::scrollingPage(QWidget* view) {
+    auto* outer = new QVBoxLayout(view);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* area = new QScrollArea(view);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     auto* page = new QWidget(area);
@@ -109,8 +111,8 @@ QWidget* SettingsRows::scrollingPage(QWidget** content, QWidget* parent) {
     layout->setContentsMargins(28, 28, 28, 28);
     layout->setSpacing(14);
     area->setWidget(page);
-    *content = page;
-    return area;
+    outer->addWidget(area);
+    return page;
 }
 
 } // namespace quillet

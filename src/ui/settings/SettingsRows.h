@@ -29,8 +29,9 @@ public:
     static QLabel* muted(const QString& text, QWidget* parent);
     // The message line at the foot of General and Privacy: red, 12 points.
     static QLabel* messageLine(QWidget* parent);
-    // A section's vertically scrolling page with a 28-point margin; rows go into `content`.
-    static QWidget* scrollingPage(QWidget** content, QWidget* parent);
+    // Fills a section's view with a vertically scrolling page with a 28-point margin and answers
+    // the page, whose layout is the column the rows go into.
+    static QWidget* scrollingPage(QWidget* view);
 };
 
 } // namespace quillet

@@ -41,10 +41,7 @@ std::size_t indexOf(ShortcutsSettingsView::Target target) {
 ShortcutsSettingsView::ShortcutsSettingsView(SettingsWindow& window, QWidget* parent)
     : QWidget(parent)
     , m_window(window) {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    QWidget* content = nullptr;
-    outer->addWidget(SettingsRows::scrollingPage(&content, this));
+    QWidget* content = SettingsRows::scrollingPage(this);
     auto* column = static_cast<QVBoxLayout*>(content->layout());
     auto* intro = new QLabel(
         QStringLiteral("Global shortcuts work anywhere. App shortcuts work while Quillet is open."),

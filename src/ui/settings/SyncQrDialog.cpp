@@ -1,7 +1,8 @@
 #include "ui/settings/SyncQrDialog.h"
 
+#include "ui/widgets/AlertDialog.h"
+
 #include <QClipboard>
-#include <QCoroSignal>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -98,11 +99,8 @@ QCoro::Task<> showSyncQrDialog(QWidget* parent, SyncQrPayload payload) {
     buttons->addWidget(done);
     column->addLayout(buttons);
     done->setDefault(true);
-    dialog->open();
-    auto finished = qCoro(dialog.data(), &QDialog::finished);
-    co_await finished;
-    if (dialog)
-        dialog->deleteLater();
+    auto run = AlertDialog::run(dialog);
+    co_await run;
 }
 
 } // namespace quillet

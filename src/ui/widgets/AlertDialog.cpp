@@ -1,5 +1,6 @@
 #include "ui/widgets/AlertDialog.h"
 
+#include <QCoroSignal>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -60,6 +61,16 @@ QPushButton* AlertDialog::addButton(const QString& label, bool primary) {
         button->setObjectName(QStringLiteral("primary"));
     m_buttons->addWidget(button, 1);
     return button;
+}
+
+QCoro::Task<int> AlertDialog::run(QDialog* opened) {
+    QPointer<QDialog> dialog(opened);
+    dialog->open();
+    auto finished = qCoro(dialog.data(), &QDialog::finished);
+    const int result = co_await finished;
+    if (dialog)
+        dialog->deleteLater();
+    co_return result;
 }
 
 } // namespace quillet

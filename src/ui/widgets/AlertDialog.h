@@ -2,7 +2,9 @@
 
 #include "ui/platform/Icons.h"
 
+#include <QCoro/QCoroTask>
 #include <QDialog>
+#include <QPointer>
 
 class QHBoxLayout;
 class QPushButton;
@@ -20,6 +22,11 @@ public:
     QVBoxLayout* content() const { return m_content; }
     // Buttons are added from left to right; the primary one is drawn in the accent colour.
     QPushButton* addButton(const QString& label, bool primary);
+
+    // Opens any dialog window-modal and completes with its result once it has closed; the
+    // dialog is deleted then. (Not on closing: the answer is delivered queued to the dialog and
+    // would go with it.)
+    static QCoro::Task<int> run(QDialog* dialog);
 
 private:
     QVBoxLayout* m_content;

@@ -10,8 +10,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <QCoro/QCoroSignal>
-
 namespace quillet {
 
 namespace {
@@ -29,14 +27,6 @@ QPixmap dot(quint32 color, int size, qreal dpr) {
     return pixmap;
 }
 
-// Opens the dialog window-modal and completes with its result code once it has closed.
-QCoro::Task<int> runDialog(QPointer<AlertDialog> dialog) {
-    dialog->open();
-    auto finished = qCoro(dialog.data(), &QDialog::finished);
-    const int result = co_await finished;
-    co_return result;
-}
-
 } // namespace
 
 QCoro::Task<std::optional<BoardChoice>> showBoardDialog(QWidget* parent, QString title,
@@ -44,7 +34,6 @@ QCoro::Task<std::optional<BoardChoice>> showBoardDialog(QWidget* parent, QString
                                                         std::optional<ClipboardBoard> existing) {
     QPointer<AlertDialog> dialog = new AlertDialog(parent, IconKind::Collections, title);
     dialog->setObjectName(QStringLiteral("boardDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto* name = new QLineEdit(dialog);
     name->setObjectName(QStringLiteral("boardName"));
     name->setPlaceholderText(QStringLiteral("Board name"));
@@ -73,7 +62,7 @@ QCoro::Task<std::optional<BoardChoice>> showBoardDialog(QWidget* parent, QString
                      dialog, &QDialog::reject);
     QObject::connect(dialog->addButton(confirmLabel, true), &QPushButton::clicked, dialog, submit);
     name->setFocus();
-    auto run = runDialog(dialog);
+    auto run = AlertDialog::run(dialog);
     co_await run;
     co_return *choice;
 }
@@ -83,7 +72,6 @@ QCoro::Task<std::optional<QString>> showPinBoardPicker(QWidget* parent,
     QPointer<AlertDialog> dialog =
         new AlertDialog(parent, IconKind::Pin, QStringLiteral("Pin to board"));
     dialog->setObjectName(QStringLiteral("pinBoardPicker"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto chosen = std::make_shared<std::optional<QString>>();
     for (const ClipboardBoard& board : boards) {
         auto* button = new QPushButton(board.label(), dialog);
@@ -101,7 +89,7 @@ QCoro::Task<std::optional<QString>> showPinBoardPicker(QWidget* parent,
     }
     QObject::connect(dialog->addButton(QStringLiteral("Cancel"), false), &QPushButton::clicked,
                      dialog, &QDialog::reject);
-    auto run = runDialog(dialog);
+    auto run = AlertDialog::run(dialog);
     co_await run;
     co_return *chosen;
 }
@@ -110,7 +98,6 @@ QCoro::Task<bool> confirmDeleteBoard(QWidget* parent, QString label) {
     QPointer<AlertDialog> dialog =
         new AlertDialog(parent, IconKind::Trash, QStringLiteral("Delete board?"));
     dialog->setObjectName(QStringLiteral("deleteBoardDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto* message = new QLabel(QStringLiteral("Delete \"") + label +
                                    QStringLiteral("\" and move its clips back to history?"),
                                dialog);
@@ -122,7 +109,7 @@ QCoro::Task<bool> confirmDeleteBoard(QWidget* parent, QString label) {
                      dialog, &QDialog::reject);
     QObject::connect(dialog->addButton(QStringLiteral("Delete"), true), &QPushButton::clicked,
                      dialog, &QDialog::accept);
-    auto run = runDialog(dialog);
+    auto run = AlertDialog::run(dialog);
     const int result = co_await run;
     co_return result == QDialog::Accepted;
 }
