@@ -22,6 +22,7 @@
 #include "services/LaunchAtStartupService.h"
 #include "services/OverlayWindowService.h"
 #include "services/SettingsService.h"
+#include "services/SqliteHistoryStore.h"
 #include "sync/SyncEngine.h"
 #include "sync/supabase/SupabaseInitializer.h"
 #include "ui/platform/AppShell.h"
@@ -39,12 +40,14 @@ namespace quillet {
 
 struct DesktopApp::Services {
     FilePreferencesStore preferences{AppPaths::preferencesDir()};
+    SqliteHistoryStore history{AppPaths::historyDatabase()};
     KeychainSecureStore secureStore;
     XdgAutostartChannel autostart{QCoreApplication::applicationFilePath()};
     LaunchAtStartupService launchAtStartup{autostart};
     SettingsService settings{preferences, launchAtStartup};
     BoardRepository boards{preferences};
-    ClipboardRepository clipboard{preferences,
+    ClipboardRepository clipboard{history,
+                                  preferences,
                                   secureStore,
                                   settings,
                                   boards,
@@ -93,6 +96,11 @@ QCoro::Task<> DesktopApp::startUp() {
         qWarning().noquote() << "Launch at login could not be applied:" << e.what();
     }
     co_await s.boards.initialize();
+    try {
+        s.history.open();
+    } catch (const QuilletError& e) {
+        qWarning().noquote() << "The history database could not be opened:" << e.message();
+    }
     co_await s.clipboard.initialize();
     co_await s.sync.initialize();
     co_await s.monitor.start();

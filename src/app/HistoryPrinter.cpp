@@ -2,7 +2,8 @@
 
 #include "core/QuilletError.h"
 #include "models/ClipboardItem.h"
-#include "services/PreferencesStore.h"
+#include "services/FilePreferencesStore.h"
+#include "services/SqliteHistoryStore.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,18 +28,24 @@ QString summaryOf(const ClipboardItem& item) {
 
 } // namespace
 
-qsizetype printHistory(const PreferencesStore& preferences, QTextStream& out, bool json) {
-    const auto stored = preferences.stringListValue(QStringLiteral("clipboard_items_v1"));
+qsizetype printHistory(const QString& database, const QString& preferencesDir, QTextStream& out,
+                       bool json) {
     std::vector<ClipboardItem> items;
-    if (stored) {
-        stored->forEach([&](std::string_view text) {
-            try {
-                items.push_back(ClipboardItem::fromJsonText(text));
-            } catch (const QuilletError&) {
-                // An unreadable entry is left out, as the running program does.
-            }
-        });
+    const auto read = [&items](std::string_view text) {
+        try {
+            items.push_back(ClipboardItem::fromJsonText(text));
+        } catch (const QuilletError&) {
+            // An unreadable entry is left out, as the running program does.
+        }
+    };
+    if (!SqliteHistoryStore::readOnly(database, read)) {
+        const auto legacy =
+            FilePreferencesStore::readOnly(preferencesDir, QStringLiteral("clipboard_items_v1"));
+        if (const auto* list = legacy ? std::get_if<StoredStringList>(&*legacy) : nullptr)
+            list->forEach(read);
     }
+    for (size_t i = 0; i < items.size(); ++i)
+        items[i] = items[i].copyWith({.index = qint64(i) + 1});
     if (json) {
         auto array = nlohmann::ordered_json::array();
         for (const auto& item : items)

@@ -4,10 +4,11 @@
 
 namespace quillet {
 
-class PreferencesStore;
-
 // Prints the stored history, newest first: one line per entry, or a JSON array of the stored
-// entry forms. Returns the number of entries printed.
-qsizetype printHistory(const PreferencesStore& preferences, QTextStream& out, bool json);
+// entry forms. Reads the history database (or, before the first start of this version, the list
+// kept in the preferences folder) without changing anything, also while Quillet runs. Returns
+// the number of entries printed; throws a Storage error when the history cannot be read.
+qsizetype printHistory(const QString& database, const QString& preferencesDir, QTextStream& out,
+                       bool json);
 
 } // namespace quillet

@@ -5,7 +5,6 @@
 #include "core/AppPaths.h"
 #include "core/QuilletError.h"
 #include "nativehost/InstanceClient.h"
-#include "services/FilePreferencesStore.h"
 
 #include <QApplication>
 #include <QLockFile>
@@ -67,8 +66,7 @@ int history(int argc, char** argv, bool json) {
     setIdentity();
     QTextStream out(stdout);
     try {
-        FilePreferencesStore preferences(AppPaths::preferencesDir());
-        printHistory(preferences, out, json);
+        printHistory(AppPaths::historyDatabase(), AppPaths::preferencesDir(), out, json);
     } catch (const QuilletError& e) {
         QTextStream(stderr) << "The history could not be read: " << e.message() << '\n';
         return 1;

@@ -18,6 +18,10 @@ QString AppPaths::imageFolder() {
     return dataDir() + QStringLiteral("/clipboard_images");
 }
 
+QString AppPaths::historyDatabase() {
+    return dataDir() + QStringLiteral("/history.sqlite3");
+}
+
 QString AppPaths::runtimeDir() {
     // Qt checks that the folder belongs to this user and is private, and makes one under /tmp
     // when XDG_RUNTIME_DIR is not set.

@@ -13,6 +13,8 @@ public:
     static QString preferencesDir();
     // The folder of image files of image entries.
     static QString imageFolder();
+    // The database holding the clipboard history.
+    static QString historyDatabase();
     // A folder only this user can reach, for the instance lock and the command socket.
     static QString runtimeDir();
 };

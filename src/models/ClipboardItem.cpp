@@ -122,36 +122,41 @@ ClipboardItem ClipboardItem::copyWith(const ClipboardItemChanges& c) const {
     return ClipboardItem(std::move(f));
 }
 
-const ClipboardItem::Encoded& ClipboardItem::encoded() const {
-    fillOnce(m_data->encodedReady, [this] {
-        const ClipboardItemFields& f = m_data->fields;
-        std::string head = "{\"id\":";
-        appendJsonString(head, f.id);
-        appendMember(head, "type", clipboardItemTypeName(f.type));
-        appendTime(head, "createdAt", f.createdAt);
-        appendMember(head, "sourceApp", f.sourceApp);
-        appendOptional(head, "preview", f.preview);
-        appendOptional(head, "url", f.url);
-        appendOptional(head, "text", f.text);
-        appendOptional(head, "imageUrl", f.imageUrl);
-        appendOptional(head, "metadata", f.metadata);
-        head.append(",\"index\":");
-        std::string tail;
-        appendOptional(tail, "originDeviceId", f.originDeviceId);
-        appendOptional(tail, "boardId", f.boardId);
-        if (f.updatedAt)
-            appendTime(tail, "updatedAt", f.updatedAt->toUtc());
-        tail.push_back('}');
-        m_data->encoded = Encoded{std::move(head), std::move(tail)};
-    });
-    return m_data->encoded;
+ClipboardItem::Encoded ClipboardItem::encoded() const {
+    const ClipboardItemFields& f = m_data->fields;
+    std::string head = "{\"id\":";
+    appendJsonString(head, f.id);
+    appendMember(head, "type", clipboardItemTypeName(f.type));
+    appendTime(head, "createdAt", f.createdAt);
+    appendMember(head, "sourceApp", f.sourceApp);
+    appendOptional(head, "preview", f.preview);
+    appendOptional(head, "url", f.url);
+    appendOptional(head, "text", f.text);
+    appendOptional(head, "imageUrl", f.imageUrl);
+    appendOptional(head, "metadata", f.metadata);
+    head.append(",\"index\":");
+    std::string tail;
+    appendOptional(tail, "originDeviceId", f.originDeviceId);
+    appendOptional(tail, "boardId", f.boardId);
+    if (f.updatedAt)
+        appendTime(tail, "updatedAt", f.updatedAt->toUtc());
+    tail.push_back('}');
+    return Encoded{std::move(head), std::move(tail)};
 }
 
 void ClipboardItem::appendJsonText(std::string& out) const {
-    const Encoded& e = encoded();
+    const Encoded e = encoded();
     out.append(e.head);
     out.append(std::to_string(m_index));
     out.append(e.tail);
+}
+
+std::string ClipboardItem::storedJsonText() const {
+    Encoded e = encoded();
+    constexpr std::string_view kIndexKey = ",\"index\":";
+    e.head.resize(e.head.size() - kIndexKey.size());
+    e.head.append(e.tail);
+    return std::move(e.head);
 }
 
 std::string ClipboardItem::toJsonText() const {

@@ -87,9 +87,11 @@ public:
 
     // The stored JSON form, keys in their fixed order.
     nlohmann::ordered_json toJson() const;
-    // The same form as compact UTF-8 text; appendJsonText reuses a cached encoding.
+    // The same form as compact UTF-8 text.
     std::string toJsonText() const;
     void appendJsonText(std::string& out) const;
+    // The form the history store keeps: the same without "index", which the list's order gives.
+    std::string storedJsonText() const;
 
     // Reads the stored form; a QuilletError of kind Format when it cannot be read.
     static ClipboardItem fromJson(const nlohmann::ordered_json& json);
@@ -122,9 +124,7 @@ private:
         explicit Data(ClipboardItemFields f)
             : fields(std::move(f)) {}
         ClipboardItemFields fields;
-        // Caches filled on first use (from any thread); the flags say they are ready.
-        mutable std::atomic<bool> encodedReady{false};
-        mutable Encoded encoded;
+        // Filled on first use (from any thread); the flag says it is ready.
         mutable std::atomic<bool> searchReady{false};
         mutable SearchText search;
     };
@@ -132,7 +132,7 @@ private:
     ClipboardItem(std::shared_ptr<const Data> data, qint64 index)
         : m_data(std::move(data))
         , m_index(index) {}
-    const Encoded& encoded() const;
+    Encoded encoded() const;
     const SearchText& searchText() const;
 
     std::shared_ptr<const Data> m_data;

@@ -7,6 +7,7 @@
 #include "models/SyncClipPayload.h"
 #include "models/SyncRecord.h"
 #include "services/BoardRepository.h"
+#include "services/HistoryStore.h"
 #include "services/PreferencesStore.h"
 #include "services/SecureStore.h"
 #include "services/SettingsService.h"
@@ -15,7 +16,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -36,16 +36,40 @@ std::optional<QString> metaValue(const OrderedStringMap& meta, QStringView key) 
     return std::nullopt;
 }
 
+StoredHistoryEntry storedEntry(const ClipboardItem& item) {
+    return StoredHistoryEntry{item.id(), item.storedJsonText()};
+}
+
+// Reads stored forms into entries, counting the ones that cannot be read.
+struct EntryReader {
+    QList<ClipboardItem> items;
+    int unreadable = 0;
+    void operator()(std::string_view text) {
+        try {
+            items.append(ClipboardItem::fromJsonText(text));
+        } catch (const QuilletError&) {
+            ++unreadable;
+        }
+    }
+    void reportUnreadable() const {
+        if (unreadable > 0)
+            qWarning().noquote() << "Skipped" << unreadable
+                                 << "unreadable stored history entr(y/ies)";
+    }
+};
+
 bool isLegacySeedId(const QString& id) {
     return id.size() == 1 && id.at(0) >= QLatin1Char('1') && id.at(0) <= QLatin1Char('5');
 }
 
 } // namespace
 
-ClipboardRepository::ClipboardRepository(PreferencesStore& preferences, SecureStore& secureStore,
-                                         SettingsService& settings, BoardRepository& boards,
-                                         const Clock& clock, QString imageFolder, QObject* parent)
+ClipboardRepository::ClipboardRepository(HistoryStore& history, PreferencesStore& preferences,
+                                         SecureStore& secureStore, SettingsService& settings,
+                                         BoardRepository& boards, const Clock& clock,
+                                         QString imageFolder, QObject* parent)
     : QObject(parent)
+    , m_history(history)
     , m_preferences(preferences)
     , m_secureStore(secureStore)
     , m_settings(settings)
@@ -61,6 +85,7 @@ QCoro::Task<> ClipboardRepository::initialize() {
     PrivateFiles::makeFolder(m_imageFolder);
     co_await obtainDeviceId();
     loadItems();
+    co_await importLegacyList();
     co_await clearLegacySeedData();
     connect(&m_settings, &SettingsService::changed, this,
             [this] { applyRetention(m_settings.settings().retentionDays); });
@@ -92,28 +117,15 @@ QCoro::Task<> ClipboardRepository::obtainDeviceId() {
 }
 
 void ClipboardRepository::loadItems() {
-    std::optional<StoredStringList> stored;
+    EntryReader reader;
     try {
-        stored = m_preferences.stringListValue(kItemsKey);
+        m_history.readAll(std::ref(reader));
     } catch (const QuilletError& e) {
         qWarning().noquote() << "Stored history could not be read; starting empty:" << e.message();
         return;
     }
-    if (!stored)
-        return;
-    QList<ClipboardItem> items;
-    items.reserve(stored->size());
-    int unreadable = 0;
-    stored->forEach([&](std::string_view text) {
-        try {
-            items.append(ClipboardItem::fromJsonText(text));
-        } catch (const QuilletError&) {
-            ++unreadable;
-        }
-    });
-    if (unreadable > 0)
-        qWarning().noquote() << "Skipped" << unreadable << "unreadable stored history entr(y/ies)";
-    m_items = std::move(items);
+    reader.reportUnreadable();
+    m_items = std::move(reader.items);
     reindex();
     // The first search would otherwise build every entry's search text while the user types.
     (void)QtConcurrent::run([items = m_items] {
@@ -122,15 +134,67 @@ void ClipboardRepository::loadItems() {
     });
 }
 
+// The list an earlier version kept in the preferences moves into the history store in one
+// transaction that also records the move; the old list is removed only after that committed, so
+// a crash at any moment leaves the entries in one place or the other (or both, read once).
+QCoro::Task<> ClipboardRepository::importLegacyList() {
+    std::optional<StoredStringList> legacy;
+    try {
+        legacy = m_preferences.stringListValue(kItemsKey);
+    } catch (const QuilletError& e) {
+        qWarning().noquote() << "The history of an earlier version could not be read:"
+                             << e.message();
+        co_return;
+    }
+    if (!legacy)
+        co_return;
+    if (!m_history.legacyImported()) {
+        EntryReader reader;
+        legacy->forEach(std::ref(reader));
+        reader.reportUnreadable();
+        HistoryChanges changes;
+        changes.markLegacyImported = true;
+        changes.upserts.reserve(size_t(reader.items.size()));
+        for (auto it = reader.items.crbegin(); it != reader.items.crend(); ++it)
+            changes.upserts.push_back(storedEntry(*it));
+        try {
+            auto import = m_history.apply(std::move(changes));
+            co_await import;
+        } catch (const QuilletError& e) {
+            // The old list stays where it is and is imported at the next start.
+            qWarning().noquote() << "The history of an earlier version could not be imported:"
+                                 << e.message();
+            if (m_items.isEmpty()) {
+                m_items = std::move(reader.items);
+                reindex();
+            }
+            co_return;
+        }
+        loadItems();
+    }
+    try {
+        auto remove = m_preferences.remove(kItemsKey);
+        co_await remove;
+    } catch (const QuilletError& e) {
+        qWarning().noquote() << "The imported history of an earlier version could not be removed:"
+                             << e.message();
+    }
+}
+
 QCoro::Task<> ClipboardRepository::clearLegacySeedData() {
     try {
         if (m_preferences.boolValue(kSeedClearedKey).value_or(false))
             co_return;
-        const qsizetype removed =
-            m_items.removeIf([](const ClipboardItem& item) { return isLegacySeedId(item.id()); });
-        if (removed > 0) {
+        HistoryChanges changes;
+        m_items.removeIf([&changes](const ClipboardItem& item) {
+            const bool seed = isLegacySeedId(item.id());
+            if (seed)
+                changes.removals.append(item.id());
+            return seed;
+        });
+        if (!changes.removals.isEmpty()) {
             reindex();
-            co_await persist();
+            co_await persist(std::move(changes));
         }
         auto markCleared = m_preferences.setValue(kSeedClearedKey, true);
         co_await markCleared;
@@ -181,7 +245,9 @@ QCoro::Task<> ClipboardRepository::addFromLocalClipboard(ClipboardItem item) {
     m_items.prepend(stamped);
     reindex();
     publish(m_items.first());
-    co_await persistAndNotify();
+    HistoryChanges changes;
+    changes.upserts.push_back(storedEntry(stamped));
+    co_await persistAndNotify(std::move(changes));
 }
 
 QCoro::Task<>
@@ -193,8 +259,9 @@ ClipboardRepository::updateItem(QString id,
         co_return;
     *it = change(*it).copyWith({.updatedAt = m_clock.nowUtc()});
     const ClipboardItem updated = *it;
-    reindex();
-    co_await persistAndNotify();
+    HistoryChanges changes;
+    changes.upserts.push_back(storedEntry(updated));
+    co_await persistAndNotify(std::move(changes));
     if (m_deviceId && updated.originDeviceId() == m_deviceId)
         publish(updated);
 }
@@ -214,17 +281,16 @@ QCoro::Task<> ClipboardRepository::unpinItem(QString id) {
 }
 
 QCoro::Task<> ClipboardRepository::unpinAllForBoard(QString boardId) {
-    bool any = false;
-    for (ClipboardItem& item : m_items) {
-        if (item.boardId() == boardId) {
-            item = item.copyWith({.clearBoardId = true});
-            any = true;
+    HistoryChanges changes;
+    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
+        if (it->boardId() == boardId) {
+            *it = it->copyWith({.clearBoardId = true});
+            changes.upserts.push_back(storedEntry(*it));
         }
     }
-    if (!any)
+    if (changes.upserts.empty())
         co_return;
-    reindex();
-    co_await persistAndNotify();
+    co_await persistAndNotify(std::move(changes));
 }
 
 void ClipboardRepository::deleteImageFile(const ClipboardItem& item) {
@@ -243,7 +309,9 @@ QCoro::Task<> ClipboardRepository::removeItem(QString id) {
         deleteImageFile(*item);
     m_items.removeIf([&id](const ClipboardItem& item) { return item.id() == id; });
     reindex();
-    co_await persistAndNotify();
+    HistoryChanges changes;
+    changes.removals.append(id);
+    co_await persistAndNotify(std::move(changes));
 }
 
 QCoro::Task<> ClipboardRepository::clearAll() {
@@ -251,20 +319,26 @@ QCoro::Task<> ClipboardRepository::clearAll() {
     for (const ClipboardItem& item : snapshot)
         deleteImageFile(item);
     m_items.clear();
-    co_await persistAndNotify();
+    HistoryChanges changes;
+    changes.removeAll = true;
+    co_await persistAndNotify(std::move(changes));
 }
 
 QCoro::Task<> ClipboardRepository::applyRetention(qint64 days) {
     if (days < 0)
         co_return;
     const qint64 cutoff = m_clock.now().microsecondsSinceEpoch() - days * kMicrosPerDay;
-    const qsizetype removed = m_items.removeIf([cutoff](const ClipboardItem& item) {
-        return !item.boardId() && item.createdAt().microsecondsSinceEpoch() < cutoff;
+    HistoryChanges changes;
+    m_items.removeIf([cutoff, &changes](const ClipboardItem& item) {
+        const bool expired = !item.boardId() && item.createdAt().microsecondsSinceEpoch() < cutoff;
+        if (expired)
+            changes.removals.append(item.id());
+        return expired;
     });
-    if (removed == 0)
+    if (changes.removals.isEmpty())
         co_return;
     reindex();
-    co_await persistAndNotify();
+    co_await persistAndNotify(std::move(changes));
 }
 
 void ClipboardRepository::reindex() {
@@ -279,16 +353,9 @@ void ClipboardRepository::publish(const ClipboardItem& item) {
         this, [this, item] { Q_EMIT localChange(item); }, Qt::QueuedConnection);
 }
 
-QCoro::Task<> ClipboardRepository::persist() {
-    // The list as it is now (a shared copy); a later change starts a write of its own. Entries
-    // are encoded as the writer streams them out, off this thread.
-    const QList<ClipboardItem> snapshot = m_items;
-    auto list =
-        StoredStringList::deferred(snapshot.size(), [snapshot](qsizetype i, std::string& out) {
-            snapshot.at(i).appendJsonText(out);
-        });
+QCoro::Task<> ClipboardRepository::persist(HistoryChanges changes) {
     try {
-        auto write = m_preferences.setValue(kItemsKey, std::move(list));
+        auto write = m_history.apply(std::move(changes));
         co_await write;
         m_writeFailureLogged = false;
     } catch (const QuilletError& e) {
@@ -297,8 +364,8 @@ QCoro::Task<> ClipboardRepository::persist() {
     }
 }
 
-QCoro::Task<> ClipboardRepository::persistAndNotify() {
-    co_await persist();
+QCoro::Task<> ClipboardRepository::persistAndNotify(HistoryChanges changes) {
+    co_await persist(std::move(changes));
     Q_EMIT changed();
 }
 
@@ -368,14 +435,18 @@ QCoro::Task<> ClipboardRepository::mergeRemoteItems(QList<RemoteMerge> merges) {
         existing.insert(m_items[i].id(), i);
     QList<ClipboardItem> inserted; // in merge order; the last one ends up first
     QHash<QString, qsizetype> insertedAt;
+    QList<qsizetype> replaced; // positions in m_items
     bool changed = false;
     for (const RemoteMerge& merge : merges) {
         const ClipboardItem incoming = merge.item.copyWith({.updatedAt = merge.updatedAt});
         ClipboardItem* local = nullptr;
-        if (const auto at = insertedAt.constFind(incoming.id()); at != insertedAt.cend())
+        qsizetype position = -1; // in m_items, when the entry was stored before
+        if (const auto at = insertedAt.constFind(incoming.id()); at != insertedAt.cend()) {
             local = &inserted[*at];
-        else if (const auto it = existing.constFind(incoming.id()); it != existing.cend())
-            local = &m_items[*it];
+        } else if (const auto it = existing.constFind(incoming.id()); it != existing.cend()) {
+            position = *it;
+            local = &m_items[position];
+        }
         if (!local) {
             insertedAt.insert(incoming.id(), inserted.size());
             inserted.append(incoming);
@@ -384,18 +455,25 @@ QCoro::Task<> ClipboardRepository::mergeRemoteItems(QList<RemoteMerge> merges) {
             if (!localTime.isBefore(merge.updatedAt))
                 continue;
             *local = incoming;
+            if (position >= 0)
+                replaced.append(position);
         }
         changed = true;
     }
     if (!changed)
         co_return;
+    HistoryChanges changes;
+    for (const qsizetype at : replaced)
+        changes.upserts.push_back(storedEntry(m_items.at(at)));
+    for (const ClipboardItem& item : inserted)
+        changes.upserts.push_back(storedEntry(item));
     if (!inserted.isEmpty()) {
         std::reverse(inserted.begin(), inserted.end());
         inserted.append(m_items);
         m_items = std::move(inserted);
     }
     reindex();
-    co_await persistAndNotify();
+    co_await persistAndNotify(std::move(changes));
 }
 
 QString ClipboardRepository::saveSyncedImage(const QString& id, QByteArrayView bytes) {

@@ -14,21 +14,25 @@
 namespace quillet {
 
 class BoardRepository;
+class HistoryStore;
+struct HistoryChanges;
 class PreferencesStore;
 class SecureStore;
 class SettingsService;
 struct SyncClipPayload;
 struct SyncRecord;
 
-// Owns the clipboard history, newest first: loads it, adds captures, pins and unpins, deletes,
-// applies retention, writes the whole list after every change and tells listeners. Entries
-// created or changed on this device are published through localChange.
+// Owns the clipboard history, newest first: loads it (importing the list an earlier version kept
+// in the preferences), adds captures, pins and unpins, deletes, applies retention, writes the
+// entries each change touches and tells listeners. Entries created or changed on this device are
+// published through localChange.
 class ClipboardRepository final : public QObject, public InstalledInstance<ClipboardRepository> {
     Q_OBJECT
 public:
-    ClipboardRepository(PreferencesStore& preferences, SecureStore& secureStore,
-                        SettingsService& settings, BoardRepository& boards, const Clock& clock,
-                        QString imageFolder, QObject* parent = nullptr);
+    ClipboardRepository(HistoryStore& history, PreferencesStore& preferences,
+                        SecureStore& secureStore, SettingsService& settings,
+                        BoardRepository& boards, const Clock& clock, QString imageFolder,
+                        QObject* parent = nullptr);
 
     QCoro::Task<> initialize();
     bool isLoaded() const { return m_loaded; }
@@ -78,15 +82,17 @@ Q_SIGNALS:
 private:
     QCoro::Task<> obtainDeviceId();
     void loadItems();
+    QCoro::Task<> importLegacyList();
     QCoro::Task<> clearLegacySeedData();
     QCoro::Task<> updateItem(QString id, std::function<ClipboardItem(const ClipboardItem&)> change);
     bool isDuplicate(const ClipboardItem& item) const;
     void reindex();
     void publish(const ClipboardItem& item);
-    QCoro::Task<> persist();
-    QCoro::Task<> persistAndNotify();
+    QCoro::Task<> persist(HistoryChanges changes);
+    QCoro::Task<> persistAndNotify(HistoryChanges changes);
     static void deleteImageFile(const ClipboardItem& item);
 
+    HistoryStore& m_history;
     PreferencesStore& m_preferences;
     SecureStore& m_secureStore;
     SettingsService& m_settings;

@@ -195,10 +195,19 @@ void FilePreferencesStore::removeStaleTemporaries() const {
 }
 
 QString FilePreferencesStore::pathFor(const QString& key) const {
+    return pathIn(m_directory, key);
+}
+
+QString FilePreferencesStore::pathIn(const QString& directory, const QString& key) {
     static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_.-]{0,127}$"));
     if (!safe.match(key).hasMatch())
         throw QuilletError(QuilletError::Kind::Argument, QStringLiteral("Invalid preference key"));
-    return m_directory + QLatin1Char('/') + key + QLatin1String(kSuffix);
+    return directory + QLatin1Char('/') + key + QLatin1String(kSuffix);
+}
+
+std::optional<PreferencesStore::Value> FilePreferencesStore::readOnly(const QString& directory,
+                                                                      const QString& key) {
+    return readFile(pathIn(directory, key));
 }
 
 std::optional<PreferencesStore::Value> FilePreferencesStore::value(const QString& key) const {
@@ -211,7 +220,7 @@ std::optional<PreferencesStore::Value> FilePreferencesStore::value(const QString
     return readFile(path);
 }
 
-std::optional<PreferencesStore::Value> FilePreferencesStore::readFile(const QString& path) const {
+std::optional<PreferencesStore::Value> FilePreferencesStore::readFile(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT)

@@ -26,6 +26,9 @@ public:
 
     const QString& directory() const { return m_directory; }
 
+    // Reads one value from the folder of a store that another process may be writing, without
+    // touching anything there. Throws as value() does.
+    static std::optional<Value> readOnly(const QString& directory, const QString& key);
     // Reads one preference file's bytes (kept alive by `owner`); nothing when they are damaged.
     static std::optional<Value> decodeFile(std::string_view file,
                                            std::shared_ptr<const void> owner);
@@ -43,7 +46,8 @@ private:
     QCoro::Task<> enqueue(QString key, std::optional<Value> value);
     QString runWrite(const QString& key, quint64 generation);
     QString pathFor(const QString& key) const;
-    std::optional<Value> readFile(const QString& key) const;
+    static QString pathIn(const QString& directory, const QString& key);
+    static std::optional<Value> readFile(const QString& path);
     void removeStaleTemporaries() const;
 
     QString m_directory;

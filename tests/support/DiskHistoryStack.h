@@ -9,18 +9,21 @@
 #include "services/FilePreferencesStore.h"
 #include "services/LaunchAtStartupService.h"
 #include "services/SettingsService.h"
+#include "services/SqliteHistoryStore.h"
 
 namespace quillet::testing {
 
-// The history services over a real preferences folder on disk ("<dir>/prefs", images in
-// "<dir>/images"), built as start-up builds them; only the keyring and the host are fakes.
+// The history services over a real preferences folder and history database on disk
+// ("<dir>/prefs", "<dir>/history.sqlite3", images in "<dir>/images"), built as start-up builds
+// them; only the keyring and the host are fakes.
 struct DiskHistoryStack {
     explicit DiskHistoryStack(const QString& dir)
-        : prefs(dir + QStringLiteral("/prefs"))
+        : history(dir + QStringLiteral("/history.sqlite3"))
+        , prefs(dir + QStringLiteral("/prefs"))
         , launch(channel)
         , settings(prefs, launch)
         , boards(prefs)
-        , repo(prefs, secure, settings, boards, SystemClock::instance(),
+        , repo(history, prefs, secure, settings, boards, SystemClock::instance(),
                dir + QStringLiteral("/images")) {
         secure.values[QStringLiteral("device_id")] =
             QStringLiteral("5b0f3a3e-8d1c-4a5e-9a57-0c6f8a1d2b3c");
@@ -29,9 +32,11 @@ struct DiskHistoryStack {
     void start() {
         quillet::testing::waitFor(settings.load());
         quillet::testing::waitFor(boards.initialize());
+        history.open();
         quillet::testing::waitFor(repo.initialize());
     }
 
+    SqliteHistoryStore history;
     FilePreferencesStore prefs;
     FakeSecureStore secure;
     FakeLaunchAtStartupChannel channel;

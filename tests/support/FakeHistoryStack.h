@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeClock.h"
+#include "FakeHistoryStore.h"
 #include "FakeLaunchAtStartupChannel.h"
 #include "FakePreferencesStore.h"
 #include "FakeSecureStore.h"
@@ -29,6 +30,7 @@ struct FakeHistoryStack {
     }
 
     QTemporaryDir dir;
+    FakeHistoryStore history;
     FakePreferencesStore prefs;
     FakeSecureStore secure;
     FakeClock clock;
@@ -36,8 +38,8 @@ struct FakeHistoryStack {
     LaunchAtStartupService launch{channel};
     SettingsService settings{prefs, launch};
     BoardRepository boards{prefs};
-    ClipboardRepository repo{prefs,  secure, settings,
-                             boards, clock,  dir.path() + QStringLiteral("/images")};
+    ClipboardRepository repo{
+        history, prefs, secure, settings, boards, clock, dir.path() + QStringLiteral("/images")};
 };
 
 } // namespace quillet::testing

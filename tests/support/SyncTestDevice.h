@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakeHistoryStore.h"
 #include "FakeLaunchAtStartupChannel.h"
 #include "FakePreferencesStore.h"
 #include "FakeSecureStore.h"
@@ -22,13 +23,15 @@ namespace quillet::testing {
 // real clock. The hosted client is process-wide, so every device here shares one login.
 struct SyncTestDevice {
     QTemporaryDir dir;
+    FakeHistoryStore history;
     FakePreferencesStore prefs;
     FakeSecureStore secure;
     FakeLaunchAtStartupChannel channel;
     LaunchAtStartupService launch{channel};
     SettingsService settings{prefs, launch};
     BoardRepository boards{prefs};
-    ClipboardRepository repo{prefs,
+    ClipboardRepository repo{history,
+                             prefs,
                              secure,
                              settings,
                              boards,

@@ -26,8 +26,8 @@ struct Fixture : FakeHistoryStack {
     void start() { testing::waitFor(repo.initialize()); }
     QStringList storedIds() const {
         QStringList ids;
-        prefs.stringListValue(kItemsKey)->forEach(
-            [&](std::string_view s) { ids << ClipboardItem::fromJsonText(s).id(); });
+        for (const QString& json : history.stored())
+            ids << ClipboardItem::fromJsonText(json.toStdString()).id();
         return ids;
     }
 };
@@ -256,12 +256,15 @@ private Q_SLOTS:
     void storageFailuresAreAbsorbed() {
         Fixture f;
         f.prefs.failReads = true;
+        f.history.failReads = true;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".*")));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".*")));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".*")));
         f.start();
         QVERIFY(f.repo.isLoaded());
         f.prefs.failReads = false;
-        f.prefs.failWrites = true;
+        f.history.failReads = false;
+        f.history.failWrites = true;
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QStringLiteral("History could not be saved")));
         testing::waitFor(

@@ -1,3 +1,4 @@
+#include "DiskHistoryStack.h"
 #include "FakeOverlayStack.h"
 #include "WaitFor.h"
 #include "app/CommandLine.h"
@@ -5,6 +6,8 @@
 #include "app/OverlayStartup.h"
 #include "services/OverlayWindowService.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -21,6 +24,37 @@ struct Fixture : FakeOverlayStack {
     Fixture()
         : FakeOverlayStack(kNow) {}
 };
+
+// Every file under the folder with a digest of its bytes. The database's shared-memory index is
+// left out: every reader marks its place there, by design of the database.
+QStringList folderState(const QString& root) {
+    QStringList state;
+    QDir dir(root);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString path = dir.filePath(name);
+        if (name.endsWith(QStringLiteral("-shm")))
+            continue;
+        if (QFileInfo(path).isDir()) {
+            state << folderState(path);
+            continue;
+        }
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        state << path + QLatin1Char(' ') +
+                     QString::fromLatin1(
+                         QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+                             .toHex());
+    }
+    return state;
+}
+
+ClipboardItem textEntry(const char* text) {
+    ClipboardItemFields fields;
+    fields.id = QString::fromLatin1(text).simplified();
+    fields.createdAt = kNow.toLocal();
+    fields.text = QString::fromLatin1(text);
+    return ClipboardItem(std::move(fields));
+}
 
 } // namespace
 
@@ -76,19 +110,20 @@ private Q_SLOTS:
         QCOMPARE(line.error.isEmpty(), command != int(CommandLine::Command::Invalid));
     }
 
+    // Printed from the database while the program holds it open, changing nothing on disk.
     void historyNewestFirst() {
-        Fixture f;
-        testing::waitFor(f.repo.initialize());
-        for (const char* text : {"older line", "newer\nline"}) {
-            ClipboardItemFields fields;
-            fields.id = QString::fromLatin1(text).simplified();
-            fields.createdAt = kNow.toLocal();
-            fields.text = QString::fromLatin1(text);
-            testing::waitFor(f.repo.addFromLocalClipboard(ClipboardItem(std::move(fields))));
-        }
+        QTemporaryDir dir;
+        DiskHistoryStack running(dir.path());
+        running.start();
+        for (const char* text : {"older line", "newer\nline"})
+            testing::waitFor(running.repo.addFromLocalClipboard(textEntry(text)));
+        const QString database = dir.filePath(QStringLiteral("history.sqlite3"));
+        const QString prefs = dir.filePath(QStringLiteral("prefs"));
+        const QStringList before = folderState(dir.path());
+
         QString plain;
         QTextStream plainOut(&plain);
-        QCOMPARE(printHistory(f.prefs, plainOut, false), 2);
+        QCOMPARE(printHistory(database, prefs, plainOut, false), 2);
         const QStringList lines = plain.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 2);
         QVERIFY2(lines[0].endsWith(QStringLiteral("newer line")), qPrintable(lines[0]));
@@ -96,11 +131,33 @@ private Q_SLOTS:
 
         QString json;
         QTextStream jsonOut(&json);
-        printHistory(f.prefs, jsonOut, true);
+        printHistory(database, prefs, jsonOut, true);
         const auto parsed = nlohmann::ordered_json::parse(json.toStdString());
         QCOMPARE(parsed.size(), size_t(2));
         QCOMPARE(parsed[0]["text"].get<std::string>(), std::string("newer\nline"));
-        QCOMPARE(parsed[0].dump(), f.repo.items().first().toJson().dump());
+        QCOMPARE(parsed[0].dump(), running.repo.items().first().toJson().dump());
+        QCOMPARE(parsed[1]["index"].get<int>(), 2);
+        QCOMPARE(folderState(dir.path()), before);
+    }
+
+    // Before the first start of this version only the earlier list exists; it is printed as it
+    // stands and left where it is.
+    void historyOfAnEarlierVersion() {
+        QTemporaryDir dir;
+        const QString prefs = dir.filePath(QStringLiteral("prefs"));
+        {
+            FilePreferencesStore store(prefs);
+            StoredStringList list;
+            list.append(textEntry("kept from before").toJsonText());
+            testing::waitFor(store.setValue(QStringLiteral("clipboard_items_v1"), std::move(list)));
+        }
+        const QStringList before = folderState(dir.path());
+        QString plain;
+        QTextStream out(&plain);
+        QCOMPARE(printHistory(dir.filePath(QStringLiteral("history.sqlite3")), prefs, out, false),
+                 1);
+        QVERIFY(plain.contains(QStringLiteral("kept from before")));
+        QCOMPARE(folderState(dir.path()), before);
     }
 };
 

@@ -13,6 +13,7 @@
 #include "services/KeychainSecureStore.h"
 #include "services/LaunchAtStartupService.h"
 #include "services/SettingsService.h"
+#include "services/SqliteHistoryStore.h"
 #include "services/StoredStringList.h"
 #include "sync/crypto/PassphraseStorage.h"
 #include "sync/supabase/SupabaseAuthProvider.h"
@@ -67,8 +68,10 @@ int main(int argc, char** argv) {
 
         if (entries > 0) {
             BoardRepository boards(prefs);
-            ClipboardRepository repo(prefs, secure, settings, boards, SystemClock::instance(),
-                                     AppPaths::imageFolder());
+            SqliteHistoryStore history(AppPaths::historyDatabase());
+            history.open();
+            ClipboardRepository repo(history, prefs, secure, settings, boards,
+                                     SystemClock::instance(), AppPaths::imageFolder());
             testing::waitFor(repo.initialize());
             const DateTime now = SystemClock::instance().now();
             StoredStringList list;

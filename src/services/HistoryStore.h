@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillet {
+
+// One entry as the history store keeps it: its id and its stored JSON form.
+struct StoredHistoryEntry {
+    QString id;
+    std::string json;
+};
+
+// The rows one change of the history touches, written as one durable transaction.
+struct HistoryChanges {
+    bool removeAll = false; // applied first
+    QStringList removals;
+    // Entries to store, oldest first: an id not stored yet goes in front of the list (so the last
+    // new one ends up first); a stored one is replaced where it stands.
+    std::vector<StoredHistoryEntry> upserts;
+    // Records, in the same transaction, that the list of an earlier version was imported.
+    bool markLegacyImported = false;
+};
+
+// The store of the history list: one row per entry, newest first, a change durable when its
+// task completes. Failures are QuilletErrors of kind Storage.
+class HistoryStore {
+public:
+    virtual ~HistoryStore() = default;
+
+    // Hands every stored form to `visit`, newest first.
+    virtual void readAll(const std::function<void(std::string_view json)>& visit) = 0;
+    virtual bool legacyImported() const = 0;
+    virtual QCoro::Task<> apply(HistoryChanges changes) = 0;
+};
+
+} // namespace quillet

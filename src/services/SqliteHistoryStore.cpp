@@ -1,0 +1,287 @@
+#include "services/SqliteHistoryStore.h"
+
+#include "core/PrivateFiles.h"
+#include "core/QuilletError.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace quillet {
+namespace {
+
+constexpr int kBusyTimeoutMs = 10'000;
+
+const char* const kSchema = "CREATE TABLE IF NOT EXISTS entries("
+                            "position INTEGER PRIMARY KEY, id TEXT NOT NULL UNIQUE, "
+                            "item TEXT NOT NULL);"
+                            "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT);";
+const char* const kSelectAll = "SELECT item FROM entries ORDER BY position DESC";
+
+// The result codes that mean the file is not a database this program can read.
+bool isDamage(int code) {
+    const int primary = code & 0xFF;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// An error raised by SQLite, with its result code kept so that damage can be told apart.
+struct SqliteFailure {
+    int code;
+    QString message;
+};
+
+[[noreturn]] void fail(sqlite3* db, int code, const char* what) {
+    const char* text = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    throw SqliteFailure{code,
+                        QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromUtf8(text))};
+}
+
+void exec(sqlite3* db, const char* sql) {
+    if (const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr); rc != SQLITE_OK)
+        fail(db, rc, "The history database refused a statement");
+}
+
+// A prepared statement, finalized when it goes out of scope.
+class Statement final {
+public:
+    Statement(sqlite3* db, const char* sql)
+        : m_db(db) {
+        if (const int rc = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr); rc != SQLITE_OK)
+            fail(db, rc, "The history database could not prepare a statement");
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void bind(int at, std::string_view text) {
+        check(
+            sqlite3_bind_text64(m_stmt, at, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8));
+    }
+    // True while a row is there to read.
+    bool step() {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            fail(m_db, rc, "The history database could not be read or written");
+        return false;
+    }
+    void run() {
+        step();
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+    std::string_view text(int column) const {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+        return data ? std::string_view(data, size_t(sqlite3_column_bytes(m_stmt, column)))
+                    : std::string_view();
+    }
+
+private:
+    void check(int rc) {
+        if (rc != SQLITE_OK)
+            fail(m_db, rc, "The history database could not take a value");
+    }
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+// Creates the file owner-only when it does not exist, so that SQLite's side files (which copy
+// the database's permissions) are owner-only too.
+void createPrivateFile(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+void readRows(sqlite3* db, const std::function<void(std::string_view)>& visit) {
+    Statement select(db, kSelectAll);
+    while (select.step())
+        visit(select.text(0));
+}
+
+} // namespace
+
+SqliteHistoryStore::SqliteHistoryStore(QString path)
+    : m_path(std::move(path)) {
+    m_writer.setMaxThreadCount(1);
+    m_writer.setExpiryTimeout(-1);
+}
+
+SqliteHistoryStore::~SqliteHistoryStore() {
+    m_writer.waitForDone();
+    close();
+}
+
+void SqliteHistoryStore::close() {
+    if (m_db)
+        sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+void SqliteHistoryStore::openConnection() {
+    PrivateFiles::makeFolder(QFileInfo(m_path).absolutePath());
+    createPrivateFile(m_path);
+    const QByteArray native = QFile::encodeName(m_path);
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    const int rc = sqlite3_open_v2(native.constData(), &m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const SqliteFailure failure{rc, QString::fromUtf8(sqlite3_errstr(rc))};
+        close();
+        throw failure;
+    }
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    exec(m_db, "PRAGMA journal_mode=WAL");
+    exec(m_db, "PRAGMA synchronous=FULL");
+    exec(m_db, kSchema);
+    // The table is what this program wrote: a file with other tables of these names fails here.
+    Statement(m_db, "SELECT position, id, item FROM entries LIMIT 0").step();
+}
+
+void SqliteHistoryStore::open() {
+    const std::lock_guard lock(m_mutex);
+    try {
+        openConnection();
+        return;
+    } catch (const SqliteFailure& failure) {
+        close();
+        if (!isDamage(failure.code) && (failure.code & 0xFF) != SQLITE_ERROR)
+            throw QuilletError(QuilletError::Kind::Storage, failure.message);
+        keepAside(failure.message);
+    }
+    try {
+        openConnection();
+    } catch (const SqliteFailure& failure) {
+        close();
+        throw QuilletError(QuilletError::Kind::Storage, failure.message);
+    }
+}
+
+void SqliteHistoryStore::keepAside(const QString& reason) {
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString aside = m_path + QStringLiteral(".damaged-") + stamp;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const QString from = m_path + QLatin1String(suffix);
+        if (QFile::exists(from))
+            QFile::rename(from, aside + QLatin1String(suffix));
+    }
+    m_notice = QStringLiteral("The history database could not be read (%1). It was kept as %2 "
+                              "and a new, empty history was started.")
+                   .arg(reason, aside);
+    qWarning().noquote() << m_notice;
+}
+
+void SqliteHistoryStore::readAll(const std::function<void(std::string_view)>& visit) {
+    const std::lock_guard lock(m_mutex);
+    if (!m_db)
+        throw QuilletError(QuilletError::Kind::Storage,
+                           QStringLiteral("The history database is not open"));
+    try {
+        readRows(m_db, visit);
+    } catch (const SqliteFailure& failure) {
+        if (!isDamage(failure.code))
+            throw QuilletError(QuilletError::Kind::Storage, failure.message);
+        close();
+        keepAside(failure.message);
+        try {
+            openConnection();
+        } catch (const SqliteFailure& again) {
+            close();
+            throw QuilletError(QuilletError::Kind::Storage, again.message);
+        }
+        throw QuilletError(QuilletError::Kind::Storage, m_notice);
+    }
+}
+
+bool SqliteHistoryStore::legacyImported() const {
+    const std::lock_guard lock(m_mutex);
+    if (!m_db)
+        return false;
+    try {
+        Statement select(m_db, "SELECT 1 FROM meta WHERE key = 'legacy_list_imported'");
+        return select.step();
+    } catch (const SqliteFailure&) {
+        return false;
+    }
+}
+
+QCoro::Task<> SqliteHistoryStore::apply(HistoryChanges changes) {
+    auto write = QtConcurrent::run(
+        &m_writer, [this, changes = std::move(changes)] { return runApply(changes); });
+    const QString error = co_await write;
+    if (!error.isEmpty())
+        throw QuilletError(QuilletError::Kind::Storage, error);
+}
+
+QString SqliteHistoryStore::runApply(const HistoryChanges& changes) {
+    const std::lock_guard lock(m_mutex);
+    if (!m_db)
+        return QStringLiteral("The history database is not open");
+    try {
+        exec(m_db, "BEGIN IMMEDIATE");
+        try {
+            if (changes.removeAll)
+                exec(m_db, "DELETE FROM entries");
+            if (!changes.removals.isEmpty()) {
+                Statement remove(m_db, "DELETE FROM entries WHERE id = ?1");
+                for (const QString& id : changes.removals) {
+                    const QByteArray utf8 = id.toUtf8();
+                    remove.bind(1, std::string_view(utf8.constData(), size_t(utf8.size())));
+                    remove.run();
+                }
+            }
+            if (!changes.upserts.empty()) {
+                Statement upsert(m_db, "INSERT INTO entries(id, item) VALUES(?1, ?2) "
+                                       "ON CONFLICT(id) DO UPDATE SET item = excluded.item");
+                for (const StoredHistoryEntry& entry : changes.upserts) {
+                    const QByteArray id = entry.id.toUtf8();
+                    upsert.bind(1, std::string_view(id.constData(), size_t(id.size())));
+                    upsert.bind(2, entry.json);
+                    upsert.run();
+                }
+            }
+            if (changes.markLegacyImported)
+                exec(m_db, "INSERT OR REPLACE INTO meta(key, value) "
+                           "VALUES('legacy_list_imported', '1')");
+            exec(m_db, "COMMIT");
+        } catch (const SqliteFailure&) {
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    } catch (const SqliteFailure& failure) {
+        return failure.message;
+    }
+    return {};
+}
+
+bool SqliteHistoryStore::readOnly(const QString& path,
+                                  const std::function<void(std::string_view)>& visit) {
+    if (!QFileInfo(path).isFile())
+        return false;
+    sqlite3* db = nullptr;
+    const QByteArray native = QFile::encodeName(path);
+    const int rc = sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    try {
+        if (rc != SQLITE_OK)
+            fail(db, rc, "The history database could not be opened");
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        readRows(db, visit);
+    } catch (const SqliteFailure& failure) {
+        sqlite3_close_v2(db);
+        throw QuilletError(QuilletError::Kind::Storage, failure.message);
+    }
+    sqlite3_close_v2(db);
+    return true;
+}
+
+} // namespace quillet

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "services/HistoryStore.h"
+
+#include <QThreadPool>
+
+#include <mutex>
+
+struct sqlite3;
+
+namespace quillet {
+
+// The history in an SQLite database: WAL, every commit flushed to disk (synchronous FULL),
+// files readable by their owner only. Writes run on a writer thread, one transaction per change;
+// the list's order is the row's position, so a change writes only the rows it touches.
+class SqliteHistoryStore final : public HistoryStore {
+public:
+    explicit SqliteHistoryStore(QString path);
+    ~SqliteHistoryStore() override;
+    SqliteHistoryStore(const SqliteHistoryStore&) = delete;
+    SqliteHistoryStore& operator=(const SqliteHistoryStore&) = delete;
+
+    // Opens the database, creating it when missing. A file that is not a readable history
+    // database is kept aside (renamed with ".damaged-<time>") and a new one started; notice()
+    // then says what was done. Throws a Storage error when no database can be opened at all.
+    void open();
+    const QString& notice() const { return m_notice; }
+    const QString& path() const { return m_path; }
+
+    // A damaged database found while reading is kept aside as open() does; the read then
+    // fails with a Storage error and the store goes on empty.
+    void readAll(const std::function<void(std::string_view json)>& visit) override;
+    bool legacyImported() const override;
+    QCoro::Task<> apply(HistoryChanges changes) override;
+
+    // Reads the database at `path` without changing it, while another process may be writing
+    // it. False when there is no database there; a Storage error when it cannot be read.
+    static bool readOnly(const QString& path,
+                         const std::function<void(std::string_view json)>& visit);
+
+private:
+    void openConnection();
+    void close();
+    void keepAside(const QString& reason);
+    QString runApply(const HistoryChanges& changes);
+
+    QString m_path;
+    sqlite3* m_db = nullptr;
+    mutable std::mutex m_mutex; // the connection is used by one thread at a time
+    QThreadPool m_writer;
+    QString m_notice;
+};
+
+} // namespace quillet

@@ -1,0 +1,59 @@
+#include "FakeHistoryStore.h"
+
+#include "core/QuilletError.h"
+#include "models/ClipboardItem.h"
+
+namespace quillet::testing {
+
+void FakeHistoryStore::readAll(const std::function<void(std::string_view json)>& visit) {
+    if (failReads)
+        throw QuilletError(QuilletError::Kind::Storage, QStringLiteral("read failed"));
+    for (auto it = m_rows.crbegin(); it != m_rows.crend(); ++it)
+        visit(it->second.json);
+}
+
+void FakeHistoryStore::store(const StoredHistoryEntry& entry) {
+    if (const auto at = m_positions.constFind(entry.id); at != m_positions.cend()) {
+        m_rows[*at].json = entry.json;
+        return;
+    }
+    m_positions.insert(entry.id, m_nextPosition);
+    m_rows.emplace(m_nextPosition++, entry);
+}
+
+QCoro::Task<> FakeHistoryStore::apply(HistoryChanges changes) {
+    if (failWrites)
+        throw QuilletError(QuilletError::Kind::Storage, QStringLiteral("write failed"));
+    ++writes;
+    if (changes.removeAll) {
+        m_rows.clear();
+        m_positions.clear();
+    }
+    for (const QString& id : changes.removals) {
+        if (const auto at = m_positions.constFind(id); at != m_positions.cend()) {
+            m_rows.erase(*at);
+            m_positions.erase(at);
+        }
+    }
+    for (const StoredHistoryEntry& entry : changes.upserts)
+        store(entry);
+    m_legacyImported = m_legacyImported || changes.markLegacyImported;
+    co_return;
+}
+
+void FakeHistoryStore::seed(const QStringList& newestFirstJson) {
+    for (auto it = newestFirstJson.crbegin(); it != newestFirstJson.crend(); ++it) {
+        const QByteArray utf8 = it->toUtf8();
+        const std::string json(utf8.constData(), size_t(utf8.size()));
+        store({ClipboardItem::fromJsonText(json).id(), json});
+    }
+}
+
+QStringList FakeHistoryStore::stored() const {
+    QStringList out;
+    for (auto it = m_rows.crbegin(); it != m_rows.crend(); ++it)
+        out << QString::fromStdString(it->second.json);
+    return out;
+}
+
+} // namespace quillet::testing
