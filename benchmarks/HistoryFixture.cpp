@@ -1,5 +1,8 @@
 #include "HistoryFixture.h"
 
+#include "WaitFor.h"
+#include "services/SqliteHistoryStore.h"
+
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -73,6 +76,15 @@ QList<ClipboardItem> makeHistory(int count, const DateTime& now, const QString& 
         items.append(ClipboardItem(std::move(f)));
     }
     return items;
+}
+
+void storeHistory(const QString& path, const QList<ClipboardItem>& items) {
+    SqliteHistoryStore store(path);
+    store.open();
+    HistoryChanges changes;
+    for (auto it = items.crbegin(); it != items.crend(); ++it)
+        changes.upserts.push_back({it->id(), it->storedJsonText()});
+    testing::waitFor(store.apply(std::move(changes)));
 }
 
 } // namespace quillet::bench

@@ -12,4 +12,7 @@ namespace quillet::bench {
 // images, newest first, spread over the last 20 days.
 QList<ClipboardItem> makeHistory(int count, const DateTime& now, const QString& imageFolder);
 
+// Writes the entries (newest first) into the history database at `path`, in one transaction.
+void storeHistory(const QString& path, const QList<ClipboardItem>& items);
+
 } // namespace quillet::bench

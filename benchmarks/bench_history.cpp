@@ -7,6 +7,7 @@
 #include "services/FilePreferencesStore.h"
 #include "services/LaunchAtStartupService.h"
 #include "services/SettingsService.h"
+#include "services/SqliteHistoryStore.h"
 #include "utils/ClipboardItemFilter.h"
 #include "utils/ClipboardSearchSession.h"
 
@@ -23,14 +24,12 @@ namespace {
 
 using Stack = testing::DiskHistoryStack;
 
-// A folder whose stored history holds `count` generated entries.
+// A folder whose history database holds `count` generated entries.
 std::unique_ptr<QTemporaryDir> storedHistory(int count) {
     auto dir = std::make_unique<QTemporaryDir>();
+    bench::storeHistory(dir->path() + QStringLiteral("/history.sqlite3"),
+                        bench::makeHistory(count, SystemClock::instance().now(), dir->path()));
     FilePreferencesStore prefs(dir->path() + QStringLiteral("/prefs"));
-    StoredStringList list;
-    for (const auto& item : bench::makeHistory(count, SystemClock::instance().now(), dir->path()))
-        list.appendWith([&item](std::string& out) { item.appendJsonText(out); });
-    testing::waitFor(prefs.setValue(QStringLiteral("clipboard_items_v1"), std::move(list)));
     testing::waitFor(prefs.setValue(QStringLiteral("clipboard_seed_cleared_v1"), true));
     return dir;
 }
@@ -54,25 +53,26 @@ BENCHMARK(BM_InitializeLoad)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The parts of a load: reading the stored list, and reading its entries.
+// The parts of a load: reading the stored rows, and reading their entries.
 void BM_LoadParts(benchmark::State& state) {
     const auto dir = storedHistory(int(state.range(0)));
-    FilePreferencesStore prefs(dir->path() + QStringLiteral("/prefs"));
+    SqliteHistoryStore store(dir->path() + QStringLiteral("/history.sqlite3"));
+    store.open();
     for (auto _ : state) {
-        const auto list = prefs.stringListValue(QStringLiteral("clipboard_items_v1"));
-        if (state.range(1) == 0) {
-            benchmark::DoNotOptimize(list->size());
-            continue;
-        }
         QList<ClipboardItem> items;
-        items.reserve(list->size());
-        list->forEach(
-            [&items](std::string_view text) { items.append(ClipboardItem::fromJsonText(text)); });
+        size_t bytes = 0;
+        store.readAll([&](std::string_view text) {
+            if (state.range(1) == 0)
+                bytes += text.size();
+            else
+                items.append(ClipboardItem::fromJsonText(text));
+        });
+        benchmark::DoNotOptimize(bytes);
         state.PauseTiming();
         items.clear();
         state.ResumeTiming();
     }
-    state.SetLabel(state.range(1) == 0 ? "map the stored list" : "map and read every entry");
+    state.SetLabel(state.range(1) == 0 ? "read the stored rows" : "read and parse every entry");
 }
 BENCHMARK(BM_LoadParts)
     ->ArgsProduct({{100'000}, {0, 1}})
@@ -92,6 +92,7 @@ void BM_AddFromLocalClipboard(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AddFromLocalClipboard)
+    ->Arg(1'000)
     ->Arg(10'000)
     ->Arg(100'000)
     ->Unit(benchmark::kMillisecond)

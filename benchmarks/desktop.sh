@@ -6,7 +6,7 @@
 set -euo pipefail
 quillet=$1 seed=$2 idle=$3 copies=$4
 export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
-items="$XDG_CONFIG_HOME/quillet/preferences"
+database="$XDG_DATA_HOME/quillet/history.sqlite3"
 
 ticks() { # utime + stime of the process, in clock ticks
   awk '{print $14 + $15}' "/proc/$1/stat"
@@ -38,8 +38,23 @@ awk -v t="$((t1 - t0))" -v hz="$hz" -v s="$((s1 - s0))" -v d="$idle" \
   'BEGIN {printf "cpu %.3f %% of one core, %.1f wakeups/s\n", 100 * t / hz / d, s / d}'
 stop
 
+median() { sort -n | awk '{a[NR] = $1} END {printf "median %d ms, min %d ms, max %d ms (n=%d)", a[int((NR + 1) / 2)], a[1], a[NR], NR}'; }
+
+echo "== start until \"quillet toggle\" answers, 10,000 stored entries"
+"$seed" 10000 >/dev/null
+starts=()
+for _ in 1 2 3 4 5; do
+  t0=$(date +%s%N)
+  "$quillet" >"$HOME/start.log" 2>&1 &
+  until "$quillet" toggle >/dev/null 2>&1; do :; done
+  t1=$(date +%s%N)
+  starts+=($(((t1 - t0) / 1000000)))
+  pid=$(pgrep -n -x quillet)
+  stop
+done
+echo "start->toggle $(printf '%s\n' "${starts[@]}" | median)"
+
 echo "== resident memory after start with 10,000 stored entries"
-"$seed" 10000
 start
 sleep 2
 echo "rss $(awk '/VmRSS/ {print $2, $3}' /proc/"$pid"/status) (after start)"
@@ -48,17 +63,17 @@ sleep 1
 echo "rss $(awk '/VmRSS/ {print $2, $3}' /proc/"$pid"/status) (window shown)"
 
 echo "== copy to stored entry, $copies copies"
-file=$(ls "$items" | grep clipboard_items_v1 | head -n1)
 samples=()
 for i in $(seq 1 "$copies"); do
   text="bench copy $i $RANDOM"
   t0=$(date +%s%N)
   printf '%s' "$text" | xclip -selection clipboard
-  until grep -aq "$text" "$items/$file" 2>/dev/null; do sleep 0.005; done
+  # Committed means in the write-ahead log (or, after a checkpoint, in the database itself).
+  until grep -aqs "$text" "$database-wal" "$database"; do sleep 0.005; done
   t1=$(date +%s%N)
   samples+=($(((t1 - t0) / 1000000)))
   sleep 0.$((RANDOM % 5))
 done
-printf '%s\n' "${samples[@]}" | sort -n | awk '{a[NR] = $1} END {printf "copy->disk median %d ms, min %d ms, max %d ms (n=%d)\n", a[int((NR + 1) / 2)], a[1], a[NR], NR}'
+echo "copy->disk $(printf '%s\n' "${samples[@]}" | median)"
 stop
 grep -E 'Maximum resident|Elapsed|Percent of CPU' "$HOME/run.log" | sed 's/^\s*/time -v: /'

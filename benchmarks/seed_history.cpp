@@ -1,13 +1,13 @@
-// Writes a realistic stored history of N entries into the preferences of $XDG_CONFIG_HOME, for
+// Writes a realistic stored history of N entries into the history database of $XDG_DATA_HOME, for
 // measuring the whole program with a history of that size.
 #include "HistoryFixture.h"
 #include "WaitFor.h"
 #include "core/AppPaths.h"
 #include "core/SystemClock.h"
 #include "services/FilePreferencesStore.h"
-#include "services/StoredStringList.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 
 using namespace quillet;
@@ -17,11 +17,10 @@ int main(int argc, char** argv) {
     const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 10000;
     const QList<ClipboardItem> items =
         bench::makeHistory(count, SystemClock::instance().now(), AppPaths::imageFolder());
-    StoredStringList list;
-    for (const ClipboardItem& item : items)
-        list.append(item.toJsonText());
+    QFile::remove(AppPaths::historyDatabase());
+    bench::storeHistory(AppPaths::historyDatabase(), items);
     FilePreferencesStore store(AppPaths::preferencesDir());
-    testing::waitFor(store.setValue(QStringLiteral("clipboard_items_v1"), std::move(list)));
+    testing::waitFor(store.setValue(QStringLiteral("clipboard_seed_cleared_v1"), true));
     QTextStream(stdout) << "stored " << items.size() << " entries\n";
     return 0;
 }

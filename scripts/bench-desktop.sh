@@ -3,7 +3,10 @@
 # Optional arguments: idle seconds (60), number of copies (25).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake --build --preset dev --target quillet quillet_seed_history >/dev/null
+# PRESET=ci measures the tree the tests built instead of the dev one.
+preset=${PRESET:-dev}
+[ -d "build/$preset" ] || cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" --target quillet quillet_seed_history >/dev/null
 exec tests/securestore/run-with-keyring.sh tests/x11/run-with-display.sh \
-  "$PWD/benchmarks/desktop.sh" "$PWD/build/dev/src/app/quillet" \
-  "$PWD/build/dev/benchmarks/quillet_seed_history" "${1:-60}" "${2:-25}"
+  "$PWD/benchmarks/desktop.sh" "$PWD/build/$preset/src/app/quillet" \
+  "$PWD/build/$preset/benchmarks/quillet_seed_history" "${1:-60}" "${2:-25}"

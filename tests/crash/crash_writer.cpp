@@ -18,7 +18,10 @@ int main(int argc, char** argv) {
     auto& repo = stack.repo;
 
     const QString filler(1500, QLatin1Char('x'));
-    for (qsizetype n = repo.items().size() + 1;; ++n) {
+    qsizetype own = 0; // entries this writer made before; others may come from an import
+    for (const ClipboardItem& item : repo.items())
+        own += item.id().startsWith(QStringLiteral("entry-")) ? 1 : 0;
+    for (qsizetype n = own + 1;; ++n) {
         const QString id = QStringLiteral("entry-%1").arg(n);
         ClipboardItem item({.id = id,
                             .createdAt = SystemClock::instance().now(),
