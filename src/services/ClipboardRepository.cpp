@@ -203,7 +203,13 @@ QCoro::Task<> ClipboardRepository::clearLegacySeedData() {
     }
 }
 
+QList<ClipboardItem> ClipboardRepository::items() const {
+    ensureNumbered();
+    return m_items;
+}
+
 std::optional<ClipboardItem> ClipboardRepository::itemById(const QString& id) const {
+    ensureNumbered();
     for (const ClipboardItem& item : m_items) {
         if (item.id() == id)
             return item;
@@ -212,6 +218,7 @@ std::optional<ClipboardItem> ClipboardRepository::itemById(const QString& id) co
 }
 
 QList<ClipboardItem> ClipboardRepository::itemsForCategory(const QString& categoryId) const {
+    ensureNumbered();
     QList<ClipboardItem> result;
     const bool history = categoryId == ClipboardCategory::historyId();
     for (const ClipboardItem& item : m_items) {
@@ -241,7 +248,7 @@ bool ClipboardRepository::isDuplicate(const ClipboardItem& item) const {
 QCoro::Task<> ClipboardRepository::addFromLocalClipboard(ClipboardItem item) {
     if (isDuplicate(item))
         co_return;
-    const ClipboardItem stamped = item.copyWith({.originDeviceId = m_deviceId});
+    const ClipboardItem stamped = item.copyWith({.index = 1, .originDeviceId = m_deviceId});
     m_items.prepend(stamped);
     reindex();
     publish(m_items.first());
@@ -341,7 +348,9 @@ QCoro::Task<> ClipboardRepository::applyRetention(qint64 days) {
     co_await persistAndNotify(std::move(changes));
 }
 
-void ClipboardRepository::reindex() {
+void ClipboardRepository::ensureNumbered() const {
+    if (!std::exchange(m_numberingStale, false))
+        return;
     for (qsizetype i = 0; i < m_items.size(); ++i) {
         if (m_items.at(i).index() != i + 1)
             m_items[i] = m_items.at(i).copyWith({.index = i + 1});

@@ -37,7 +37,7 @@ public:
     QCoro::Task<> initialize();
     bool isLoaded() const { return m_loaded; }
 
-    QList<ClipboardItem> items() const { return m_items; }
+    QList<ClipboardItem> items() const;
     const std::optional<QString>& deviceId() const { return m_deviceId; }
     const QString& imageFolder() const { return m_imageFolder; }
     std::optional<ClipboardItem> itemById(const QString& id) const;
@@ -86,7 +86,10 @@ private:
     QCoro::Task<> clearLegacySeedData();
     QCoro::Task<> updateItem(QString id, std::function<ClipboardItem(const ClipboardItem&)> change);
     bool isDuplicate(const ClipboardItem& item) const;
-    void reindex();
+    // Marks the numbering stale; it is brought up to date when entries are next handed out, so
+    // that a capture does not renumber the whole history.
+    void reindex() { m_numberingStale = true; }
+    void ensureNumbered() const;
     void publish(const ClipboardItem& item);
     QCoro::Task<> persist(HistoryChanges changes);
     QCoro::Task<> persistAndNotify(HistoryChanges changes);
@@ -99,7 +102,8 @@ private:
     BoardRepository& m_boards;
     const Clock& m_clock;
     QString m_imageFolder;
-    QList<ClipboardItem> m_items;
+    mutable QList<ClipboardItem> m_items;
+    mutable bool m_numberingStale = false;
     std::optional<QString> m_deviceId;
     bool m_loaded = false;
     bool m_initializing = false;
