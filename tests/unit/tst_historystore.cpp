@@ -1,0 +1,198 @@
+// The history database: the list's order kept by position, damaged files kept aside, the
+// import of the earlier list, files private to their owner.
+#include "DiskHistoryStack.h"
+#include "FakeHistoryStack.h"
+#include "core/QuilletError.h"
+#include "services/SqliteHistoryStore.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quillet;
+using namespace quillet::testing;
+
+Q_DECLARE_METATYPE(HistoryChanges)
+
+namespace {
+
+const DateTime kNow = *DateTime::parseIso(std::string_view("2024-06-01T12:00:00.000Z"));
+
+StoredHistoryEntry row(const char* id, const char* body = "x") {
+    return {QString::fromLatin1(id), std::string("{\"id\":\"") + id + "\",\"v\":\"" + body + "\"}"};
+}
+
+// The stored rows as "id:v", newest first.
+QStringList rows(SqliteHistoryStore& store) {
+    QStringList out;
+    store.readAll([&out](std::string_view json) {
+        const QString text = QString::fromUtf8(json.data(), qsizetype(json.size()));
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("\"id\":\"(\\w+)\",\"v\":\"(\\w+)\"")).match(text);
+        out << m.captured(1) + QLatin1Char(':') + m.captured(2);
+    });
+    return out;
+}
+
+ClipboardItem text(const QString& id) {
+    return ClipboardItem({.id = id, .createdAt = kNow.toLocal(), .text = id});
+}
+
+} // namespace
+
+class TestHistoryStore final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void changesKeepTheOrder_data() {
+        QTest::addColumn<HistoryChanges>("change");
+        QTest::addColumn<QStringList>("expected");
+        // Starting from c, b, a (newest first).
+        QTest::newRow("new entries go in front, the last one first")
+            << HistoryChanges{.upserts = {row("d"), row("e")}}
+            << QStringList{"e:x", "d:x", "c:x", "b:x", "a:x"};
+        QTest::newRow("a stored entry is replaced where it stands")
+            << HistoryChanges{.upserts = {row("b", "pinned")}}
+            << QStringList{"c:x", "b:pinned", "a:x"};
+        QTest::newRow("removed, then stored again: in front")
+            << HistoryChanges{.removals = {"a"}, .upserts = {row("a", "back")}}
+            << QStringList{"a:back", "c:x", "b:x"};
+        QTest::newRow("removing the newest frees no place in front")
+            << HistoryChanges{.removals = {"c", "missing"}, .upserts = {row("f")}}
+            << QStringList{"f:x", "b:x", "a:x"};
+        QTest::newRow("everything removed first")
+            << HistoryChanges{.removeAll = true, .upserts = {row("z")}} << QStringList{"z:x"};
+    }
+    void changesKeepTheOrder() {
+        QFETCH(HistoryChanges, change);
+        QFETCH(QStringList, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("h.sqlite3"));
+        {
+            SqliteHistoryStore store(path);
+            store.open();
+            testing::waitFor(store.apply({.upserts = {row("a"), row("b"), row("c")}}));
+            testing::waitFor(store.apply(change));
+        }
+        SqliteHistoryStore reopened(path);
+        reopened.open();
+        QCOMPARE(rows(reopened), expected);
+        QVERIFY(reopened.notice().isEmpty());
+    }
+
+    void filesAreOwnerOnly() {
+        QTemporaryDir dir;
+        SqliteHistoryStore store(dir.filePath(QStringLiteral("data/h.sqlite3")));
+        store.open();
+        testing::waitFor(store.apply({.upserts = {row("a")}}));
+        for (const char* suffix : {"", "-wal"}) {
+            const QString file = store.path() + QLatin1String(suffix);
+            QVERIFY2(QFile::exists(file), suffix);
+            QCOMPARE(QFile::permissions(file) & ~(QFile::ReadOwner | QFile::WriteOwner |
+                                                  QFile::ReadUser | QFile::WriteUser),
+                     QFile::Permissions());
+        }
+        QCOMPARE(QFile::permissions(dir.filePath(QStringLiteral("data"))) & QFile::ReadOther,
+                 QFile::Permissions());
+    }
+
+    // A file that is not a history database, or one damaged inside, is kept aside byte for
+    // byte; the program starts with a new, empty history and says what it did.
+    void damagedDatabaseIsKeptAside_data() {
+        QTest::addColumn<bool>("damageInside");
+        QTest::newRow("not a database at all") << false;
+        QTest::newRow("pages damaged inside") << true;
+    }
+    void damagedDatabaseIsKeptAside() {
+        QFETCH(bool, damageInside);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("history.sqlite3"));
+        if (damageInside) {
+            {
+                DiskHistoryStack stack(dir.path());
+                stack.start();
+                for (int i = 0; i < 300; ++i)
+                    testing::waitFor(stack.repo.addFromLocalClipboard(
+                        text(QStringLiteral("entry-%1").arg(i) + QString(400, QLatin1Char('y')))));
+            }
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.size() > 8 * 4096);
+            for (qint64 page = 1; page * 4096 < file.size(); page += 2) {
+                file.seek(page * 4096 + 8);
+                file.write(QByteArray(64, '\xA5'));
+            }
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("my history, written by something else\n").repeated(200));
+        }
+        QFile original(path);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray bytes = original.readAll();
+        original.close();
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                               "The history database could not be read.*kept")));
+        if (damageInside) // found while reading: the load says it started empty
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("starting empty")));
+        DiskHistoryStack stack(dir.path());
+        stack.start();
+        QVERIFY(stack.repo.isLoaded());
+        QVERIFY(stack.repo.items().isEmpty());
+        QVERIFY2(stack.history.notice().contains(QStringLiteral("kept as")),
+                 qPrintable(stack.history.notice()));
+        const QStringList aside =
+            QDir(dir.path()).entryList({QStringLiteral("history.sqlite3.damaged-*")});
+        QCOMPARE(aside.filter(QRegularExpression(QStringLiteral("damaged-[0-9-]+$"))).size(), 1);
+        QFile kept(
+            dir.filePath(aside.filter(QRegularExpression(QStringLiteral("[0-9]$"))).first()));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), bytes);
+
+        // The new database takes captures and keeps them.
+        testing::waitFor(stack.repo.addFromLocalClipboard(text(QStringLiteral("after"))));
+        SqliteHistoryStore again(path);
+        again.open();
+        QStringList ids;
+        again.readAll(
+            [&ids](std::string_view json) { ids << ClipboardItem::fromJsonText(json).id(); });
+        QCOMPARE(ids, QStringList{"after"});
+    }
+
+    // The earlier list moves in once; after a crash between the import's commit and the
+    // removal of the list, the next start only removes it.
+    void earlierListIsImportedOnce() {
+        FakeHistoryStack f(kNow);
+        const QStringList earlier{QString::fromStdString(text(QStringLiteral("b")).toJsonText()),
+                                  QString::fromStdString(text(QStringLiteral("a")).toJsonText())};
+        f.prefs.seedStrings(QStringLiteral("clipboard_items_v1"), earlier);
+        testing::waitFor(f.repo.initialize());
+        QCOMPARE(f.ids(), QStringList({"b", "a"}));
+        QCOMPARE(f.history.stored().size(), 2);
+        QVERIFY(f.history.legacyImported());
+        QVERIFY(!f.prefs.contains(QStringLiteral("clipboard_items_v1")));
+        QCOMPARE(f.history.writes, 1);
+
+        FakeHistoryStack later(kNow);
+        later.history = f.history;
+        later.prefs.seedStrings(QStringLiteral("clipboard_items_v1"), earlier);
+        testing::waitFor(later.repo.initialize());
+        QCOMPARE(later.ids(), QStringList({"b", "a"}));
+        QCOMPARE(later.history.writes, 1);
+        QVERIFY(!later.prefs.contains(QStringLiteral("clipboard_items_v1")));
+
+        // An import that cannot be written leaves the list where it is, and shows it.
+        FakeHistoryStack failing(kNow);
+        failing.prefs.seedStrings(QStringLiteral("clipboard_items_v1"), earlier);
+        failing.history.failWrites = true;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be imp")));
+        testing::waitFor(failing.repo.initialize());
+        QCOMPARE(failing.ids(), QStringList({"b", "a"}));
+        QVERIFY(failing.prefs.contains(QStringLiteral("clipboard_items_v1")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHistoryStore)
+#include "tst_historystore.moc"
