@@ -110,6 +110,8 @@ QCoro::Task<> DesktopApp::startUp() {
     if (!s.tray.install())
         qInfo().noquote() << "No system tray on this desktop; \"quillet toggle\" and the global "
                              "shortcut open the clipboard.";
+    else if (!s.history.notice().isEmpty())
+        s.tray.notify(QStringLiteral("Quillet history"), s.history.notice());
     qInfo().noquote() << QStringLiteral("Quillet is running: %1 entries, %2 boards")
                              .arg(s.clipboard.items().size())
                              .arg(s.boards.boards().size());

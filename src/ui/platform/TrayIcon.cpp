@@ -62,6 +62,11 @@ bool TrayIcon::install() {
     return true;
 }
 
+void TrayIcon::notify(const QString& title, const QString& text) {
+    if (m_icon)
+        m_icon->showMessage(title, text, QSystemTrayIcon::Warning);
+}
+
 void TrayIcon::request(const QString& method) {
     [](LocalMenuBarChannel& channel, QString name) -> QCoro::Task<> {
         try {

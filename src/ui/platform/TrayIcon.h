@@ -17,6 +17,8 @@ public:
 
     // False when the desktop has no tray; the program then runs without an icon.
     bool install();
+    // A message from the icon (a desktop notification); nothing when there is no tray.
+    void notify(const QString& title, const QString& text);
 
 private:
     void request(const QString& method);
