@@ -69,6 +69,33 @@ ClipboardItem readItem(const JsonFieldReader& in) {
     return ClipboardItem(std::move(f));
 }
 
+// The hash of three consecutive UTF-16 units (Latin-1 bytes are the same values).
+constexpr quint32 trigramHash(quint32 a, quint32 b, quint32 c) {
+    const quint32 h = a * 0x9E3779B1u ^ (b * 0x85EBCA77u + 0x27D4EB2Fu) ^ c * 0xC2B2AE3Du;
+    return h ^ (h >> 15);
+}
+
+// Calls `visit` with the hash of every trigram of the units.
+template <typename Unit, typename Visit>
+void forEachTrigram(const Unit* units, qsizetype count, Visit&& visit) {
+    for (qsizetype i = 2; i < count; ++i)
+        visit(trigramHash(quint32(units[i - 2]), quint32(units[i - 1]), quint32(units[i])));
+}
+
+// About four bits per trigram, from 64 to 4,096 bits.
+template <typename Unit> std::vector<quint64> trigramBitsOf(const Unit* units, qsizetype count) {
+    size_t bits = 64;
+    while (bits < 4096 && bits < size_t(count) * 4)
+        bits *= 2;
+    std::vector<quint64> words(bits / 64);
+    const quint32 mask = quint32(bits - 1);
+    forEachTrigram(units, count, [&words, mask](quint32 h) {
+        const quint32 bit = h & mask;
+        words[bit / 64] |= quint64(1) << (bit % 64);
+    });
+    return words;
+}
+
 QString plural(qint64 n, const char* unit) {
     return QStringLiteral("%1 %2%3 ago")
         .arg(n)
@@ -88,6 +115,8 @@ ClipboardSearchQuery::ClipboardSearchQuery(QStringView query)
     }
     if (fits)
         m_latin1 = m_lowered.toLatin1();
+    forEachTrigram(m_lowered.utf16(), m_lowered.size(),
+                   [this](quint32 h) { m_trigrams.push_back(h); });
 }
 
 ClipboardItem::ClipboardItem(ClipboardItemFields fields)
@@ -250,6 +279,10 @@ const ClipboardItem::SearchText& ClipboardItem::searchText() const {
         if (fits) {
             search.latin1 = search.wide.toLatin1();
             search.wide.clear();
+            search.trigramBits = trigramBitsOf(
+                reinterpret_cast<const uchar*>(search.latin1->constData()), search.latin1->size());
+        } else {
+            search.trigramBits = trigramBitsOf(search.wide.utf16(), search.wide.size());
         }
         m_data->search = std::move(search);
     });
@@ -259,8 +292,8 @@ const ClipboardItem::SearchText& ClipboardItem::searchText() const {
 void ClipboardItem::prefetchSearch() const {
     const Data* data = m_data.get();
     __builtin_prefetch(data);
-    if (data->searchReady.load(std::memory_order_relaxed) && data->search.latin1)
-        __builtin_prefetch(data->search.latin1->constData());
+    if (data->searchReady.load(std::memory_order_relaxed))
+        __builtin_prefetch(data->search.trigramBits.data());
 }
 
 bool ClipboardItem::matchesSearch(QStringView query) const {
@@ -271,6 +304,12 @@ bool ClipboardItem::matchesSearch(const ClipboardSearchQuery& query) const {
     if (query.isEmpty())
         return true;
     const SearchText& s = searchText();
+    const quint32 mask = quint32(s.trigramBits.size() * 64 - 1);
+    for (const quint32 h : query.trigrams()) {
+        const quint32 bit = h & mask;
+        if (!(s.trigramBits[bit / 64] & (quint64(1) << (bit % 64))))
+            return false;
+    }
     if (s.latin1) {
         if (!query.latin1())
             return false;

@@ -56,10 +56,13 @@ public:
     const QString& lowered() const { return m_lowered; }
     // The query in Latin-1 when every character fits, for the byte search.
     const std::optional<QByteArray>& latin1() const { return m_latin1; }
+    // Hashes of every three consecutive characters; an entry lacking one cannot match.
+    const std::vector<quint32>& trigrams() const { return m_trigrams; }
 
 private:
     QString m_lowered;
     std::optional<QByteArray> m_latin1;
+    std::vector<quint32> m_trigrams;
 };
 
 // One entry of the clipboard history: immutable, cheap to copy. Re-numbering an entry shares
@@ -117,6 +120,9 @@ private:
         std::string tail; // after the index, to the closing brace
     };
     struct SearchText {
+        // Bits set for the hashes of the lower-cased text's trigrams (a power of two of them):
+        // a query whose trigram's bit is clear cannot match, without reading the text.
+        std::vector<quint64> trigramBits;
         std::optional<QByteArray> latin1; // set when every character fits Latin-1
         QString wide;
     };

@@ -3,6 +3,7 @@
 #include "utils/ClipboardItemFilter.h"
 #include "utils/ClipboardSearchSession.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
@@ -298,6 +299,64 @@ private Q_SLOTS:
         QCOMPARE(texts(session.filter(items, true, u"alpha")),
                  texts(filterClipboardItems(items, true, u"alpha")));
         QCOMPARE(session.filter(items, false, u"alpha").size(), items.size());
+    }
+
+    // A large random history in mixed scripts and cases: the indexed search answers every query
+    // exactly as the plain definition (the lower-cased fields, joined by spaces, contain the
+    // lower-cased, trimmed query).
+    void indexedSearchEqualsThePlainFilter() {
+        QRandomGenerator rng(7);
+        const QStringList pieces{"a", "b", "ab", "Ab",   "cl", "CLIP", "board", "é", "É", "ß", "ẞ",
+                                 "σ", "Σ", "ς",  "日本", "😀",  " ",    "\n",    "-", "İ", "K"};
+        const auto randomText = [&](int maxPieces) {
+            QString out;
+            const int n = int(rng.bounded(maxPieces + 1));
+            for (int i = 0; i < n; ++i)
+                out += pieces[int(rng.bounded(pieces.size()))];
+            return out;
+        };
+        QList<ClipboardItem> items;
+        QStringList plain; // the definition, per entry
+        for (int i = 0; i < 20000; ++i) {
+            ClipboardItemFields f;
+            f.id = QString::number(i);
+            f.type = ClipboardItemType(rng.bounded(3));
+            f.sourceApp = randomText(2);
+            f.text = randomText(40);
+            if (rng.bounded(3) == 0)
+                f.url = randomText(6);
+            f.metadata = randomText(3);
+            const ClipboardItem item(std::move(f));
+            QStringList parts;
+            for (const auto* part : {&item.text(), &item.url(), &item.metadata(), &item.preview()})
+                if (*part)
+                    parts << **part;
+            parts << item.sourceApp() << clipboardItemTypeName(item.type());
+            plain << parts.join(QLatin1Char(' ')).toLower();
+            items << item;
+        }
+        for (int q = 0; q < 300; ++q) {
+            QString query = randomText(q % 7 + 1);
+            if (q % 3 == 0) { // a piece of a stored text, in another case
+                const QString& source = *items[int(rng.bounded(items.size()))].text();
+                const int at = source.isEmpty() ? 0 : int(rng.bounded(source.size()));
+                query = source.mid(at, int(rng.bounded(1, 12)));
+                query = q % 2 ? query.toUpper() : query;
+            }
+            const QString lowered = query.trimmed().toLower();
+            QStringList expected;
+            for (qsizetype i = 0; i < items.size(); ++i)
+                if (plain[i].contains(lowered))
+                    expected << items[i].id();
+            QStringList found;
+            for (const ClipboardItem& item : filterClipboardItems(items, true, query))
+                found << item.id();
+            QVERIFY2(found == expected, qPrintable(QStringLiteral("query \"%1\": %2 found, %3 "
+                                                                  "expected")
+                                                       .arg(query)
+                                                       .arg(found.size())
+                                                       .arg(expected.size())));
+        }
     }
 
     void filterKeepsOrderAndReturnsInputWhenIdle() {
