@@ -88,6 +88,13 @@ QCoro::Task<> DesktopApp::startUp() {
     BiometricAuthService::install(&s.biometrics);
     SyncEngine::install(&s.sync);
     SupabaseInitializer::setEnvironment({&s.secureStore, &SystemClock::instance(), {}});
+    // The history is read while settings, boards and the keyring are.
+    try {
+        s.history.open();
+    } catch (const QuilletError& e) {
+        qWarning().noquote() << "The history database could not be opened:" << e.message();
+    }
+    s.clipboard.beginLoading();
 
     co_await s.settings.load();
     try {
@@ -96,11 +103,6 @@ QCoro::Task<> DesktopApp::startUp() {
         qWarning().noquote() << "Launch at login could not be applied:" << e.what();
     }
     co_await s.boards.initialize();
-    try {
-        s.history.open();
-    } catch (const QuilletError& e) {
-        qWarning().noquote() << "The history database could not be opened:" << e.message();
-    }
     co_await s.clipboard.initialize();
     co_await s.sync.initialize();
     co_await s.monitor.start();

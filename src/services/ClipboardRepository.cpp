@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <QCoro/QCoroFuture>
+
 #include <algorithm>
 
 namespace quillet {
@@ -78,13 +80,25 @@ ClipboardRepository::ClipboardRepository(HistoryStore& history, PreferencesStore
     , m_imageFolder(std::move(imageFolder)) {
 }
 
+ClipboardRepository::~ClipboardRepository() {
+    if (m_loading)
+        m_loading->waitForFinished(); // the reader uses this object
+}
+
+void ClipboardRepository::beginLoading() {
+    if (!m_loading && !m_loaded)
+        m_loading = QtConcurrent::run([this] { return readStored(); });
+}
+
 QCoro::Task<> ClipboardRepository::initialize() {
     if (m_loaded || m_initializing)
         co_return;
     m_initializing = true;
     PrivateFiles::makeFolder(m_imageFolder);
+    beginLoading();
     co_await obtainDeviceId();
-    loadItems();
+    auto loading = *std::exchange(m_loading, std::nullopt);
+    adoptLoaded(co_await loading);
     co_await importLegacyList();
     co_await clearLegacySeedData();
     connect(&m_settings, &SettingsService::changed, this,
@@ -116,16 +130,24 @@ QCoro::Task<> ClipboardRepository::obtainDeviceId() {
     }
 }
 
-void ClipboardRepository::loadItems() {
+ClipboardRepository::Loaded ClipboardRepository::readStored() {
     EntryReader reader;
     try {
         m_history.readAll(std::ref(reader));
     } catch (const QuilletError& e) {
-        qWarning().noquote() << "Stored history could not be read; starting empty:" << e.message();
+        return Loaded{{}, 0, e.message()};
+    }
+    return Loaded{std::move(reader.items), reader.unreadable, std::nullopt};
+}
+
+void ClipboardRepository::adoptLoaded(Loaded loaded) {
+    if (loaded.error) {
+        qWarning().noquote() << "Stored history could not be read; starting empty:"
+                             << *loaded.error;
         return;
     }
-    reader.reportUnreadable();
-    m_items = std::move(reader.items);
+    EntryReader{{}, loaded.unreadable}.reportUnreadable();
+    m_items = std::move(loaded.items);
     reindex();
     // The first search would otherwise build every entry's search text while the user types.
     (void)QtConcurrent::run([items = m_items] {

@@ -5,6 +5,7 @@
 #include "models/ClipboardItem.h"
 
 #include <QCoro/QCoroTask>
+#include <QFuture>
 #include <QList>
 #include <QObject>
 
@@ -34,6 +35,11 @@ public:
                         BoardRepository& boards, const Clock& clock, QString imageFolder,
                         QObject* parent = nullptr);
 
+    ~ClipboardRepository() override;
+
+    // Starts reading the stored history on a worker thread, so that start-up's other steps run
+    // meanwhile; initialize() starts it when nobody did.
+    void beginLoading();
     QCoro::Task<> initialize();
     bool isLoaded() const { return m_loaded; }
 
@@ -81,7 +87,14 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> obtainDeviceId();
-    void loadItems();
+    struct Loaded {
+        QList<ClipboardItem> items;
+        int unreadable = 0;
+        std::optional<QString> error;
+    };
+    Loaded readStored();
+    void adoptLoaded(Loaded loaded);
+    void loadItems() { adoptLoaded(readStored()); }
     QCoro::Task<> importLegacyList();
     QCoro::Task<> clearLegacySeedData();
     QCoro::Task<> updateItem(QString id, std::function<ClipboardItem(const ClipboardItem&)> change);
@@ -108,6 +121,7 @@ private:
     bool m_loaded = false;
     bool m_initializing = false;
     bool m_writeFailureLogged = false;
+    std::optional<QFuture<Loaded>> m_loading;
 };
 
 } // namespace quillet
