@@ -36,8 +36,6 @@
 #include <QDebug>
 #include <QPointer>
 
-#include <malloc.h>
-
 namespace quillet {
 
 struct DesktopApp::Services {
@@ -119,9 +117,6 @@ QCoro::Task<> DesktopApp::startUp() {
     qInfo().noquote() << QStringLiteral("Quillet is running: %1 entries, %2 boards")
                              .arg(s.clipboard.items().size())
                              .arg(s.boards.boards().size());
-    // Loading parsed the history on worker threads, whose freed scratch memory the allocator
-    // would otherwise keep.
-    ::malloc_trim(0);
     Q_EMIT started();
 }
 
