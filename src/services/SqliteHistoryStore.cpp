@@ -157,8 +157,13 @@ void SqliteHistoryStore::open() {
         close();
         if (!isDamage(failure.code) && (failure.code & 0xFF) != SQLITE_ERROR)
             throw QuilletError(QuilletError::Kind::Storage, failure.message);
-        keepAside(failure.message);
+        startOver(failure.message);
     }
+}
+
+void SqliteHistoryStore::startOver(const QString& reason) {
+    close();
+    keepAside(reason);
     try {
         openConnection();
     } catch (const SqliteFailure& failure) {
@@ -191,14 +196,7 @@ void SqliteHistoryStore::readAll(const std::function<void(std::string_view)>& vi
     } catch (const SqliteFailure& failure) {
         if (!isDamage(failure.code))
             throw QuilletError(QuilletError::Kind::Storage, failure.message);
-        close();
-        keepAside(failure.message);
-        try {
-            openConnection();
-        } catch (const SqliteFailure& again) {
-            close();
-            throw QuilletError(QuilletError::Kind::Storage, again.message);
-        }
+        startOver(failure.message);
         throw QuilletError(QuilletError::Kind::Storage, m_notice);
     }
 }

@@ -42,6 +42,8 @@ private:
     void openConnection();
     void close();
     void keepAside(const QString& reason);
+    // Keeps the damaged database aside and starts a new one; a Storage error when that fails.
+    void startOver(const QString& reason);
     QString runApply(const HistoryChanges& changes);
 
     QString m_path;
