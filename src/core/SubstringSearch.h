@@ -11,4 +11,11 @@ bool containsBytes(std::string_view haystack, std::string_view needle);
 // The position of the first occurrence, or std::string_view::npos.
 size_t findBytes(std::string_view haystack, std::string_view needle);
 
+// Case-insensitive search of Latin-1 text: whether `haystack`, lower-cased character by character
+// (as QChar::toLower does for Latin-1), contains `loweredNeedle`, which must already be lower
+// case. Nothing is copied; candidates are found sixteen or thirty-two positions at a time.
+bool containsFoldedLatin1(std::string_view haystack, std::string_view loweredNeedle);
+// The lower-case form of a Latin-1 character (itself when it has none in Latin-1).
+unsigned char foldLatin1(unsigned char c);
+
 } // namespace quillet

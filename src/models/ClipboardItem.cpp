@@ -4,30 +4,15 @@
 #include "core/JsonEscape.h"
 #include "core/JsonFieldReader.h"
 #include "core/QuilletError.h"
-#include "core/SubstringSearch.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstring>
-#include <mutex>
 
 namespace quillet {
 namespace {
 
 constexpr qint64 kMicrosPerMinute = 60'000'000LL;
-
-// Runs `fill` once per flag, whichever thread gets there first; cheap once the flag is set
-// (std::call_once is not: it takes the slow path on every call).
-template <typename Fill> void fillOnce(std::atomic<bool>& ready, Fill&& fill) {
-    if (ready.load(std::memory_order_acquire))
-        return;
-    static std::mutex mutex;
-    const std::lock_guard lock(mutex);
-    if (ready.load(std::memory_order_relaxed))
-        return;
-    fill();
-    ready.store(true, std::memory_order_release);
-}
 
 void appendMember(std::string& out, const char* key, const QString& value) {
     out.push_back(',');
@@ -69,33 +54,6 @@ ClipboardItem readItem(const JsonFieldReader& in) {
     return ClipboardItem(std::move(f));
 }
 
-// The hash of three consecutive UTF-16 units (Latin-1 bytes are the same values).
-constexpr quint32 trigramHash(quint32 a, quint32 b, quint32 c) {
-    const quint32 h = a * 0x9E3779B1u ^ (b * 0x85EBCA77u + 0x27D4EB2Fu) ^ c * 0xC2B2AE3Du;
-    return h ^ (h >> 15);
-}
-
-// Calls `visit` with the hash of every trigram of the units.
-template <typename Unit, typename Visit>
-void forEachTrigram(const Unit* units, qsizetype count, Visit&& visit) {
-    for (qsizetype i = 2; i < count; ++i)
-        visit(trigramHash(quint32(units[i - 2]), quint32(units[i - 1]), quint32(units[i])));
-}
-
-// About four bits per trigram, from 64 to 4,096 bits.
-template <typename Unit> std::vector<quint64> trigramBitsOf(const Unit* units, qsizetype count) {
-    size_t bits = 64;
-    while (bits < 4096 && bits < size_t(count) * 4)
-        bits *= 2;
-    std::vector<quint64> words(bits / 64);
-    const quint32 mask = quint32(bits - 1);
-    forEachTrigram(units, count, [&words, mask](quint32 h) {
-        const quint32 bit = h & mask;
-        words[bit / 64] |= quint64(1) << (bit % 64);
-    });
-    return words;
-}
-
 QString plural(qint64 n, const char* unit) {
     return QStringLiteral("%1 %2%3 ago")
         .arg(n)
@@ -104,19 +62,13 @@ QString plural(qint64 n, const char* unit) {
 
 } // namespace
 
-ClipboardSearchQuery::ClipboardSearchQuery(QStringView query)
-    : m_lowered(query.trimmed().toString().toLower()) {
-    bool fits = true;
-    for (QChar c : m_lowered) {
-        if (c.unicode() > 0xFF) {
-            fits = false;
-            break;
-        }
-    }
-    if (fits)
-        m_latin1 = m_lowered.toLatin1();
-    forEachTrigram(m_lowered.utf16(), m_lowered.size(),
-                   [this](quint32 h) { m_trigrams.push_back(h); });
+ClipboardItem::Data::Data(ClipboardItemFields f)
+    : text(f.text, f.url, f.metadata, f.preview, f.sourceApp, clipboardItemTypeName(f.type)) {
+    f.text.reset();
+    f.url.reset();
+    f.metadata.reset();
+    f.preview.reset();
+    fields = std::move(f);
 }
 
 ClipboardItem::ClipboardItem(ClipboardItemFields fields)
@@ -127,6 +79,10 @@ ClipboardItem::ClipboardItem(ClipboardItemFields fields)
 ClipboardItemFields ClipboardItem::fields() const {
     ClipboardItemFields f = m_data->fields;
     f.index = m_index;
+    f.text = text();
+    f.url = url();
+    f.metadata = metadata();
+    f.preview = preview();
     return f;
 }
 
@@ -136,8 +92,9 @@ ClipboardItem ClipboardItem::copyWith(const ClipboardItemChanges& c) const {
         !c.boardId && !c.clearBoardId && !c.imageUrl && !c.originDeviceId && !c.updatedAt;
     if (onlyIndex)
         return ClipboardItem(m_data, index);
-    ClipboardItemFields f = fields();
-    f.index = index;
+    // The text is shared, not rebuilt: none of the changes touches it.
+    auto data = std::make_shared<Data>(*m_data);
+    ClipboardItemFields& f = data->fields;
     if (c.boardId)
         f.boardId = c.boardId;
     if (c.clearBoardId)
@@ -148,7 +105,7 @@ ClipboardItem ClipboardItem::copyWith(const ClipboardItemChanges& c) const {
         f.originDeviceId = c.originDeviceId;
     if (c.updatedAt)
         f.updatedAt = c.updatedAt;
-    return ClipboardItem(std::move(f));
+    return ClipboardItem(std::move(data), index);
 }
 
 ClipboardItem::Encoded ClipboardItem::encoded() const {
@@ -158,11 +115,11 @@ ClipboardItem::Encoded ClipboardItem::encoded() const {
     appendMember(head, "type", clipboardItemTypeName(f.type));
     appendTime(head, "createdAt", f.createdAt);
     appendMember(head, "sourceApp", f.sourceApp);
-    appendOptional(head, "preview", f.preview);
-    appendOptional(head, "url", f.url);
-    appendOptional(head, "text", f.text);
+    appendOptional(head, "preview", preview());
+    appendOptional(head, "url", url());
+    appendOptional(head, "text", text());
     appendOptional(head, "imageUrl", f.imageUrl);
-    appendOptional(head, "metadata", f.metadata);
+    appendOptional(head, "metadata", metadata());
     head.append(",\"index\":");
     std::string tail;
     appendOptional(tail, "originDeviceId", f.originDeviceId);
@@ -225,8 +182,8 @@ ClipboardItem ClipboardItem::fromJsonText(std::string_view text) {
 
 OrderedStringMap ClipboardItem::publicMeta() const {
     OrderedStringMap meta{{QStringLiteral("sourceApp"), sourceApp()}};
-    if (metadata())
-        meta.emplace_back(QStringLiteral("metadata"), *metadata());
+    if (auto m = metadata())
+        meta.emplace_back(QStringLiteral("metadata"), std::move(*m));
     if (boardId())
         meta.emplace_back(QStringLiteral("boardId"), *boardId());
     return meta;
@@ -254,46 +211,10 @@ QString ClipboardItem::timestamp(const DateTime& now) const {
         .arg(c.day, 2, 10, QLatin1Char('0'));
 }
 
-const ClipboardItem::SearchText& ClipboardItem::searchText() const {
-    fillOnce(m_data->searchReady, [this] {
-        const ClipboardItemFields& f = m_data->fields;
-        QString joined;
-        for (const auto* part : {&f.text, &f.url, &f.metadata, &f.preview}) {
-            if (*part) {
-                joined += **part;
-                joined += QLatin1Char(' ');
-            }
-        }
-        joined += f.sourceApp;
-        joined += QLatin1Char(' ');
-        joined += clipboardItemTypeName(f.type);
-        SearchText search;
-        search.wide = joined.toLower();
-        bool fits = true;
-        for (QChar c : search.wide) {
-            if (c.unicode() > 0xFF) {
-                fits = false;
-                break;
-            }
-        }
-        if (fits) {
-            search.latin1 = search.wide.toLatin1();
-            search.wide.clear();
-            search.trigramBits = trigramBitsOf(
-                reinterpret_cast<const uchar*>(search.latin1->constData()), search.latin1->size());
-        } else {
-            search.trigramBits = trigramBitsOf(search.wide.utf16(), search.wide.size());
-        }
-        m_data->search = std::move(search);
-    });
-    return m_data->search;
-}
-
 void ClipboardItem::prefetchSearch() const {
     const Data* data = m_data.get();
     __builtin_prefetch(data);
-    if (data->searchReady.load(std::memory_order_relaxed))
-        __builtin_prefetch(data->search.trigramBits.data());
+    data->text.prefetch();
 }
 
 bool ClipboardItem::matchesSearch(QStringView query) const {
@@ -301,24 +222,7 @@ bool ClipboardItem::matchesSearch(QStringView query) const {
 }
 
 bool ClipboardItem::matchesSearch(const ClipboardSearchQuery& query) const {
-    if (query.isEmpty())
-        return true;
-    const SearchText& s = searchText();
-    const quint32 mask = quint32(s.trigramBits.size() * 64 - 1);
-    for (const quint32 h : query.trigrams()) {
-        const quint32 bit = h & mask;
-        if (!(s.trigramBits[bit / 64] & (quint64(1) << (bit % 64))))
-            return false;
-    }
-    if (s.latin1) {
-        if (!query.latin1())
-            return false;
-        const QByteArray& hay = *s.latin1;
-        const QByteArray& needle = *query.latin1();
-        return containsBytes(std::string_view(hay.constData(), size_t(hay.size())),
-                             std::string_view(needle.constData(), size_t(needle.size())));
-    }
-    return s.wide.contains(query.lowered());
+    return m_data->text.matches(query);
 }
 
 bool ClipboardItem::operator==(const ClipboardItem& other) const {
@@ -329,10 +233,9 @@ bool ClipboardItem::operator==(const ClipboardItem& other) const {
     const ClipboardItemFields& a = m_data->fields;
     const ClipboardItemFields& b = other.m_data->fields;
     return a.id == b.id && a.type == b.type && a.createdAt == b.createdAt &&
-           a.sourceApp == b.sourceApp && a.preview == b.preview && a.url == b.url &&
-           a.text == b.text && a.imageUrl == b.imageUrl && a.metadata == b.metadata &&
-           a.originDeviceId == b.originDeviceId && a.boardId == b.boardId &&
-           a.updatedAt == b.updatedAt;
+           a.sourceApp == b.sourceApp && m_data->text.samePartsAs(other.m_data->text) &&
+           a.imageUrl == b.imageUrl && a.originDeviceId == b.originDeviceId &&
+           a.boardId == b.boardId && a.updatedAt == b.updatedAt;
 }
 
 } // namespace quillet

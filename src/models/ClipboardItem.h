@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DateTime.h"
+#include "models/ClipboardItemText.h"
 #include "models/ClipboardItemType.h"
 
 #include <QByteArray>
@@ -8,7 +9,6 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,23 +48,6 @@ struct ClipboardItemChanges {
     std::optional<DateTime> updatedAt;
 };
 
-// A search query prepared once per keystroke: trimmed and lower-cased.
-class ClipboardSearchQuery final {
-public:
-    explicit ClipboardSearchQuery(QStringView query);
-    bool isEmpty() const { return m_lowered.isEmpty(); }
-    const QString& lowered() const { return m_lowered; }
-    // The query in Latin-1 when every character fits, for the byte search.
-    const std::optional<QByteArray>& latin1() const { return m_latin1; }
-    // Hashes of every three consecutive characters; an entry lacking one cannot match.
-    const std::vector<quint32>& trigrams() const { return m_trigrams; }
-
-private:
-    QString m_lowered;
-    std::optional<QByteArray> m_latin1;
-    std::vector<quint32> m_trigrams;
-};
-
 // One entry of the clipboard history: immutable, cheap to copy. Re-numbering an entry shares
 // everything but its index, including the cached stored form and search text.
 class ClipboardItem final {
@@ -75,11 +58,16 @@ public:
     ClipboardItemType type() const { return m_data->fields.type; }
     const DateTime& createdAt() const { return m_data->fields.createdAt; }
     const QString& sourceApp() const { return m_data->fields.sourceApp; }
-    const std::optional<QString>& preview() const { return m_data->fields.preview; }
-    const std::optional<QString>& url() const { return m_data->fields.url; }
-    const std::optional<QString>& text() const { return m_data->fields.text; }
+    // The text-bearing parts are held compactly and handed out as copies.
+    std::optional<QString> preview() const { return part(ClipboardItemText::Part::Preview); }
+    std::optional<QString> url() const { return part(ClipboardItemText::Part::Url); }
+    std::optional<QString> text() const { return part(ClipboardItemText::Part::Text); }
+    // The first `count` characters of the text (empty without one), without copying the rest.
+    QString textPrefix(qsizetype count) const {
+        return m_data->text.partPrefix(ClipboardItemText::Part::Text, count);
+    }
     const std::optional<QString>& imageUrl() const { return m_data->fields.imageUrl; }
-    const std::optional<QString>& metadata() const { return m_data->fields.metadata; }
+    std::optional<QString> metadata() const { return part(ClipboardItemText::Part::Metadata); }
     qint64 index() const { return m_index; }
     const std::optional<QString>& originDeviceId() const { return m_data->fields.originDeviceId; }
     const std::optional<QString>& boardId() const { return m_data->fields.boardId; }
@@ -109,8 +97,8 @@ public:
     // A hint that matchesSearch will soon run on this entry: starts loading what it reads, so
     // that a search over many entries does not wait on memory one entry at a time.
     void prefetchSearch() const;
-    // Builds the cached search text now (any thread), so that the first search is not slowed.
-    void prepareSearch() const { searchText(); }
+    // Builds what a search reads now (any thread), so that the first search is not slowed.
+    void prepareSearch() const { m_data->text.prepareSearch(); }
 
     bool operator==(const ClipboardItem& other) const;
 
@@ -119,27 +107,20 @@ private:
         std::string head; // up to and including "index":
         std::string tail; // after the index, to the closing brace
     };
-    struct SearchText {
-        // Bits set for the hashes of the lower-cased text's trigrams (a power of two of them):
-        // a query whose trigram's bit is clear cannot match, without reading the text.
-        std::vector<quint64> trigramBits;
-        std::optional<QByteArray> latin1; // set when every character fits Latin-1
-        QString wide;
-    };
     struct Data {
-        explicit Data(ClipboardItemFields f)
-            : fields(std::move(f)) {}
+        explicit Data(ClipboardItemFields f);
+        // The fields without text, url, metadata and preview, which `text` holds.
         ClipboardItemFields fields;
-        // Filled on first use (from any thread); the flag says it is ready.
-        mutable std::atomic<bool> searchReady{false};
-        mutable SearchText search;
+        ClipboardItemText text;
     };
 
     ClipboardItem(std::shared_ptr<const Data> data, qint64 index)
         : m_data(std::move(data))
         , m_index(index) {}
     Encoded encoded() const;
-    const SearchText& searchText() const;
+    std::optional<QString> part(ClipboardItemText::Part which) const {
+        return m_data->text.part(which);
+    }
 
     std::shared_ptr<const Data> m_data;
     qint64 m_index = 0;

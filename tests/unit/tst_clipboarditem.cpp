@@ -326,19 +326,19 @@ private Q_SLOTS:
             if (rng.bounded(3) == 0)
                 f.url = randomText(6);
             f.metadata = randomText(3);
-            const ClipboardItem item(std::move(f));
             QStringList parts;
-            for (const auto* part : {&item.text(), &item.url(), &item.metadata(), &item.preview()})
+            for (const auto* part : {&f.text, &f.url, &f.metadata, &f.preview})
                 if (*part)
                     parts << **part;
-            parts << item.sourceApp() << clipboardItemTypeName(item.type());
+            parts << f.sourceApp << clipboardItemTypeName(f.type);
+            const ClipboardItem item(std::move(f));
             plain << parts.join(QLatin1Char(' ')).toLower();
             items << item;
         }
         for (int q = 0; q < 300; ++q) {
             QString query = randomText(q % 7 + 1);
             if (q % 3 == 0) { // a piece of a stored text, in another case
-                const QString& source = *items[int(rng.bounded(items.size()))].text();
+                const QString source = *items[int(rng.bounded(items.size()))].text();
                 const int at = source.isEmpty() ? 0 : int(rng.bounded(source.size()));
                 query = source.mid(at, int(rng.bounded(1, 12)));
                 query = q % 2 ? query.toUpper() : query;

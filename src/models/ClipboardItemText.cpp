@@ -1,0 +1,171 @@
+#include "models/ClipboardItemText.h"
+
+#include "core/SubstringSearch.h"
+
+#include <mutex>
+
+namespace quillet {
+namespace {
+
+bool fitsLatin1(QStringView text) {
+    for (QChar c : text) {
+        if (c.unicode() > 0xFF)
+            return false;
+    }
+    return true;
+}
+
+// About four bits per trigram, from 64 to 2,048 bits; `unit(i)` is the lower-cased unit i.
+template <typename Unit> std::vector<quint64> trigramBitsOf(qsizetype count, Unit&& unit) {
+    size_t bits = 64;
+    while (bits < 2048 && bits < size_t(count) * 4)
+        bits *= 2;
+    std::vector<quint64> words(bits / 64);
+    const quint32 mask = quint32(bits - 1);
+    for (qsizetype i = 2; i < count; ++i) {
+        const quint32 bit =
+            ClipboardSearchQuery::trigramHash(unit(i - 2), unit(i - 1), unit(i)) & mask;
+        words[bit / 64] |= quint64(1) << (bit % 64);
+    }
+    return words;
+}
+
+} // namespace
+
+ClipboardItemText::ClipboardItemText(const std::optional<QString>& text,
+                                     const std::optional<QString>& url,
+                                     const std::optional<QString>& metadata,
+                                     const std::optional<QString>& preview, QStringView sourceApp,
+                                     QStringView typeName) {
+    const std::array<const std::optional<QString>*, 4> parts{&text, &url, &metadata, &preview};
+    qsizetype total = sourceApp.size() + 1 + typeName.size();
+    bool latin1 = fitsLatin1(sourceApp) && fitsLatin1(typeName);
+    for (const auto* part : parts) {
+        if (*part) {
+            total += (*part)->size() + 1;
+            latin1 = latin1 && fitsLatin1(**part);
+        }
+    }
+    QString wide;
+    if (latin1)
+        m_latin1.reserve(total);
+    else
+        wide.reserve(total);
+    const auto append = [&](QStringView piece) {
+        if (latin1)
+            m_latin1.append(piece.toLatin1());
+        else
+            wide.append(piece);
+    };
+    qsizetype at = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (!*parts[i])
+            continue;
+        m_slices[i] = Slice{at, (*parts[i])->size()};
+        append(**parts[i]);
+        append(u" ");
+        at += (*parts[i])->size() + 1;
+    }
+    append(sourceApp);
+    append(u" ");
+    append(typeName);
+    if (latin1) {
+        if (m_latin1.isNull())
+            m_latin1 = QByteArray("", 0);
+    } else {
+        m_wide = std::move(wide);
+    }
+}
+
+ClipboardItemText::ClipboardItemText(const ClipboardItemText& other)
+    : m_latin1(other.m_latin1)
+    , m_wide(other.m_wide)
+    , m_slices(other.m_slices) {
+    if (other.m_aidsReady.load(std::memory_order_acquire)) {
+        m_aids = other.m_aids;
+        m_aidsReady.store(true, std::memory_order_release);
+    }
+}
+
+std::optional<QString> ClipboardItemText::part(Part part) const {
+    const Slice& slice = m_slices[size_t(part)];
+    if (slice.length < 0)
+        return std::nullopt;
+    if (isLatin1())
+        return QString::fromLatin1(m_latin1.constData() + slice.offset, slice.length);
+    return m_wide.mid(slice.offset, slice.length);
+}
+
+QString ClipboardItemText::partPrefix(Part part, qsizetype count) const {
+    const Slice& slice = m_slices[size_t(part)];
+    if (slice.length < 0)
+        return {};
+    const qsizetype length = std::min(slice.length, count);
+    if (isLatin1())
+        return QString::fromLatin1(m_latin1.constData() + slice.offset, length);
+    return m_wide.mid(slice.offset, length);
+}
+
+bool ClipboardItemText::samePartsAs(const ClipboardItemText& other) const {
+    for (size_t i = 0; i < m_slices.size(); ++i) {
+        if (m_slices[i].offset != other.m_slices[i].offset ||
+            m_slices[i].length != other.m_slices[i].length)
+            return false;
+    }
+    return m_latin1 == other.m_latin1 && m_wide == other.m_wide;
+}
+
+const ClipboardItemText::SearchAids& ClipboardItemText::aids() const {
+    // Filled once, by whichever thread gets there first; cheap once the flag is set.
+    if (m_aidsReady.load(std::memory_order_acquire))
+        return m_aids;
+    static std::mutex mutex;
+    const std::lock_guard lock(mutex);
+    if (m_aidsReady.load(std::memory_order_relaxed))
+        return m_aids;
+    if (isLatin1()) {
+        const auto* bytes = reinterpret_cast<const uchar*>(m_latin1.constData());
+        m_aids.trigramBits =
+            trigramBitsOf(m_latin1.size(), [bytes](qsizetype i) { return foldLatin1(bytes[i]); });
+    } else {
+        m_aids.wideLowered = m_wide.toLower();
+        const ushort* units = m_aids.wideLowered.utf16();
+        m_aids.trigramBits =
+            trigramBitsOf(m_aids.wideLowered.size(), [units](qsizetype i) { return units[i]; });
+    }
+    m_aidsReady.store(true, std::memory_order_release);
+    return m_aids;
+}
+
+void ClipboardItemText::prepareSearch() const {
+    aids();
+}
+
+void ClipboardItemText::prefetch() const {
+    if (m_aidsReady.load(std::memory_order_relaxed))
+        __builtin_prefetch(m_aids.trigramBits.data());
+    if (isLatin1())
+        __builtin_prefetch(m_latin1.constData());
+}
+
+bool ClipboardItemText::matches(const ClipboardSearchQuery& query) const {
+    if (query.isEmpty())
+        return true;
+    const SearchAids& a = aids();
+    const quint32 mask = quint32(a.trigramBits.size() * 64 - 1);
+    for (const quint32 h : query.trigrams()) {
+        const quint32 bit = h & mask;
+        if (!(a.trigramBits[bit / 64] & (quint64(1) << (bit % 64))))
+            return false;
+    }
+    if (isLatin1()) {
+        if (!query.latin1())
+            return false;
+        const QByteArray& needle = *query.latin1();
+        return containsFoldedLatin1(std::string_view(m_latin1.constData(), size_t(m_latin1.size())),
+                                    std::string_view(needle.constData(), size_t(needle.size())));
+    }
+    return a.wideLowered.contains(query.lowered());
+}
+
+} // namespace quillet

@@ -1,0 +1,21 @@
+#include "models/ClipboardSearchQuery.h"
+
+namespace quillet {
+
+ClipboardSearchQuery::ClipboardSearchQuery(QStringView query)
+    : m_lowered(query.trimmed().toString().toLower()) {
+    bool fits = true;
+    for (QChar c : m_lowered) {
+        if (c.unicode() > 0xFF) {
+            fits = false;
+            break;
+        }
+    }
+    if (fits)
+        m_latin1 = m_lowered.toLatin1();
+    const ushort* units = m_lowered.utf16();
+    for (qsizetype i = 2; i < m_lowered.size(); ++i)
+        m_trigrams.push_back(trigramHash(units[i - 2], units[i - 1], units[i]));
+}
+
+} // namespace quillet

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <vector>
+
+namespace quillet {
+
+// A search query prepared once per keystroke: trimmed and lower-cased.
+class ClipboardSearchQuery final {
+public:
+    explicit ClipboardSearchQuery(QStringView query);
+    bool isEmpty() const { return m_lowered.isEmpty(); }
+    const QString& lowered() const { return m_lowered; }
+    // The query in Latin-1 when every character fits, for the byte search.
+    const std::optional<QByteArray>& latin1() const { return m_latin1; }
+    // Hashes of every three consecutive characters; an entry lacking one cannot match.
+    const std::vector<quint32>& trigrams() const { return m_trigrams; }
+
+    // The hash of three consecutive UTF-16 units (Latin-1 bytes are the same values).
+    static constexpr quint32 trigramHash(quint32 a, quint32 b, quint32 c) {
+        const quint32 h = a * 0x9E3779B1u ^ (b * 0x85EBCA77u + 0x27D4EB2Fu) ^ c * 0xC2B2AE3Du;
+        return h ^ (h >> 15);
+    }
+
+private:
+    QString m_lowered;
+    std::optional<QByteArray> m_latin1;
+    std::vector<quint32> m_trigrams;
+};
+
+} // namespace quillet
