@@ -212,9 +212,7 @@ QString ClipboardItem::timestamp(const DateTime& now) const {
 }
 
 void ClipboardItem::prefetchSearch() const {
-    const Data* data = m_data.get();
-    __builtin_prefetch(data);
-    data->text.prefetch();
+    m_data->text.prefetch();
 }
 
 bool ClipboardItem::matchesSearch(QStringView query) const {

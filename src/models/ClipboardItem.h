@@ -97,6 +97,8 @@ public:
     // A hint that matchesSearch will soon run on this entry: starts loading what it reads, so
     // that a search over many entries does not wait on memory one entry at a time.
     void prefetchSearch() const;
+    // The first step of that: starts loading the entry itself (prefetchSearch then reads it).
+    void prefetchEntry() const { __builtin_prefetch(m_data.get()); }
     // Builds what a search reads now (any thread), so that the first search is not slowed.
     void prepareSearch() const { m_data->text.prepareSearch(); }
 
