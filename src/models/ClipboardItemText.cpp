@@ -8,11 +8,7 @@ namespace quillet {
 namespace {
 
 bool fitsLatin1(QStringView text) {
-    for (QChar c : text) {
-        if (c.unicode() > 0xFF)
-            return false;
-    }
-    return true;
+    return QtPrivate::isLatin1(text);
 }
 
 // About four bits per trigram, from 64 to 2,048 bits; `unit(i)` is the lower-cased unit i.

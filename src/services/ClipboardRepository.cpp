@@ -131,13 +131,19 @@ QCoro::Task<> ClipboardRepository::obtainDeviceId() {
 }
 
 ClipboardRepository::Loaded ClipboardRepository::readStored() {
-    EntryReader reader;
+    // Read and parsed in two halves at once.
+    std::array<EntryReader, 2> readers;
     try {
-        m_history.readAll(std::ref(reader));
+        m_history.readParts(int(readers.size()), [&readers](int part, std::string_view json) {
+            readers[size_t(part)](json);
+        });
     } catch (const QuilletError& e) {
         return Loaded{{}, 0, e.message()};
     }
-    return Loaded{std::move(reader.items), reader.unreadable, std::nullopt};
+    Loaded loaded{std::move(readers[0].items), readers[0].unreadable, std::nullopt};
+    loaded.items.append(std::move(readers[1].items));
+    loaded.unreadable += readers[1].unreadable;
+    return loaded;
 }
 
 void ClipboardRepository::adoptLoaded(Loaded loaded) {

@@ -35,7 +35,14 @@ public:
     virtual ~HistoryStore() = default;
 
     // Hands every stored form to `visit`, newest first.
-    virtual void readAll(const std::function<void(std::string_view json)>& visit) = 0;
+    void readAll(const std::function<void(std::string_view json)>& visit) {
+        readParts(1, [&visit](int, std::string_view json) { visit(json); });
+    }
+    // Reads the list in `parts` consecutive runs, part 0 the newest, possibly all at once on as
+    // many threads: `visit(part, json)` is called for one part at a time per thread, newest first
+    // within the part.
+    virtual void readParts(int parts,
+                           const std::function<void(int part, std::string_view json)>& visit) = 0;
     virtual bool legacyImported() const = 0;
     virtual QCoro::Task<> apply(HistoryChanges changes) = 0;
 };

@@ -75,6 +75,9 @@ public:
             fail(m_db, rc, "The history database could not be read or written");
         return false;
     }
+    void bindInt(int at, qint64 value) { check(sqlite3_bind_int64(m_stmt, at, value)); }
+    bool isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
+    qint64 integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
     void run() {
         step();
         sqlite3_reset(m_stmt);
@@ -108,6 +111,65 @@ void readRows(sqlite3* db, const std::function<void(std::string_view)>& visit) {
     Statement select(db, kSelectAll);
     while (select.step())
         visit(select.text(0));
+}
+
+// Rows with a position in [from, to], newest first.
+void readRowRange(sqlite3* db, qint64 from, qint64 to,
+                  const std::function<void(std::string_view)>& visit) {
+    Statement select(db, "SELECT item FROM entries WHERE position BETWEEN ?1 AND ?2 "
+                         "ORDER BY position DESC");
+    select.bindInt(1, from);
+    select.bindInt(2, to);
+    while (select.step())
+        visit(select.text(0));
+}
+
+// The list split by position into `parts` runs; the first is read over `db`, the others at the
+// same time over read-only connections of their own.
+void readRowParts(sqlite3* db, const QString& path, int parts,
+                  const std::function<void(int, std::string_view)>& visit) {
+    Statement bounds(db, "SELECT min(position), max(position) FROM entries");
+    bounds.step();
+    if (bounds.isNull(0))
+        return;
+    const qint64 low = bounds.integer(0);
+    const qint64 high = bounds.integer(1);
+    const qint64 span = high - low + 1;
+    const auto top = [&](int part) {
+        return high - span * part / parts;
+    };
+    std::vector<QFuture<std::optional<SqliteFailure>>> others;
+    for (int part = 1; part < parts; ++part) {
+        others.push_back(QtConcurrent::run([&, part]() -> std::optional<SqliteFailure> {
+            sqlite3* reader = nullptr;
+            const QByteArray native = QFile::encodeName(path);
+            try {
+                const int rc = sqlite3_open_v2(native.constData(), &reader,
+                                               SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+                if (rc != SQLITE_OK)
+                    fail(reader, rc, "The history database could not be opened");
+                readRowRange(reader, top(part + 1) + 1, top(part),
+                             [&](std::string_view json) { visit(part, json); });
+            } catch (const SqliteFailure& failure) {
+                sqlite3_close_v2(reader);
+                return failure;
+            }
+            sqlite3_close_v2(reader);
+            return std::nullopt;
+        }));
+    }
+    std::optional<SqliteFailure> failure;
+    try {
+        readRowRange(db, top(1) + 1, top(0), [&](std::string_view json) { visit(0, json); });
+    } catch (const SqliteFailure& f) {
+        failure = f;
+    }
+    for (auto& other : others) {
+        if (auto f = other.result(); f && !failure)
+            failure = f;
+    }
+    if (failure)
+        throw *failure;
 }
 
 } // namespace
@@ -186,13 +248,14 @@ void SqliteHistoryStore::keepAside(const QString& reason) {
     qWarning().noquote() << m_notice;
 }
 
-void SqliteHistoryStore::readAll(const std::function<void(std::string_view)>& visit) {
+void SqliteHistoryStore::readParts(int parts,
+                                   const std::function<void(int, std::string_view)>& visit) {
     const std::lock_guard lock(m_mutex);
     if (!m_db)
         throw QuilletError(QuilletError::Kind::Storage,
                            QStringLiteral("The history database is not open"));
     try {
-        readRows(m_db, visit);
+        readRowParts(m_db, m_path, std::max(parts, 1), visit);
     } catch (const SqliteFailure& failure) {
         if (!isDamage(failure.code))
             throw QuilletError(QuilletError::Kind::Storage, failure.message);

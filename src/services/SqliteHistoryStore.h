@@ -29,7 +29,9 @@ public:
 
     // A damaged database found while reading is kept aside as open() does; the read then
     // fails with a Storage error and the store goes on empty.
-    void readAll(const std::function<void(std::string_view json)>& visit) override;
+    // Parts after the first are read on worker threads, each over a connection of its own.
+    void readParts(int parts,
+                   const std::function<void(int part, std::string_view json)>& visit) override;
     bool legacyImported() const override;
     QCoro::Task<> apply(HistoryChanges changes) override;
 

@@ -5,11 +5,14 @@
 
 namespace quillet::testing {
 
-void FakeHistoryStore::readAll(const std::function<void(std::string_view json)>& visit) {
+void FakeHistoryStore::readParts(
+    int parts, const std::function<void(int part, std::string_view json)>& visit) {
     if (failReads)
         throw QuilletError(QuilletError::Kind::Storage, QStringLiteral("read failed"));
-    for (auto it = m_rows.crbegin(); it != m_rows.crend(); ++it)
-        visit(it->second.json);
+    const size_t perPart = (m_rows.size() + size_t(parts) - 1) / size_t(std::max(parts, 1));
+    size_t n = 0;
+    for (auto it = m_rows.crbegin(); it != m_rows.crend(); ++it, ++n)
+        visit(perPart ? int(n / perPart) : 0, it->second.json);
 }
 
 void FakeHistoryStore::store(const StoredHistoryEntry& entry) {

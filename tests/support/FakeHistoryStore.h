@@ -14,7 +14,8 @@ namespace quillet::testing {
 // reads or writes fail and count the writes.
 class FakeHistoryStore final : public HistoryStore {
 public:
-    void readAll(const std::function<void(std::string_view json)>& visit) override;
+    void readParts(int parts,
+                   const std::function<void(int part, std::string_view json)>& visit) override;
     bool legacyImported() const override { return m_legacyImported; }
     QCoro::Task<> apply(HistoryChanges changes) override;
 

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <mutex>
+
 using namespace quillet;
 using namespace quillet::testing;
 
@@ -78,6 +80,46 @@ private Q_SLOTS:
         reopened.open();
         QCOMPARE(rows(reopened), expected);
         QVERIFY(reopened.notice().isEmpty());
+    }
+
+    // Read in parts at once (start-up reads two), the runs put together are the whole list in
+    // order, also with gaps left by removed entries.
+    void readingInPartsGivesTheList_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("parts");
+        for (int count : {0, 1, 2, 7, 500})
+            for (int parts : {1, 2, 3})
+                QTest::addRow("%d entries, %d parts", count, parts) << count << parts;
+    }
+    void readingInPartsGivesTheList() {
+        QFETCH(int, count);
+        QFETCH(int, parts);
+        QTemporaryDir dir;
+        SqliteHistoryStore store(dir.filePath(QStringLiteral("h.sqlite3")));
+        store.open();
+        HistoryChanges changes;
+        for (int i = 0; i < count; ++i)
+            changes.upserts.push_back(row(qPrintable(QStringLiteral("e%1").arg(i))));
+        for (int i = 0; i < count; i += 3)
+            changes.removals << QStringLiteral("e%1").arg(i);
+        testing::waitFor(store.apply({.upserts = changes.upserts}));
+        testing::waitFor(store.apply({.removals = changes.removals}));
+        const QStringList whole = rows(store);
+        QCOMPARE(whole.size(), count - (count + 2) / 3);
+        std::vector<QStringList> runs(static_cast<size_t>(parts));
+        std::mutex mutex;
+        store.readParts(parts, [&](int part, std::string_view json) {
+            const std::lock_guard lock(mutex);
+            runs[size_t(part)] << QString::fromUtf8(json.data(), qsizetype(json.size()));
+        });
+        QStringList joined;
+        for (const QStringList& run : runs)
+            joined << run;
+        QStringList expected;
+        store.readAll([&expected](std::string_view json) {
+            expected << QString::fromUtf8(json.data(), qsizetype(json.size()));
+        });
+        QCOMPARE(joined, expected);
     }
 
     void filesAreOwnerOnly() {
