@@ -198,8 +198,8 @@ bool containsBytes(std::string_view haystack, std::string_view needle) {
     return findBytes(haystack, needle) != std::string_view::npos;
 }
 
-unsigned char foldLatin1(unsigned char c) {
-    return foldTables().lower[c];
+const unsigned char* latin1LowerTable() {
+    return foldTables().lower.data();
 }
 
 bool containsFoldedLatin1(std::string_view haystack, std::string_view loweredNeedle) {

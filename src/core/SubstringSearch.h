@@ -15,7 +15,8 @@ size_t findBytes(std::string_view haystack, std::string_view needle);
 // (as QChar::toLower does for Latin-1), contains `loweredNeedle`, which must already be lower
 // case. Nothing is copied; candidates are found sixteen or thirty-two positions at a time.
 bool containsFoldedLatin1(std::string_view haystack, std::string_view loweredNeedle);
-// The lower-case form of a Latin-1 character (itself when it has none in Latin-1).
-unsigned char foldLatin1(unsigned char c);
+// The lower-case forms of the Latin-1 characters, by character (itself when it has none in
+// Latin-1).
+const unsigned char* latin1LowerTable();
 
 } // namespace quillet

@@ -98,7 +98,11 @@ public:
     // that a search over many entries does not wait on memory one entry at a time.
     void prefetchSearch() const;
     // The first step of that: starts loading the entry itself (prefetchSearch then reads it).
-    void prefetchEntry() const { __builtin_prefetch(m_data.get()); }
+    void prefetchEntry() const {
+        const char* start = reinterpret_cast<const char*>(m_data.get());
+        __builtin_prefetch(start);
+        __builtin_prefetch(start + 64);
+    }
     // Builds what a search reads now (any thread), so that the first search is not slowed.
     void prepareSearch() const { m_data->text.prepareSearch(); }
 
@@ -111,9 +115,9 @@ private:
     };
     struct Data {
         explicit Data(ClipboardItemFields f);
+        ClipboardItemText text; // first: a search reads it
         // The fields without text, url, metadata and preview, which `text` holds.
         ClipboardItemFields fields;
-        ClipboardItemText text;
     };
 
     ClipboardItem(std::shared_ptr<const Data> data, qint64 index)

@@ -11,17 +11,22 @@ bool fitsLatin1(QStringView text) {
     return QtPrivate::isLatin1(text);
 }
 
-// About four bits per trigram, from 64 to 2,048 bits; `unit(i)` is the lower-cased unit i.
-template <typename Unit> std::vector<quint64> trigramBitsOf(qsizetype count, Unit&& unit) {
+// About four bits per bigram and trigram, from 64 to 2,048 bits; `unit(i)` is the lower-cased
+// unit i.
+template <typename Unit> std::vector<quint64> gramBitsOf(qsizetype count, Unit&& unit) {
     size_t bits = 64;
-    while (bits < 2048 && bits < size_t(count) * 4)
+    while (bits < 2048 && bits < size_t(count) * 8)
         bits *= 2;
     std::vector<quint64> words(bits / 64);
     const quint32 mask = quint32(bits - 1);
-    for (qsizetype i = 2; i < count; ++i) {
-        const quint32 bit =
-            ClipboardSearchQuery::trigramHash(unit(i - 2), unit(i - 1), unit(i)) & mask;
+    const auto set = [&words, mask](quint32 hash) {
+        const quint32 bit = hash & mask;
         words[bit / 64] |= quint64(1) << (bit % 64);
+    };
+    for (qsizetype i = 1; i < count; ++i) {
+        set(ClipboardSearchQuery::bigramHash(unit(i - 1), unit(i)));
+        if (i >= 2)
+            set(ClipboardSearchQuery::trigramHash(unit(i - 2), unit(i - 1), unit(i)));
     }
     return words;
 }
@@ -121,13 +126,14 @@ const ClipboardItemText::SearchAids& ClipboardItemText::aids() const {
         return m_aids;
     if (isLatin1()) {
         const auto* bytes = reinterpret_cast<const uchar*>(m_latin1.constData());
-        m_aids.trigramBits =
-            trigramBitsOf(m_latin1.size(), [bytes](qsizetype i) { return foldLatin1(bytes[i]); });
+        const unsigned char* lower = latin1LowerTable();
+        m_aids.gramBits =
+            gramBitsOf(m_latin1.size(), [bytes, lower](qsizetype i) { return lower[bytes[i]]; });
     } else {
         m_aids.wideLowered = m_wide.toLower();
         const ushort* units = m_aids.wideLowered.utf16();
-        m_aids.trigramBits =
-            trigramBitsOf(m_aids.wideLowered.size(), [units](qsizetype i) { return units[i]; });
+        m_aids.gramBits =
+            gramBitsOf(m_aids.wideLowered.size(), [units](qsizetype i) { return units[i]; });
     }
     m_aidsReady.store(true, std::memory_order_release);
     return m_aids;
@@ -139,7 +145,7 @@ void ClipboardItemText::prepareSearch() const {
 
 void ClipboardItemText::prefetch() const {
     if (m_aidsReady.load(std::memory_order_relaxed))
-        __builtin_prefetch(m_aids.trigramBits.data());
+        __builtin_prefetch(m_aids.gramBits.data());
     if (isLatin1())
         __builtin_prefetch(m_latin1.constData());
 }
@@ -148,10 +154,10 @@ bool ClipboardItemText::matches(const ClipboardSearchQuery& query) const {
     if (query.isEmpty())
         return true;
     const SearchAids& a = aids();
-    const quint32 mask = quint32(a.trigramBits.size() * 64 - 1);
-    for (const quint32 h : query.trigrams()) {
+    const quint32 mask = quint32(a.gramBits.size() * 64 - 1);
+    for (const quint32 h : query.grams()) {
         const quint32 bit = h & mask;
-        if (!(a.trigramBits[bit / 64] & (quint64(1) << (bit % 64))))
+        if (!(a.gramBits[bit / 64] & (quint64(1) << (bit % 64))))
             return false;
     }
     if (isLatin1()) {

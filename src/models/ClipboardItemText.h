@@ -45,19 +45,20 @@ private:
         qsizetype length = -1; // absent
     };
     struct SearchAids {
-        // Bits set for the hashes of the lower-cased text's trigrams (a power of two of them):
-        // a query whose trigram's bit is clear cannot match, without reading the text.
-        std::vector<quint64> trigramBits;
+        // Bits set for the hashes of the lower-cased text's bigrams and trigrams (a power of two
+        // of them): a query one of whose bits is clear cannot match, without reading the text.
+        std::vector<quint64> gramBits;
         QString wideLowered; // only for text beyond Latin-1
     };
     const SearchAids& aids() const;
     bool isLatin1() const { return !m_latin1.isNull(); }
 
-    QByteArray m_latin1; // set when every character fits Latin-1
-    QString m_wide;      // otherwise
-    std::array<Slice, 4> m_slices;
+    // What a search reads comes first, so that it shares a cache line with the entry's start.
     mutable std::atomic<bool> m_aidsReady{false};
+    QByteArray m_latin1; // set when every character fits Latin-1
     mutable SearchAids m_aids;
+    QString m_wide; // otherwise
+    std::array<Slice, 4> m_slices;
 };
 
 } // namespace quillet

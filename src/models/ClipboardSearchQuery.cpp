@@ -14,8 +14,10 @@ ClipboardSearchQuery::ClipboardSearchQuery(QStringView query)
     if (fits)
         m_latin1 = m_lowered.toLatin1();
     const ushort* units = m_lowered.utf16();
+    if (m_lowered.size() == 2)
+        m_grams.push_back(bigramHash(units[0], units[1]));
     for (qsizetype i = 2; i < m_lowered.size(); ++i)
-        m_trigrams.push_back(trigramHash(units[i - 2], units[i - 1], units[i]));
+        m_grams.push_back(trigramHash(units[i - 2], units[i - 1], units[i]));
 }
 
 } // namespace quillet

@@ -17,19 +17,22 @@ public:
     const QString& lowered() const { return m_lowered; }
     // The query in Latin-1 when every character fits, for the byte search.
     const std::optional<QByteArray>& latin1() const { return m_latin1; }
-    // Hashes of every three consecutive characters; an entry lacking one cannot match.
-    const std::vector<quint32>& trigrams() const { return m_trigrams; }
+    // Hashes of every three consecutive characters (of the two, for a query of two); an entry
+    // lacking one cannot match.
+    const std::vector<quint32>& grams() const { return m_grams; }
 
     // The hash of three consecutive UTF-16 units (Latin-1 bytes are the same values).
     static constexpr quint32 trigramHash(quint32 a, quint32 b, quint32 c) {
         const quint32 h = a * 0x9E3779B1u ^ (b * 0x85EBCA77u + 0x27D4EB2Fu) ^ c * 0xC2B2AE3Du;
         return h ^ (h >> 15);
     }
+    // The hash of two consecutive units: a trigram hash led by a value no unit has.
+    static constexpr quint32 bigramHash(quint32 a, quint32 b) { return trigramHash(0x10000, a, b); }
 
 private:
     QString m_lowered;
     std::optional<QByteArray> m_latin1;
-    std::vector<quint32> m_trigrams;
+    std::vector<quint32> m_grams;
 };
 
 } // namespace quillet

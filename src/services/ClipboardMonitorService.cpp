@@ -6,6 +6,7 @@
 #include "services/ClipboardRepository.h"
 
 #include "core/PrivateFiles.h"
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QPointer>
@@ -180,12 +181,19 @@ QString ClipboardMonitorService::charCountLabel(qint64 count) {
     return digits + (count == 1 ? QStringLiteral(" character") : QStringLiteral(" characters"));
 }
 
+// Length and a 128-bit digest: the text itself (which may be very large) is not kept.
+QString ClipboardMonitorService::digest(QStringView text) {
+    const QByteArrayView bytes(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return QString::number(text.size()) + QLatin1Char(':') +
+           QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+
 QString ClipboardMonitorService::fingerprintFor(const ClipboardItem& item) {
     switch (item.type()) {
     case ClipboardItemType::Text:
-        return QStringLiteral("text:") + item.text().value_or(QString());
+        return QStringLiteral("text:") + digest(item.text().value_or(QString()));
     case ClipboardItemType::Link:
-        return QStringLiteral("link:") + item.url().value_or(QString());
+        return QStringLiteral("link:") + digest(item.url().value_or(QString()));
     case ClipboardItemType::Image:
         return QStringLiteral("image:") + item.imageUrl().value_or(QString());
     }

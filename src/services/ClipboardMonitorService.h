@@ -43,6 +43,7 @@ public:
     // "1 character", "5 characters", "1,001 characters".
     static QString charCountLabel(qint64 count);
     static QString fingerprintFor(const ClipboardItem& item);
+    static QString digest(QStringView text);
 
 private:
     QCoro::Task<qint64> changeCount();

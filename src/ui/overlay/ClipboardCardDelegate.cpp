@@ -223,7 +223,7 @@ void ClipboardCardDelegate::paintBody(QPainter& p, const QRect& r,
     switch (item.type()) {
     case ClipboardItemType::Text: {
         p.setPen(white(85));
-        const QString text = item.text().value_or(QString()).left(kTextPreviewChars);
+        const QString text = item.textPrefix(kTextPreviewChars);
         drawWrapped(p, inner, text, sized(p.font(), 10), 1.35, 5, Qt::AlignLeft | Qt::AlignTop);
         break;
     }

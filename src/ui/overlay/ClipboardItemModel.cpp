@@ -56,7 +56,7 @@ QString ClipboardItemModel::accessibleText(const ClipboardItem& item) const {
     QString preview;
     switch (item.type()) {
     case ClipboardItemType::Text:
-        preview = item.text().value_or(QString());
+        preview = item.textPrefix(kPreviewLength * 2);
         break;
     case ClipboardItemType::Link:
         preview = item.url().value_or(QString());
