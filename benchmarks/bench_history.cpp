@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
@@ -43,6 +44,8 @@ void BM_InitializeLoad(benchmark::State& state) {
         if (stack->repo.items().size() != state.range(0))
             state.SkipWithError("entries were lost");
         stack.reset(); // freeing the history is not part of loading it
+        // Nor is the background preparation of search aids that loading starts.
+        QThreadPool::globalInstance()->waitForDone();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -48,15 +48,20 @@ ClipboardItemText::ClipboardItemText(const std::optional<QString>& text,
         }
     }
     QString wide;
-    if (latin1)
-        m_latin1.reserve(total);
-    else
+    char* out = nullptr;
+    if (latin1) {
+        m_latin1.resize(total);
+        out = m_latin1.data();
+    } else {
         wide.reserve(total);
+    }
     const auto append = [&](QStringView piece) {
-        if (latin1)
-            m_latin1.append(piece.toLatin1());
-        else
+        if (!latin1) {
             wide.append(piece);
+            return;
+        }
+        for (const QChar c : piece) // every unit fits: checked above
+            *out++ = static_cast<char>(c.unicode());
     };
     qsizetype at = 0;
     for (size_t i = 0; i < parts.size(); ++i) {
@@ -70,12 +75,8 @@ ClipboardItemText::ClipboardItemText(const std::optional<QString>& text,
     append(sourceApp);
     append(u" ");
     append(typeName);
-    if (latin1) {
-        if (m_latin1.isNull())
-            m_latin1 = QByteArray("", 0);
-    } else {
+    if (!latin1)
         m_wide = std::move(wide);
-    }
 }
 
 ClipboardItemText::ClipboardItemText(const ClipboardItemText& other)
