@@ -77,3 +77,33 @@ done
 echo "copy->disk $(printf '%s\n' "${samples[@]}" | median)"
 stop
 grep -E 'Maximum resident|Elapsed|Percent of CPU' "$HOME/run.log" | sed 's/^\s*/time -v: /'
+
+echo "== resident memory after start with 100,000 stored entries"
+"$seed" 100000 >/dev/null
+start
+sleep 3
+echo "rss $(awk '/VmRSS/ {print $2, $3}' /proc/"$pid"/status) (after start)"
+stop
+
+echo "== a copy of 100 MB of text, empty history"
+rm -f "$database" "$database-wal" "$database-shm"
+start
+rss0=$(awk '/VmRSS/ {print $2}' /proc/"$pid"/status)
+big=$HOME/big.txt
+python3 -c "import sys; sys.stdout.writelines('line %07d %s\n' % (i, 'x' * 87) for i in range(1000000))" >"$big"
+t0=$(date +%s%N)
+xclip -selection clipboard -i "$big"
+until [ "$(stat -c %s "$database-wal" 2>/dev/null || echo 0)" -gt 100000000 ] ||
+  [ "$(stat -c %s "$database" 2>/dev/null || echo 0)" -gt 100000000 ]; do sleep 0.02; done
+t1=$(date +%s%N)
+echo "stored after $(((t1 - t0) / 1000000)) ms ($(stat -c %s "$big") bytes)"
+t2=$(date +%s%N)
+"$quillet" toggle
+t3=$(date +%s%N)
+echo "toggle answered in $(((t3 - t2) / 1000000)) ms after the copy was stored"
+sleep 2
+echo "rss $(awk '/VmRSS/ {print $2, $3}' /proc/"$pid"/status) with the strip shown (before the copy: $rss0 kB)"
+shot=${SHOT_DIR:-/tmp}/huge-copy.png
+import -window root "$shot" 2>/dev/null && echo "screenshot $shot"
+stop
+grep -E 'Maximum resident' "$HOME/run.log" | sed 's/^\s*/time -v: /'

@@ -62,6 +62,13 @@ public:
     std::optional<QString> preview() const { return part(ClipboardItemText::Part::Preview); }
     std::optional<QString> url() const { return part(ClipboardItemText::Part::Url); }
     std::optional<QString> text() const { return part(ClipboardItemText::Part::Text); }
+    // Whether the text (or the URL) is the same as `other`'s, without copying either.
+    bool sameText(const ClipboardItem& other) const {
+        return m_data->text.partEquals(ClipboardItemText::Part::Text, other.m_data->text);
+    }
+    bool sameUrl(const ClipboardItem& other) const {
+        return m_data->text.partEquals(ClipboardItemText::Part::Url, other.m_data->text);
+    }
     // The first `count` characters of the text (empty without one), without copying the rest.
     QString textPrefix(qsizetype count) const {
         return m_data->text.partPrefix(ClipboardItemText::Part::Text, count);

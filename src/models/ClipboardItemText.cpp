@@ -108,6 +108,28 @@ QString ClipboardItemText::partPrefix(Part part, qsizetype count) const {
     return m_wide.mid(slice.offset, length);
 }
 
+bool ClipboardItemText::partEquals(Part part, const ClipboardItemText& other) const {
+    const Slice& mine = m_slices[size_t(part)];
+    const Slice& theirs = other.m_slices[size_t(part)];
+    if (mine.length != theirs.length)
+        return false;
+    if (mine.length < 0)
+        return true;
+    if (isLatin1() && other.isLatin1())
+        return QByteArrayView(m_latin1).sliced(mine.offset, mine.length) ==
+               QByteArrayView(other.m_latin1).sliced(theirs.offset, theirs.length);
+    const auto wide = [](const ClipboardItemText& t, const Slice& slice) {
+        return QStringView(t.m_wide).sliced(slice.offset, slice.length);
+    };
+    const auto narrow = [](const ClipboardItemText& t, const Slice& slice) {
+        return QLatin1StringView(t.m_latin1.constData() + slice.offset, slice.length);
+    };
+    if (!isLatin1() && !other.isLatin1())
+        return wide(*this, mine) == wide(other, theirs);
+    return isLatin1() ? narrow(*this, mine) == wide(other, theirs)
+                      : wide(*this, mine) == narrow(other, theirs);
+}
+
 bool ClipboardItemText::samePartsAs(const ClipboardItemText& other) const {
     for (size_t i = 0; i < m_slices.size(); ++i) {
         if (m_slices[i].offset != other.m_slices[i].offset ||

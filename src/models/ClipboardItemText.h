@@ -32,6 +32,8 @@ public:
     QString partPrefix(Part part, qsizetype count) const;
     bool hasPart(Part part) const { return m_slices[size_t(part)].length >= 0; }
     bool samePartsAs(const ClipboardItemText& other) const;
+    // Whether a part holds the same characters here and in `other` (both absent counts).
+    bool partEquals(Part part, const ClipboardItemText& other) const;
 
     bool matches(const ClipboardSearchQuery& query) const;
     // Builds what a search reads beyond the text (any thread), so the first search is not slowed.

@@ -264,9 +264,9 @@ bool ClipboardRepository::isDuplicate(const ClipboardItem& item) const {
         return false;
     switch (item.type()) {
     case ClipboardItemType::Text:
-        return newest.text() == item.text();
+        return newest.sameText(item);
     case ClipboardItemType::Link:
-        return newest.url() == item.url();
+        return newest.sameUrl(item);
     case ClipboardItemType::Image:
         break;
     }

@@ -359,6 +359,33 @@ private Q_SLOTS:
         }
     }
 
+    // The compact text compares characters, whichever form each entry holds it in.
+    void sameTextComparesCharacters_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("app");
+        QTest::addColumn<QString>("otherText");
+        QTest::addColumn<QString>("otherApp");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("both Latin-1") << "café" << "Notes" << "café" << "Code" << true;
+        QTest::newRow("one held wide") << "café" << "Σημειώσεις" << "café" << "Notes" << true;
+        QTest::newRow("both wide") << "日本" << "Notes" << "日本" << "Σ" << true;
+        QTest::newRow("case differs") << "Café" << "Σ" << "café" << "Notes" << false;
+        QTest::newRow("prefix") << "caf" << "Notes" << "café" << "Σ" << false;
+    }
+    void sameTextComparesCharacters() {
+        QFETCH(QString, text);
+        QFETCH(QString, app);
+        QFETCH(QString, otherText);
+        QFETCH(QString, otherApp);
+        QFETCH(bool, same);
+        const ClipboardItem a = textItem(text, app);
+        const ClipboardItem b = textItem(otherText, otherApp);
+        QCOMPARE(a.sameText(b), same);
+        QCOMPARE(b.sameText(a), same);
+        QCOMPARE(a.text(), text);
+        QCOMPARE(b.sourceApp(), otherApp);
+    }
+
     void filterKeepsOrderAndReturnsInputWhenIdle() {
         const QList<ClipboardItem> items{textItem(QStringLiteral("alpha")),
                                          textItem(QStringLiteral("beta")),

@@ -45,7 +45,7 @@ sleep 0.5
 import -window root "$shots/settings.png"
 "$quillet" toggle
 sleep 0.5
-check "toggle closes the settings and returns to the strip" visible
+check "toggle closes the settings and returns to the strip" wait_until visible
 "$quillet" toggle
 check "toggle then hides the strip" wait_until not visible
 
