@@ -3,9 +3,49 @@
 #include <QByteArray>
 
 namespace quillet {
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+bool needsEscape(unsigned char c) {
+    return c < 0x20 || c == '"' || c == '\\';
+}
+
+// Appends the escape sequence of a character JSON does not allow as it is.
+void appendEscape(std::string& out, unsigned char c) {
+    out.push_back('\\');
+    switch (c) {
+    case '"':
+        out.push_back('"');
+        break;
+    case '\\':
+        out.push_back('\\');
+        break;
+    case '\b':
+        out.push_back('b');
+        break;
+    case '\f':
+        out.push_back('f');
+        break;
+    case '\n':
+        out.push_back('n');
+        break;
+    case '\r':
+        out.push_back('r');
+        break;
+    case '\t':
+        out.push_back('t');
+        break;
+    default:
+        out.append("u00");
+        out.push_back(kHex[c >> 4]);
+        out.push_back(kHex[c & 0xF]);
+    }
+}
+
+} // namespace
 
 void appendJsonString(std::string& out, QStringView text) {
-    static constexpr char kHex[] = "0123456789abcdef";
     const QByteArray utf8 = text.toUtf8();
     out.reserve(out.size() + static_cast<size_t>(utf8.size()) + 2);
     out.push_back('"');
@@ -14,37 +54,33 @@ void appendJsonString(std::string& out, QStringView text) {
     qsizetype runStart = 0;
     for (qsizetype i = 0; i < size; ++i) {
         const auto c = static_cast<unsigned char>(data[i]);
-        if (c >= 0x20 && c != '"' && c != '\\')
+        if (!needsEscape(c))
             continue;
         out.append(data + runStart, static_cast<size_t>(i - runStart));
         runStart = i + 1;
-        out.push_back('\\');
-        switch (c) {
-        case '"':
-            out.push_back('"');
-            break;
-        case '\\':
-            out.push_back('\\');
-            break;
-        case '\b':
-            out.push_back('b');
-            break;
-        case '\f':
-            out.push_back('f');
-            break;
-        case '\n':
-            out.push_back('n');
-            break;
-        case '\r':
-            out.push_back('r');
-            break;
-        case '\t':
-            out.push_back('t');
-            break;
-        default:
-            out.append("u00");
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 0xF]);
+        appendEscape(out, c);
+    }
+    out.append(data + runStart, static_cast<size_t>(size - runStart));
+    out.push_back('"');
+}
+
+void appendJsonString(std::string& out, QLatin1StringView text) {
+    out.reserve(out.size() + static_cast<size_t>(text.size()) + 2);
+    out.push_back('"');
+    const char* data = text.data();
+    const qsizetype size = text.size();
+    qsizetype runStart = 0; // a run of ASCII characters that need no escape
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        if (c < 0x80 && !needsEscape(c))
+            continue;
+        out.append(data + runStart, static_cast<size_t>(i - runStart));
+        runStart = i + 1;
+        if (c >= 0x80) { // two bytes in UTF-8
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            appendEscape(out, c);
         }
     }
     out.append(data + runStart, static_cast<size_t>(size - runStart));

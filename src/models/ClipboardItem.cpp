@@ -115,11 +115,20 @@ ClipboardItem::Encoded ClipboardItem::encoded() const {
     appendMember(head, "type", clipboardItemTypeName(f.type));
     appendTime(head, "createdAt", f.createdAt);
     appendMember(head, "sourceApp", f.sourceApp);
-    appendOptional(head, "preview", preview());
-    appendOptional(head, "url", url());
-    appendOptional(head, "text", text());
+    using Part = ClipboardItemText::Part;
+    const auto appendPart = [this, &head](const char* key, Part part) {
+        if (!m_data->text.hasPart(part))
+            return;
+        head.append(",\"");
+        head.append(key);
+        head.append("\":");
+        m_data->text.appendPartJson(head, part);
+    };
+    appendPart("preview", Part::Preview);
+    appendPart("url", Part::Url);
+    appendPart("text", Part::Text);
     appendOptional(head, "imageUrl", f.imageUrl);
-    appendOptional(head, "metadata", metadata());
+    appendPart("metadata", Part::Metadata);
     head.append(",\"index\":");
     std::string tail;
     appendOptional(tail, "originDeviceId", f.originDeviceId);

@@ -1,5 +1,6 @@
 #include "models/ClipboardItemText.h"
 
+#include "core/JsonEscape.h"
 #include "core/SubstringSearch.h"
 
 #include <mutex>
@@ -96,6 +97,15 @@ std::optional<QString> ClipboardItemText::part(Part part) const {
     if (isLatin1())
         return QString::fromLatin1(m_latin1.constData() + slice.offset, slice.length);
     return m_wide.mid(slice.offset, slice.length);
+}
+
+void ClipboardItemText::appendPartJson(std::string& out, Part part) const {
+    const Slice& slice = m_slices[size_t(part)];
+    const qsizetype length = std::max<qsizetype>(slice.length, 0);
+    if (isLatin1())
+        appendJsonString(out, QLatin1StringView(m_latin1.constData() + slice.offset, length));
+    else
+        appendJsonString(out, QStringView(m_wide).sliced(slice.offset, length));
 }
 
 QString ClipboardItemText::partPrefix(Part part, qsizetype count) const {

@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace quillet {
@@ -30,6 +31,8 @@ public:
     std::optional<QString> part(Part part) const;
     // The first `count` characters of a part (all of it when shorter); empty when absent.
     QString partPrefix(Part part, qsizetype count) const;
+    // Appends a part as a quoted JSON string in UTF-8, straight from the buffer.
+    void appendPartJson(std::string& out, Part part) const;
     bool hasPart(Part part) const { return m_slices[size_t(part)].length >= 0; }
     bool samePartsAs(const ClipboardItemText& other) const;
     // Whether a part holds the same characters here and in `other` (both absent counts).

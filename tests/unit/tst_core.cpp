@@ -1,4 +1,5 @@
 #include "core/DateTime.h"
+#include "core/JsonEscape.h"
 #include "core/SubstringSearch.h"
 
 #include <QRandomGenerator>
@@ -96,6 +97,46 @@ private Q_SLOTS:
                 QFAIL(qPrintable(
                     QStringLiteral("\"%1\" in \"%2\"")
                         .arg(QString::fromStdString(needle), QString::fromStdString(hay))));
+        }
+    }
+
+    // The case-insensitive Latin-1 search against lower-casing with QString, on random texts over
+    // letters in both cases (and ß, ÿ, µ, which have no upper case in Latin-1): matches at block
+    // edges, at the end and across case changes are all common.
+    void foldedSearchAgreesWithLowerCasing() {
+        QRandomGenerator rng(11);
+        const QString alphabet = QStringLiteral("aAéÉßÿµ ");
+        const auto randomText = [&](int maxLength) {
+            QString out;
+            for (int n = int(rng.bounded(maxLength + 1)); n > 0; --n)
+                out += alphabet[int(rng.bounded(alphabet.size()))];
+            return out;
+        };
+        for (int round = 0; round < 20000; ++round) {
+            const QString hay = randomText(100);
+            const QString needle = randomText(5).toLower();
+            const QByteArray hay1 = hay.toLatin1();
+            const QByteArray needle1 = needle.toLatin1();
+            const bool found =
+                containsFoldedLatin1(std::string_view(hay1.data(), size_t(hay1.size())),
+                                     std::string_view(needle1.data(), size_t(needle1.size())));
+            if (found != hay.toLower().contains(needle))
+                QFAIL(qPrintable(QStringLiteral("\"%1\" in \"%2\"").arg(needle, hay)));
+        }
+    }
+
+    // Latin-1 text is written as JSON exactly as the same text through UTF-16 is.
+    void latin1JsonMatchesWideJson() {
+        QRandomGenerator rng(5);
+        for (int round = 0; round < 2000; ++round) {
+            QByteArray latin1;
+            for (int n = int(rng.bounded(40)); n > 0; --n)
+                latin1 += char(rng.bounded(256));
+            std::string narrow;
+            std::string wide;
+            appendJsonString(narrow, QLatin1StringView(latin1));
+            appendJsonString(wide, QStringView(QString::fromLatin1(latin1)));
+            QCOMPARE(narrow, wide);
         }
     }
 
