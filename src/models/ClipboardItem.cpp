@@ -63,12 +63,11 @@ QString plural(qint64 n, const char* unit) {
 } // namespace
 
 ClipboardItem::Data::Data(ClipboardItemFields f)
-    : text(f.text, f.url, f.metadata, f.preview, f.sourceApp, clipboardItemTypeName(f.type)) {
-    f.text.reset();
-    f.url.reset();
-    f.metadata.reset();
-    f.preview.reset();
-    fields = std::move(f);
+    : text(f.text, f.url, f.metadata, f.preview, f.sourceApp, clipboardItemTypeName(f.type))
+    , meta{std::move(f.id),       f.type,
+           f.createdAt,           std::move(f.sourceApp),
+           std::move(f.imageUrl), std::move(f.originDeviceId),
+           std::move(f.boardId),  f.updatedAt} {
 }
 
 ClipboardItem::ClipboardItem(ClipboardItemFields fields)
@@ -77,8 +76,16 @@ ClipboardItem::ClipboardItem(ClipboardItemFields fields)
 }
 
 ClipboardItemFields ClipboardItem::fields() const {
-    ClipboardItemFields f = m_data->fields;
-    f.index = m_index;
+    const Data::Meta& m = m_data->meta;
+    ClipboardItemFields f{.id = m.id,
+                          .type = m.type,
+                          .createdAt = m.createdAt,
+                          .sourceApp = m.sourceApp,
+                          .imageUrl = m.imageUrl,
+                          .index = m_index,
+                          .originDeviceId = m.originDeviceId,
+                          .boardId = m.boardId,
+                          .updatedAt = m.updatedAt};
     f.text = text();
     f.url = url();
     f.metadata = metadata();
@@ -94,7 +101,7 @@ ClipboardItem ClipboardItem::copyWith(const ClipboardItemChanges& c) const {
         return ClipboardItem(m_data, index);
     // The text is shared, not rebuilt: none of the changes touches it.
     auto data = std::make_shared<Data>(*m_data);
-    ClipboardItemFields& f = data->fields;
+    Data::Meta& f = data->meta;
     if (c.boardId)
         f.boardId = c.boardId;
     if (c.clearBoardId)
@@ -109,7 +116,7 @@ ClipboardItem ClipboardItem::copyWith(const ClipboardItemChanges& c) const {
 }
 
 ClipboardItem::Encoded ClipboardItem::encoded() const {
-    const ClipboardItemFields& f = m_data->fields;
+    const Data::Meta& f = m_data->meta;
     std::string head = "{\"id\":";
     appendJsonString(head, f.id);
     appendMember(head, "type", clipboardItemTypeName(f.type));
@@ -237,8 +244,8 @@ bool ClipboardItem::operator==(const ClipboardItem& other) const {
         return false;
     if (m_data == other.m_data)
         return true;
-    const ClipboardItemFields& a = m_data->fields;
-    const ClipboardItemFields& b = other.m_data->fields;
+    const Data::Meta& a = m_data->meta;
+    const Data::Meta& b = other.m_data->meta;
     return a.id == b.id && a.type == b.type && a.createdAt == b.createdAt &&
            a.sourceApp == b.sourceApp && m_data->text.samePartsAs(other.m_data->text) &&
            a.imageUrl == b.imageUrl && a.originDeviceId == b.originDeviceId &&

@@ -54,10 +54,10 @@ class ClipboardItem final {
 public:
     explicit ClipboardItem(ClipboardItemFields fields);
 
-    const QString& id() const { return m_data->fields.id; }
-    ClipboardItemType type() const { return m_data->fields.type; }
-    const DateTime& createdAt() const { return m_data->fields.createdAt; }
-    const QString& sourceApp() const { return m_data->fields.sourceApp; }
+    const QString& id() const { return m_data->meta.id; }
+    ClipboardItemType type() const { return m_data->meta.type; }
+    const DateTime& createdAt() const { return m_data->meta.createdAt; }
+    const QString& sourceApp() const { return m_data->meta.sourceApp; }
     // The text-bearing parts are held compactly and handed out as copies.
     std::optional<QString> preview() const { return part(ClipboardItemText::Part::Preview); }
     std::optional<QString> url() const { return part(ClipboardItemText::Part::Url); }
@@ -73,12 +73,12 @@ public:
     QString textPrefix(qsizetype count) const {
         return m_data->text.partPrefix(ClipboardItemText::Part::Text, count);
     }
-    const std::optional<QString>& imageUrl() const { return m_data->fields.imageUrl; }
+    const std::optional<QString>& imageUrl() const { return m_data->meta.imageUrl; }
     std::optional<QString> metadata() const { return part(ClipboardItemText::Part::Metadata); }
     qint64 index() const { return m_index; }
-    const std::optional<QString>& originDeviceId() const { return m_data->fields.originDeviceId; }
-    const std::optional<QString>& boardId() const { return m_data->fields.boardId; }
-    const std::optional<DateTime>& updatedAt() const { return m_data->fields.updatedAt; }
+    const std::optional<QString>& originDeviceId() const { return m_data->meta.originDeviceId; }
+    const std::optional<QString>& boardId() const { return m_data->meta.boardId; }
+    const std::optional<DateTime>& updatedAt() const { return m_data->meta.updatedAt; }
 
     ClipboardItemFields fields() const;
     ClipboardItem copyWith(const ClipboardItemChanges& changes) const;
@@ -123,8 +123,17 @@ private:
     struct Data {
         explicit Data(ClipboardItemFields f);
         ClipboardItemText text; // first: a search reads it
-        // The fields without text, url, metadata and preview, which `text` holds.
-        ClipboardItemFields fields;
+        // The fields `text` does not hold.
+        struct Meta {
+            QString id;
+            ClipboardItemType type = ClipboardItemType::Text;
+            DateTime createdAt;
+            QString sourceApp;
+            std::optional<QString> imageUrl;
+            std::optional<QString> originDeviceId;
+            std::optional<QString> boardId;
+            std::optional<DateTime> updatedAt;
+        } meta;
     };
 
     ClipboardItem(std::shared_ptr<const Data> data, qint64 index)
