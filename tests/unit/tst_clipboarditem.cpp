@@ -366,11 +366,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("otherText");
         QTest::addColumn<QString>("otherApp");
         QTest::addColumn<bool>("same");
-        QTest::newRow("both Latin-1") << "café" << "Notes" << "café" << "Code" << true;
-        QTest::newRow("one held wide") << "café" << "Σημειώσεις" << "café" << "Notes" << true;
-        QTest::newRow("both wide") << "日本" << "Notes" << "日本" << "Σ" << true;
-        QTest::newRow("case differs") << "Café" << "Σ" << "café" << "Notes" << false;
-        QTest::newRow("prefix") << "caf" << "Notes" << "café" << "Σ" << false;
+        QTest::newRow("both Latin-1") << "café"
+                                      << "Notes"
+                                      << "café"
+                                      << "Code" << true;
+        QTest::newRow("one held wide") << "café"
+                                       << "Σημειώσεις"
+                                       << "café"
+                                       << "Notes" << true;
+        QTest::newRow("both wide") << "日本"
+                                   << "Notes"
+                                   << "日本"
+                                   << "Σ" << true;
+        QTest::newRow("case differs") << "Café"
+                                      << "Σ"
+                                      << "café"
+                                      << "Notes" << false;
+        QTest::newRow("prefix") << "caf"
+                                << "Notes"
+                                << "café"
+                                << "Σ" << false;
     }
     void sameTextComparesCharacters() {
         QFETCH(QString, text);
