@@ -3,7 +3,6 @@
 #include <QChar>
 
 #include <array>
-#include <cstring>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -12,60 +11,7 @@
 namespace quillet {
 namespace {
 
-size_t tailSearch(const char* hay, size_t size, size_t from, std::string_view needle) {
-    const void* found = memmem(hay + from, size - from, needle.data(), needle.size());
-    return found ? size_t(static_cast<const char*>(found) - hay) : std::string_view::npos;
-}
-
 #if defined(__x86_64__)
-// The first candidate of a block (bit k of `mask` stands for position i + k, whose first and last
-// byte already match) where the whole needle matches; npos when none does.
-size_t firstMatch(const char* hay, size_t i, unsigned mask, std::string_view needle) {
-    for (; mask != 0; mask &= mask - 1) {
-        const auto at = i + static_cast<size_t>(__builtin_ctz(mask));
-        if (std::memcmp(hay + at + 1, needle.data() + 1, needle.size() - 2) == 0)
-            return at;
-    }
-    return std::string_view::npos;
-}
-
-// Candidates are the positions whose first and last byte match the needle's; only those are
-// compared in full.
-__attribute__((target("avx2"))) size_t searchAvx2(const char* hay, size_t size,
-                                                  std::string_view needle) {
-    const size_t n = needle.size();
-    const __m256i first = _mm256_set1_epi8(needle[0]);
-    const __m256i last = _mm256_set1_epi8(needle[n - 1]);
-    size_t i = 0;
-    for (; i + n - 1 + 32 <= size; i += 32) {
-        const __m256i blockFirst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + i));
-        const __m256i blockLast =
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + i + n - 1));
-        auto mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(
-            _mm256_cmpeq_epi8(first, blockFirst), _mm256_cmpeq_epi8(last, blockLast))));
-        if (const size_t found = firstMatch(hay, i, mask, needle); found != std::string_view::npos)
-            return found;
-    }
-    return tailSearch(hay, size, i, needle);
-}
-
-size_t searchSse2(const char* hay, size_t size, std::string_view needle) {
-    const size_t n = needle.size();
-    const __m128i first = _mm_set1_epi8(needle[0]);
-    const __m128i last = _mm_set1_epi8(needle[n - 1]);
-    size_t i = 0;
-    for (; i + n - 1 + 16 <= size; i += 16) {
-        const __m128i blockFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i));
-        const __m128i blockLast =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i + n - 1));
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_and_si128(_mm_cmpeq_epi8(first, blockFirst), _mm_cmpeq_epi8(last, blockLast))));
-        if (const size_t found = firstMatch(hay, i, mask, needle); found != std::string_view::npos)
-            return found;
-    }
-    return tailSearch(hay, size, i, needle);
-}
-
 const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
@@ -174,29 +120,6 @@ bool containsFoldedSse2(const unsigned char* hay, size_t size, std::string_view 
 #endif
 
 } // namespace
-
-size_t findBytes(std::string_view haystack, std::string_view needle) {
-    const size_t n = needle.size();
-    const size_t size = haystack.size();
-    if (n == 0)
-        return 0;
-    if (n > size)
-        return std::string_view::npos;
-    const char* hay = haystack.data();
-    if (n == 1) {
-        const void* found = std::memchr(hay, needle[0], size);
-        return found ? size_t(static_cast<const char*>(found) - hay) : std::string_view::npos;
-    }
-#if defined(__x86_64__)
-    return kHasAvx2 ? searchAvx2(hay, size, needle) : searchSse2(hay, size, needle);
-#else
-    return tailSearch(hay, size, 0, needle);
-#endif
-}
-
-bool containsBytes(std::string_view haystack, std::string_view needle) {
-    return findBytes(haystack, needle) != std::string_view::npos;
-}
 
 const unsigned char* latin1LowerTable() {
     return foldTables().lower.data();

@@ -115,50 +115,46 @@ ClipboardItem ClipboardItem::copyWith(const ClipboardItemChanges& c) const {
     return ClipboardItem(std::move(data), index);
 }
 
-ClipboardItem::Encoded ClipboardItem::encoded() const {
+void ClipboardItem::appendJson(std::string& out, std::optional<qint64> index) const {
     const Data::Meta& f = m_data->meta;
-    std::string head = "{\"id\":";
-    appendJsonString(head, f.id);
-    appendMember(head, "type", clipboardItemTypeName(f.type));
-    appendTime(head, "createdAt", f.createdAt);
-    appendMember(head, "sourceApp", f.sourceApp);
+    out.append("{\"id\":");
+    appendJsonString(out, f.id);
+    appendMember(out, "type", clipboardItemTypeName(f.type));
+    appendTime(out, "createdAt", f.createdAt);
+    appendMember(out, "sourceApp", f.sourceApp);
     using Part = ClipboardItemText::Part;
-    const auto appendPart = [this, &head](const char* key, Part part) {
+    const auto appendPart = [this, &out](const char* key, Part part) {
         if (!m_data->text.hasPart(part))
             return;
-        head.append(",\"");
-        head.append(key);
-        head.append("\":");
-        m_data->text.appendPartJson(head, part);
+        out.append(",\"");
+        out.append(key);
+        out.append("\":");
+        m_data->text.appendPartJson(out, part);
     };
     appendPart("preview", Part::Preview);
     appendPart("url", Part::Url);
     appendPart("text", Part::Text);
-    appendOptional(head, "imageUrl", f.imageUrl);
+    appendOptional(out, "imageUrl", f.imageUrl);
     appendPart("metadata", Part::Metadata);
-    head.append(",\"index\":");
-    std::string tail;
-    appendOptional(tail, "originDeviceId", f.originDeviceId);
-    appendOptional(tail, "boardId", f.boardId);
+    if (index) {
+        out.append(",\"index\":");
+        out.append(std::to_string(*index));
+    }
+    appendOptional(out, "originDeviceId", f.originDeviceId);
+    appendOptional(out, "boardId", f.boardId);
     if (f.updatedAt)
-        appendTime(tail, "updatedAt", f.updatedAt->toUtc());
-    tail.push_back('}');
-    return Encoded{std::move(head), std::move(tail)};
+        appendTime(out, "updatedAt", f.updatedAt->toUtc());
+    out.push_back('}');
 }
 
 void ClipboardItem::appendJsonText(std::string& out) const {
-    const Encoded e = encoded();
-    out.append(e.head);
-    out.append(std::to_string(m_index));
-    out.append(e.tail);
+    appendJson(out, m_index);
 }
 
 std::string ClipboardItem::storedJsonText() const {
-    Encoded e = encoded();
-    constexpr std::string_view kIndexKey = ",\"index\":";
-    e.head.resize(e.head.size() - kIndexKey.size());
-    e.head.append(e.tail);
-    return std::move(e.head);
+    std::string out;
+    appendJson(out, std::nullopt);
+    return out;
 }
 
 std::string ClipboardItem::toJsonText() const {

@@ -116,10 +116,6 @@ public:
     bool operator==(const ClipboardItem& other) const;
 
 private:
-    struct Encoded {
-        std::string head; // up to and including "index":
-        std::string tail; // after the index, to the closing brace
-    };
     struct Data {
         explicit Data(ClipboardItemFields f);
         ClipboardItemText text; // first: a search reads it
@@ -139,7 +135,8 @@ private:
     ClipboardItem(std::shared_ptr<const Data> data, qint64 index)
         : m_data(std::move(data))
         , m_index(index) {}
-    Encoded encoded() const;
+    // The JSON form, with "index" only when one is given.
+    void appendJson(std::string& out, std::optional<qint64> index) const;
     std::optional<QString> part(ClipboardItemText::Part which) const {
         return m_data->text.part(which);
     }

@@ -90,54 +90,47 @@ ClipboardItemText::ClipboardItemText(const ClipboardItemText& other)
     }
 }
 
+QLatin1StringView ClipboardItemText::narrow(Slice slice) const {
+    return QLatin1StringView(m_latin1.constData() + slice.offset, slice.length);
+}
+
+QStringView ClipboardItemText::wide(Slice slice) const {
+    return QStringView(m_wide).sliced(slice.offset, slice.length);
+}
+
+QAnyStringView ClipboardItemText::view(Slice slice) const {
+    return isLatin1() ? QAnyStringView(narrow(slice)) : QAnyStringView(wide(slice));
+}
+
 std::optional<QString> ClipboardItemText::part(Part part) const {
-    const Slice& slice = m_slices[size_t(part)];
-    if (slice.length < 0)
+    if (!hasPart(part))
         return std::nullopt;
-    if (isLatin1())
-        return QString::fromLatin1(m_latin1.constData() + slice.offset, slice.length);
-    return m_wide.mid(slice.offset, slice.length);
+    return view(m_slices[size_t(part)]).toString();
 }
 
 void ClipboardItemText::appendPartJson(std::string& out, Part part) const {
-    const Slice& slice = m_slices[size_t(part)];
-    const qsizetype length = std::max<qsizetype>(slice.length, 0);
+    Slice slice = m_slices[size_t(part)];
+    slice.length = std::max<qsizetype>(slice.length, 0);
     if (isLatin1())
-        appendJsonString(out, QLatin1StringView(m_latin1.constData() + slice.offset, length));
+        appendJsonString(out, narrow(slice));
     else
-        appendJsonString(out, QStringView(m_wide).sliced(slice.offset, length));
+        appendJsonString(out, wide(slice));
 }
 
 QString ClipboardItemText::partPrefix(Part part, qsizetype count) const {
-    const Slice& slice = m_slices[size_t(part)];
-    if (slice.length < 0)
+    if (!hasPart(part))
         return {};
-    const qsizetype length = std::min(slice.length, count);
-    if (isLatin1())
-        return QString::fromLatin1(m_latin1.constData() + slice.offset, length);
-    return m_wide.mid(slice.offset, length);
+    Slice slice = m_slices[size_t(part)];
+    slice.length = std::min(slice.length, count);
+    return view(slice).toString();
 }
 
 bool ClipboardItemText::partEquals(Part part, const ClipboardItemText& other) const {
-    const Slice& mine = m_slices[size_t(part)];
-    const Slice& theirs = other.m_slices[size_t(part)];
+    const Slice mine = m_slices[size_t(part)];
+    const Slice theirs = other.m_slices[size_t(part)];
     if (mine.length != theirs.length)
         return false;
-    if (mine.length < 0)
-        return true;
-    if (isLatin1() && other.isLatin1())
-        return QByteArrayView(m_latin1).sliced(mine.offset, mine.length) ==
-               QByteArrayView(other.m_latin1).sliced(theirs.offset, theirs.length);
-    const auto wide = [](const ClipboardItemText& t, const Slice& slice) {
-        return QStringView(t.m_wide).sliced(slice.offset, slice.length);
-    };
-    const auto narrow = [](const ClipboardItemText& t, const Slice& slice) {
-        return QLatin1StringView(t.m_latin1.constData() + slice.offset, slice.length);
-    };
-    if (!isLatin1() && !other.isLatin1())
-        return wide(*this, mine) == wide(other, theirs);
-    return isLatin1() ? narrow(*this, mine) == wide(other, theirs)
-                      : wide(*this, mine) == narrow(other, theirs);
+    return mine.length < 0 || QAnyStringView::equal(view(mine), other.view(theirs));
 }
 
 bool ClipboardItemText::samePartsAs(const ClipboardItemText& other) const {

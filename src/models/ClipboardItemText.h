@@ -2,6 +2,7 @@
 
 #include "models/ClipboardSearchQuery.h"
 
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QString>
 
@@ -56,6 +57,10 @@ private:
         QString wideLowered; // only for text beyond Latin-1
     };
     const SearchAids& aids() const;
+    // A slice of the buffer, in the form it is held in.
+    QLatin1StringView narrow(Slice slice) const;
+    QStringView wide(Slice slice) const;
+    QAnyStringView view(Slice slice) const;
     bool isLatin1() const { return !m_latin1.isNull(); }
 
     // What a search reads comes first, so that it shares a cache line with the entry's start.

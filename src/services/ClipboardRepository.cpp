@@ -42,6 +42,11 @@ StoredHistoryEntry storedEntry(const ClipboardItem& item) {
     return StoredHistoryEntry{item.id(), item.storedJsonText()};
 }
 
+void reportUnreadable(int count) {
+    if (count > 0)
+        qWarning().noquote() << "Skipped" << count << "unreadable stored history entr(y/ies)";
+}
+
 // Reads stored forms into entries, counting the ones that cannot be read.
 struct EntryReader {
     QList<ClipboardItem> items;
@@ -52,11 +57,6 @@ struct EntryReader {
         } catch (const QuilletError&) {
             ++unreadable;
         }
-    }
-    void reportUnreadable() const {
-        if (unreadable > 0)
-            qWarning().noquote() << "Skipped" << unreadable
-                                 << "unreadable stored history entr(y/ies)";
     }
 };
 
@@ -152,7 +152,7 @@ void ClipboardRepository::adoptLoaded(Loaded loaded) {
                              << *loaded.error;
         return;
     }
-    EntryReader{{}, loaded.unreadable}.reportUnreadable();
+    reportUnreadable(loaded.unreadable);
     m_items = std::move(loaded.items);
     reindex();
     // The first search would otherwise build every entry's search text while the user types.
@@ -179,7 +179,7 @@ QCoro::Task<> ClipboardRepository::importLegacyList() {
     if (!m_history.legacyImported()) {
         EntryReader reader;
         legacy->forEach(std::ref(reader));
-        reader.reportUnreadable();
+        reportUnreadable(reader.unreadable);
         HistoryChanges changes;
         changes.markLegacyImported = true;
         changes.upserts.reserve(size_t(reader.items.size()));
@@ -213,17 +213,10 @@ QCoro::Task<> ClipboardRepository::clearLegacySeedData() {
     try {
         if (m_preferences.boolValue(kSeedClearedKey).value_or(false))
             co_return;
-        HistoryChanges changes;
-        m_items.removeIf([&changes](const ClipboardItem& item) {
-            const bool seed = isLegacySeedId(item.id());
-            if (seed)
-                changes.removals.append(item.id());
-            return seed;
-        });
-        if (!changes.removals.isEmpty()) {
-            reindex();
+        HistoryChanges changes =
+            removeWhere([](const ClipboardItem& item) { return isLegacySeedId(item.id()); });
+        if (!changes.removals.isEmpty())
             co_await persist(std::move(changes));
-        }
         auto markCleared = m_preferences.setValue(kSeedClearedKey, true);
         co_await markCleared;
     } catch (const QuilletError& e) {
@@ -342,10 +335,9 @@ void ClipboardRepository::deleteImageFile(const ClipboardItem& item) {
 QCoro::Task<> ClipboardRepository::removeItem(QString id) {
     if (auto item = itemById(id))
         deleteImageFile(*item);
-    m_items.removeIf([&id](const ClipboardItem& item) { return item.id() == id; });
-    reindex();
-    HistoryChanges changes;
-    changes.removals.append(id);
+    HistoryChanges changes =
+        removeWhere([&id](const ClipboardItem& item) { return item.id() == id; });
+    changes.removals = {id}; // written even when it was not in the list
     co_await persistAndNotify(std::move(changes));
 }
 
@@ -363,17 +355,26 @@ QCoro::Task<> ClipboardRepository::applyRetention(qint64 days) {
     if (days < 0)
         co_return;
     const qint64 cutoff = m_clock.now().microsecondsSinceEpoch() - days * kMicrosPerDay;
-    HistoryChanges changes;
-    m_items.removeIf([cutoff, &changes](const ClipboardItem& item) {
-        const bool expired = !item.boardId() && item.createdAt().microsecondsSinceEpoch() < cutoff;
-        if (expired)
-            changes.removals.append(item.id());
-        return expired;
+    HistoryChanges changes = removeWhere([cutoff](const ClipboardItem& item) {
+        return !item.boardId() && item.createdAt().microsecondsSinceEpoch() < cutoff;
     });
     if (changes.removals.isEmpty())
         co_return;
-    reindex();
     co_await persistAndNotify(std::move(changes));
+}
+
+HistoryChanges
+ClipboardRepository::removeWhere(const std::function<bool(const ClipboardItem&)>& remove) {
+    HistoryChanges changes;
+    m_items.removeIf([&](const ClipboardItem& item) {
+        if (!remove(item))
+            return false;
+        changes.removals.append(item.id());
+        return true;
+    });
+    if (!changes.removals.isEmpty())
+        reindex();
+    return changes;
 }
 
 void ClipboardRepository::ensureNumbered() const {

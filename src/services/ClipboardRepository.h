@@ -103,6 +103,8 @@ private:
     // that a capture does not renumber the whole history.
     void reindex() { m_numberingStale = true; }
     void ensureNumbered() const;
+    // Removes the entries `remove` picks; the change to write removes their rows.
+    HistoryChanges removeWhere(const std::function<bool(const ClipboardItem&)>& remove);
     void publish(const ClipboardItem& item);
     QCoro::Task<> persist(HistoryChanges changes);
     QCoro::Task<> persistAndNotify(HistoryChanges changes);

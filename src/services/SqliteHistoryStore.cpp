@@ -107,6 +107,32 @@ void createPrivateFile(const QString& path) {
         ::close(fd);
 }
 
+// A read-only connection of its own, closed when it goes out of scope; it waits for writers as
+// the store's own connection does.
+class ReadOnlyConnection final {
+public:
+    explicit ReadOnlyConnection(const QString& path) {
+        const QByteArray native = QFile::encodeName(path);
+        const int rc = sqlite3_open_v2(native.constData(), &m_db,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            const SqliteFailure failure{
+                rc, QStringLiteral("The history database could not be opened: %1")
+                        .arg(QString::fromUtf8(sqlite3_errstr(rc)))};
+            sqlite3_close_v2(m_db);
+            throw failure;
+        }
+        sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    }
+    ~ReadOnlyConnection() { sqlite3_close_v2(m_db); }
+    ReadOnlyConnection(const ReadOnlyConnection&) = delete;
+    ReadOnlyConnection& operator=(const ReadOnlyConnection&) = delete;
+    sqlite3* handle() const { return m_db; }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
 void readRows(sqlite3* db, const std::function<void(std::string_view)>& visit) {
     Statement select(db, kSelectAll);
     while (select.step())
@@ -141,20 +167,13 @@ void readRowParts(sqlite3* db, const QString& path, int parts,
     std::vector<QFuture<std::optional<SqliteFailure>>> others;
     for (int part = 1; part < parts; ++part) {
         others.push_back(QtConcurrent::run([&, part]() -> std::optional<SqliteFailure> {
-            sqlite3* reader = nullptr;
-            const QByteArray native = QFile::encodeName(path);
             try {
-                const int rc = sqlite3_open_v2(native.constData(), &reader,
-                                               SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-                if (rc != SQLITE_OK)
-                    fail(reader, rc, "The history database could not be opened");
-                readRowRange(reader, top(part + 1) + 1, top(part),
+                const ReadOnlyConnection reader(path);
+                readRowRange(reader.handle(), top(part + 1) + 1, top(part),
                              [&](std::string_view json) { visit(part, json); });
             } catch (const SqliteFailure& failure) {
-                sqlite3_close_v2(reader);
                 return failure;
             }
-            sqlite3_close_v2(reader);
             return std::nullopt;
         }));
     }
@@ -329,19 +348,12 @@ bool SqliteHistoryStore::readOnly(const QString& path,
                                   const std::function<void(std::string_view)>& visit) {
     if (!QFileInfo(path).isFile())
         return false;
-    sqlite3* db = nullptr;
-    const QByteArray native = QFile::encodeName(path);
-    const int rc = sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     try {
-        if (rc != SQLITE_OK)
-            fail(db, rc, "The history database could not be opened");
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
-        readRows(db, visit);
+        const ReadOnlyConnection reader(path);
+        readRows(reader.handle(), visit);
     } catch (const SqliteFailure& failure) {
-        sqlite3_close_v2(db);
         throw QuilletError(QuilletError::Kind::Storage, failure.message);
     }
-    sqlite3_close_v2(db);
     return true;
 }
 

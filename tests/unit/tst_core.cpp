@@ -93,7 +93,8 @@ private Q_SLOTS:
             std::string needle(rng.bounded(0, 6), 'a');
             for (char& c : needle)
                 c = char('a' + rng.bounded(3));
-            if (containsBytes(hay, needle) != (hay.find(needle) != std::string::npos))
+            // Over lower-case letters only, folding changes nothing: the search is a plain one.
+            if (containsFoldedLatin1(hay, needle) != (hay.find(needle) != std::string::npos))
                 QFAIL(qPrintable(
                     QStringLiteral("\"%1\" in \"%2\"")
                         .arg(QString::fromStdString(needle), QString::fromStdString(hay))));

@@ -236,14 +236,9 @@ QCoro::Task<> PrivacySettingsView::savePassphrase() {
         failWith(QStringLiteral("Use Change passphrase to update your encryption passphrase"));
         co_return;
     }
-    if (passphrase.isEmpty()) {
-        failWith(QStringLiteral("Encryption passphrase cannot be empty"));
+    if (!acceptNewPassphrase(passphrase, confirmation,
+                             QStringLiteral("Encryption passphrase cannot be empty")))
         co_return;
-    }
-    if (passphrase != confirmation) {
-        failWith(QStringLiteral("Passphrases do not match"));
-        co_return;
-    }
     auto allowed = authenticateForChange();
     if (!co_await allowed || !self)
         co_return;
@@ -252,6 +247,20 @@ QCoro::Task<> PrivacySettingsView::savePassphrase() {
     auto finish = storeNewPassphrase(std::move(configure), hint,
                                      QStringLiteral("Failed to save passphrase: "));
     co_await finish;
+}
+
+bool PrivacySettingsView::acceptNewPassphrase(const QString& passphrase,
+                                              const QString& confirmation,
+                                              const QString& emptyMessage) {
+    if (passphrase.isEmpty()) {
+        failWith(emptyMessage);
+        return false;
+    }
+    if (passphrase != confirmation) {
+        failWith(QStringLiteral("Passphrases do not match"));
+        return false;
+    }
+    return true;
 }
 
 QCoro::Task<> PrivacySettingsView::storeNewPassphrase(QCoro::Task<bool> engineStep, QString hint,
@@ -278,14 +287,9 @@ QCoro::Task<> PrivacySettingsView::changePassphrase() {
     SettingsWindow& window = m_window;
     const QString passphrase = m_passphrase->text();
     const QString hint = m_hint->text().trimmed();
-    if (passphrase.isEmpty()) {
-        failWith(QStringLiteral("Enter a new encryption passphrase"));
+    if (!acceptNewPassphrase(passphrase, m_confirm->text(),
+                             QStringLiteral("Enter a new encryption passphrase")))
         co_return;
-    }
-    if (passphrase != m_confirm->text()) {
-        failWith(QStringLiteral("Passphrases do not match"));
-        co_return;
-    }
     auto confirm = ask(this, QStringLiteral("Change passphrase?"),
                        QStringLiteral("Changing your encryption passphrase will erase all "
                                       "clipboard history on this device, including pinned clips. "

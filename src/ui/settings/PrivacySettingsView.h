@@ -38,6 +38,9 @@ private:
     QCoro::Task<bool> authenticate(QString purpose);
     QCoro::Task<bool> authenticateForChange();
     void failWith(const QString& message);
+    // False, with the error shown, when a new passphrase is empty or its confirmation differs.
+    bool acceptNewPassphrase(const QString& passphrase, const QString& confirmation,
+                             const QString& emptyMessage);
     // Waits for the engine to take the new passphrase, stores the hint and empties the fields;
     // a failure shows the prefix and the error's text.
     QCoro::Task<> storeNewPassphrase(QCoro::Task<bool> engineStep, QString hint,

@@ -316,15 +316,8 @@ void RealtimeHub::prefetchVisibleRows(const std::vector<nlohmann::json>& changes
                     "::text, to_jsonb(t)::text from public." + quotedIdent(table) + " t where t." +
                     quotedIdent(keys["column"].get<std::string>()) +
                     "::text in (select jsonb_array_elements_text($1::jsonb))";
-                m_db.exec("begin");
-                m_db.exec("set local role " + channel.role);
-                m_db.exec("select set_config('request.jwt.claims', $1, true), "
-                          "set_config('request.jwt.claim.sub', $2, true),"
-                          " set_config('timezone', 'UTC', true)",
-                          {channel.claims, channel.sub});
                 const PgResult r =
-                    m_db.exec(sql, {QByteArray::fromStdString(keys["values"].dump())});
-                m_db.exec("commit");
+                    queryAs(channel, sql, {QByteArray::fromStdString(keys["values"].dump())});
                 if (!r.ok)
                     continue;
                 auto& seen = m_visible[{&channel, table}];
@@ -335,6 +328,19 @@ void RealtimeHub::prefetchVisibleRows(const std::vector<nlohmann::json>& changes
             }
         }
     }
+}
+
+PgResult RealtimeHub::queryAs(const Channel& channel, const QByteArray& sql,
+                              const QList<std::optional<QByteArray>>& params) {
+    m_db.exec("begin");
+    m_db.exec("set local role " + channel.role);
+    m_db.exec("select set_config('request.jwt.claims', $1, true), "
+              "set_config('request.jwt.claim.sub', $2, true),"
+              " set_config('timezone', 'UTC', true)",
+              {channel.claims, channel.sub});
+    PgResult result = m_db.exec(sql, params);
+    m_db.exec("commit");
+    return result;
 }
 
 std::optional<nlohmann::json> RealtimeHub::visibleRow(const Channel& channel,
@@ -353,14 +359,7 @@ std::optional<nlohmann::json> RealtimeHub::visibleRow(const Channel& channel,
         params.append(QByteArray::fromStdString(valueText(value)));
         sql += " and t." + quotedIdent(name) + "::text = $" + QByteArray::number(params.size());
     }
-    m_db.exec("begin");
-    m_db.exec("set local role " + channel.role);
-    m_db.exec("select set_config('request.jwt.claims', $1, true), "
-              "set_config('request.jwt.claim.sub', $2, true),"
-              " set_config('timezone', 'UTC', true)",
-              {channel.claims, channel.sub});
-    const PgResult r = m_db.exec(sql, params);
-    m_db.exec("commit");
+    const PgResult r = queryAs(channel, sql, params);
     if (!r.ok || r.rows.isEmpty())
         return std::nullopt;
     return nlohmann::json::parse(r.value()->toStdString());

@@ -17,6 +17,7 @@ class QWebSocket;
 namespace localbase {
 
 class PgConnection;
+struct PgResult;
 
 // Realtime's Phoenix channels (vsn 1.0.0 objects and 2.0.0 arrays): heartbeats, joins with
 // postgres_changes bindings, access-token updates, leaves; and the changes of the published
@@ -71,6 +72,9 @@ private:
     void deliver(const nlohmann::json& change);
     std::optional<nlohmann::json> visibleRow(const Channel& channel, const std::string& table,
                                              const nlohmann::json& key);
+    // Runs one query as the channel's user would see it (role and claims of its login).
+    PgResult queryAs(const Channel& channel, const QByteArray& sql,
+                     const QList<std::optional<QByteArray>>& params);
 
     PgConnection& m_db;
     const Jwt& m_jwt;
