@@ -108,11 +108,11 @@ void BM_FilterKeystroke(benchmark::State& state) {
     const QString& query = queries[state.range(1)];
     const auto items = bench::makeHistory(int(state.range(0)), SystemClock::instance().now(),
                                           QStringLiteral("/tmp"));
-    benchmark::DoNotOptimize(
-        filterClipboardItems(items, true, u"warm").size()); // builds the search text once
-    qsizetype found = 0;
+    // The first search builds the search aids; measure after that.
+    benchmark::DoNotOptimize(matchingPositions(items, ClipboardSearchQuery(u"warm")).size());
+    size_t found = 0;
     for (auto _ : state)
-        found = filterClipboardItems(items, true, query).size();
+        found = matchingPositions(items, ClipboardSearchQuery(query)).size();
     state.SetLabel(QStringLiteral("\"%1\": %2 found").arg(query).arg(found).toStdString());
 }
 BENCHMARK(BM_FilterKeystroke)

@@ -71,8 +71,9 @@ ClipboardItem::Data::Data(ClipboardItemFields f)
 }
 
 ClipboardItem::ClipboardItem(ClipboardItemFields fields)
-    : m_index(fields.index) {
-    m_data = std::make_shared<const Data>(std::move(fields));
+    : m_data(std::make_shared<const Data>(std::move(fields)))
+    , m_search(m_data->text.storage())
+    , m_index(fields.index) {
 }
 
 ClipboardItemFields ClipboardItem::fields() const {
@@ -223,16 +224,8 @@ QString ClipboardItem::timestamp(const DateTime& now) const {
         .arg(c.day, 2, 10, QLatin1Char('0'));
 }
 
-void ClipboardItem::prefetchSearch() const {
-    m_data->text.prefetch();
-}
-
 bool ClipboardItem::matchesSearch(QStringView query) const {
     return matchesSearch(ClipboardSearchQuery(query));
-}
-
-bool ClipboardItem::matchesSearch(const ClipboardSearchQuery& query) const {
-    return m_data->text.matches(query);
 }
 
 bool ClipboardItem::operator==(const ClipboardItem& other) const {

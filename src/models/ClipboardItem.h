@@ -49,7 +49,7 @@ struct ClipboardItemChanges {
 };
 
 // One entry of the clipboard history: immutable, cheap to copy. Re-numbering an entry shares
-// everything but its index, including the cached stored form and search text.
+// everything but its index.
 class ClipboardItem final {
 public:
     explicit ClipboardItem(ClipboardItemFields fields);
@@ -100,25 +100,20 @@ public:
     // The relative age shown on a card ("just now", "5 minutes ago", "yesterday", a date).
     QString timestamp(const DateTime& now) const;
     bool matchesSearch(QStringView query) const;
-    bool matchesSearch(const ClipboardSearchQuery& query) const;
-    // A hint that matchesSearch will soon run on this entry: starts loading what it reads, so
-    // that a search over many entries does not wait on memory one entry at a time.
-    void prefetchSearch() const;
-    // The first step of that: starts loading the entry itself (prefetchSearch then reads it).
-    void prefetchEntry() const {
-        const char* start = reinterpret_cast<const char*>(m_data.get());
-        __builtin_prefetch(start);
-        __builtin_prefetch(start + 64);
+    bool matchesSearch(const ClipboardSearchQuery& query) const {
+        return ClipboardItemText::matches(m_search, query);
     }
+    // What a search reads of this entry, for searching many entries at once.
+    const ClipboardItemText::Storage* searchStorage() const { return m_search; }
     // Builds what a search reads now (any thread), so that the first search is not slowed.
-    void prepareSearch() const { m_data->text.prepareSearch(); }
+    void prepareSearch() const { ClipboardItemText::prepareSearch(m_search); }
 
     bool operator==(const ClipboardItem& other) const;
 
 private:
     struct Data {
         explicit Data(ClipboardItemFields f);
-        ClipboardItemText text; // first: a search reads it
+        ClipboardItemText text;
         // The fields `text` does not hold.
         struct Meta {
             QString id;
@@ -134,6 +129,7 @@ private:
 
     ClipboardItem(std::shared_ptr<const Data> data, qint64 index)
         : m_data(std::move(data))
+        , m_search(m_data->text.storage())
         , m_index(index) {}
     // The JSON form, with "index" only when one is given.
     void appendJson(std::string& out, std::optional<qint64> index) const;
@@ -142,6 +138,9 @@ private:
     }
 
     std::shared_ptr<const Data> m_data;
+    // What a search reads, held here too, so that a search over a list of entries reaches it
+    // straight from the list.
+    const ClipboardItemText::Storage* m_search = nullptr;
     qint64 m_index = 0;
 };
 

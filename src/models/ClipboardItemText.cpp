@@ -3,24 +3,89 @@
 #include "core/JsonEscape.h"
 #include "core/SubstringSearch.h"
 
+#include <atomic>
+#include <cstring>
 #include <mutex>
+#include <new>
 
 namespace quillet {
-namespace {
 
-bool fitsLatin1(QStringView text) {
-    return QtPrivate::isLatin1(text);
-}
+// One allocation: this header, the gram bitmap (filled on first use, or ahead of it in the
+// background), then the characters.
+class ClipboardItemText::Storage final {
+public:
+    static Storage* create(qsizetype length, bool latin1) {
+        // About eight bits per character for its bigrams and trigrams, from 64 to 2,048 bits.
+        quint32 bits = 64;
+        while (bits < 2048 && qsizetype(bits) < length * 8)
+            bits *= 2;
+        const size_t bytes = sizeof(Storage) + bits / 8 + size_t(length) * (latin1 ? 1 : 2);
+        return new (::operator new(bytes)) Storage(length, latin1, bits / 64);
+    }
+    Storage(const Storage&) = delete;
+    Storage& operator=(const Storage&) = delete;
 
-// About four bits per bigram and trigram, from 64 to 2,048 bits; `unit(i)` is the lower-cased
-// unit i.
-template <typename Unit> std::vector<quint64> gramBitsOf(qsizetype count, Unit&& unit) {
-    size_t bits = 64;
-    while (bits < 2048 && bits < size_t(count) * 8)
-        bits *= 2;
-    std::vector<quint64> words(bits / 64);
-    const quint32 mask = quint32(bits - 1);
-    const auto set = [&words, mask](quint32 hash) {
+    void retain() { m_refs.fetch_add(1, std::memory_order_relaxed); }
+    void release() {
+        if (m_refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            this->~Storage();
+            ::operator delete(this);
+        }
+    }
+
+    bool isLatin1() const { return m_latin1; }
+    qsizetype length() const { return m_length; }
+    char* latin1Chars() const { return reinterpret_cast<char*>(bits() + m_words); }
+    char16_t* wideChars() const { return reinterpret_cast<char16_t*>(bits() + m_words); }
+    QLatin1StringView narrow(qsizetype offset, qsizetype length) const {
+        return QLatin1StringView(latin1Chars() + offset, length);
+    }
+    QStringView wide(qsizetype offset, qsizetype length) const {
+        return QStringView(wideChars() + offset, length);
+    }
+    QAnyStringView view(qsizetype offset, qsizetype length) const {
+        return m_latin1 ? QAnyStringView(narrow(offset, length))
+                        : QAnyStringView(wide(offset, length));
+    }
+    bool sameCharacters(const Storage& other) const {
+        return m_latin1 == other.m_latin1 && m_length == other.m_length &&
+               std::memcmp(latin1Chars(), other.latin1Chars(),
+                           size_t(m_length) * (m_latin1 ? 1 : 2)) == 0;
+    }
+
+    quint64* bits() const { return reinterpret_cast<quint64*>(const_cast<Storage*>(this) + 1); }
+    quint32 bitMask() const { return m_words * 64 - 1; }
+    bool hasAids() const { return m_ready.load(std::memory_order_acquire); }
+    bool mayHaveAids() const { return m_ready.load(std::memory_order_relaxed); }
+    // Only beyond Latin-1: the lower-cased characters, which a search reads instead.
+    const QString& wideLowered() const { return m_wideLowered; }
+    void buildAids() const;
+
+private:
+    Storage(qsizetype length, bool latin1, quint32 words)
+        : m_latin1(latin1)
+        , m_words(words)
+        , m_length(length) {}
+    ~Storage() = default;
+
+    template <typename Unit> void setGrams(qsizetype count, Unit&& unit) const;
+
+    std::atomic<int> m_refs{1};
+    mutable std::atomic<bool> m_ready{false};
+    bool m_latin1;
+    quint32 m_words;
+    qsizetype m_length;
+    mutable QString m_wideLowered;
+};
+static_assert(sizeof(ClipboardItemText::Storage) % alignof(quint64) == 0);
+
+// `unit(i)` is the lower-cased unit i.
+template <typename Unit>
+void ClipboardItemText::Storage::setGrams(qsizetype count, Unit&& unit) const {
+    quint64* words = bits();
+    std::memset(words, 0, m_words * sizeof(quint64));
+    const quint32 mask = bitMask();
+    const auto set = [words, mask](quint32 hash) {
         const quint32 bit = hash & mask;
         words[bit / 64] |= quint64(1) << (bit % 64);
     };
@@ -29,10 +94,25 @@ template <typename Unit> std::vector<quint64> gramBitsOf(qsizetype count, Unit&&
         if (i >= 2)
             set(ClipboardSearchQuery::trigramHash(unit(i - 2), unit(i - 1), unit(i)));
     }
-    return words;
 }
 
-} // namespace
+void ClipboardItemText::Storage::buildAids() const {
+    // Built once, by whichever thread gets there first.
+    static std::mutex mutex;
+    const std::lock_guard lock(mutex);
+    if (m_ready.load(std::memory_order_relaxed))
+        return;
+    if (m_latin1) {
+        const auto* bytes = reinterpret_cast<const uchar*>(latin1Chars());
+        const unsigned char* lower = latin1LowerTable();
+        setGrams(m_length, [bytes, lower](qsizetype i) { return lower[bytes[i]]; });
+    } else {
+        m_wideLowered = QStringView(wideChars(), m_length).toString().toLower();
+        const ushort* units = m_wideLowered.utf16();
+        setGrams(m_wideLowered.size(), [units](qsizetype i) { return units[i]; });
+    }
+    m_ready.store(true, std::memory_order_release);
+}
 
 ClipboardItemText::ClipboardItemText(const std::optional<QString>& text,
                                      const std::optional<QString>& url,
@@ -41,28 +121,24 @@ ClipboardItemText::ClipboardItemText(const std::optional<QString>& text,
                                      QStringView typeName) {
     const std::array<const std::optional<QString>*, 4> parts{&text, &url, &metadata, &preview};
     qsizetype total = sourceApp.size() + 1 + typeName.size();
-    bool latin1 = fitsLatin1(sourceApp) && fitsLatin1(typeName);
+    bool latin1 = QtPrivate::isLatin1(sourceApp) && QtPrivate::isLatin1(typeName);
     for (const auto* part : parts) {
         if (*part) {
             total += (*part)->size() + 1;
-            latin1 = latin1 && fitsLatin1(**part);
+            latin1 = latin1 && QtPrivate::isLatin1(**part);
         }
     }
-    QString wide;
-    char* out = nullptr;
-    if (latin1) {
-        m_latin1.resize(total);
-        out = m_latin1.data();
-    } else {
-        wide.reserve(total);
-    }
+    m_storage = Storage::create(total, latin1);
+    char* narrowOut = m_storage->latin1Chars();
+    char16_t* wideOut = m_storage->wideChars();
     const auto append = [&](QStringView piece) {
-        if (!latin1) {
-            wide.append(piece);
-            return;
+        if (latin1) {
+            for (const QChar c : piece) // every unit fits: checked above
+                *narrowOut++ = static_cast<char>(c.unicode());
+        } else {
+            std::memcpy(wideOut, piece.utf16(), size_t(piece.size()) * 2);
+            wideOut += piece.size();
         }
-        for (const QChar c : piece) // every unit fits: checked above
-            *out++ = static_cast<char>(c.unicode());
     };
     qsizetype at = 0;
     for (size_t i = 0; i < parts.size(); ++i) {
@@ -76,30 +152,20 @@ ClipboardItemText::ClipboardItemText(const std::optional<QString>& text,
     append(sourceApp);
     append(u" ");
     append(typeName);
-    if (!latin1)
-        m_wide = std::move(wide);
 }
 
 ClipboardItemText::ClipboardItemText(const ClipboardItemText& other)
-    : m_latin1(other.m_latin1)
-    , m_wide(other.m_wide)
+    : m_storage(other.m_storage)
     , m_slices(other.m_slices) {
-    if (other.m_aidsReady.load(std::memory_order_acquire)) {
-        m_aids = other.m_aids;
-        m_aidsReady.store(true, std::memory_order_release);
-    }
+    m_storage->retain();
 }
 
-QLatin1StringView ClipboardItemText::narrow(Slice slice) const {
-    return QLatin1StringView(m_latin1.constData() + slice.offset, slice.length);
-}
-
-QStringView ClipboardItemText::wide(Slice slice) const {
-    return QStringView(m_wide).sliced(slice.offset, slice.length);
+ClipboardItemText::~ClipboardItemText() {
+    m_storage->release();
 }
 
 QAnyStringView ClipboardItemText::view(Slice slice) const {
-    return isLatin1() ? QAnyStringView(narrow(slice)) : QAnyStringView(wide(slice));
+    return m_storage->view(slice.offset, std::max<qsizetype>(slice.length, 0));
 }
 
 std::optional<QString> ClipboardItemText::part(Part part) const {
@@ -109,12 +175,12 @@ std::optional<QString> ClipboardItemText::part(Part part) const {
 }
 
 void ClipboardItemText::appendPartJson(std::string& out, Part part) const {
-    Slice slice = m_slices[size_t(part)];
-    slice.length = std::max<qsizetype>(slice.length, 0);
-    if (isLatin1())
-        appendJsonString(out, narrow(slice));
+    const Slice slice = m_slices[size_t(part)];
+    const qsizetype length = std::max<qsizetype>(slice.length, 0);
+    if (m_storage->isLatin1())
+        appendJsonString(out, m_storage->narrow(slice.offset, length));
     else
-        appendJsonString(out, wide(slice));
+        appendJsonString(out, m_storage->wide(slice.offset, length));
 }
 
 QString ClipboardItemText::partPrefix(Part part, qsizetype count) const {
@@ -139,61 +205,50 @@ bool ClipboardItemText::samePartsAs(const ClipboardItemText& other) const {
             m_slices[i].length != other.m_slices[i].length)
             return false;
     }
-    return m_latin1 == other.m_latin1 && m_wide == other.m_wide;
+    return m_storage == other.m_storage || m_storage->sameCharacters(*other.m_storage);
 }
 
-const ClipboardItemText::SearchAids& ClipboardItemText::aids() const {
-    // Filled once, by whichever thread gets there first; cheap once the flag is set.
-    if (m_aidsReady.load(std::memory_order_acquire))
-        return m_aids;
-    static std::mutex mutex;
-    const std::lock_guard lock(mutex);
-    if (m_aidsReady.load(std::memory_order_relaxed))
-        return m_aids;
-    if (isLatin1()) {
-        const auto* bytes = reinterpret_cast<const uchar*>(m_latin1.constData());
-        const unsigned char* lower = latin1LowerTable();
-        m_aids.gramBits =
-            gramBitsOf(m_latin1.size(), [bytes, lower](qsizetype i) { return lower[bytes[i]]; });
-    } else {
-        m_aids.wideLowered = m_wide.toLower();
-        const ushort* units = m_aids.wideLowered.utf16();
-        m_aids.gramBits =
-            gramBitsOf(m_aids.wideLowered.size(), [units](qsizetype i) { return units[i]; });
-    }
-    m_aidsReady.store(true, std::memory_order_release);
-    return m_aids;
+void ClipboardItemText::prepareSearch(const Storage* storage) {
+    if (!storage->hasAids())
+        storage->buildAids();
 }
 
-void ClipboardItemText::prepareSearch() const {
-    aids();
+void ClipboardItemText::prefetchGrams(const Storage* storage, const ClipboardSearchQuery& query) {
+    if (storage->mayHaveAids() && !query.grams().empty())
+        __builtin_prefetch(storage->bits() + (query.grams().front() & storage->bitMask()) / 64);
 }
 
-void ClipboardItemText::prefetch() const {
-    if (m_aidsReady.load(std::memory_order_relaxed))
-        __builtin_prefetch(m_aids.gramBits.data());
-    if (isLatin1())
-        __builtin_prefetch(m_latin1.constData());
+void ClipboardItemText::prefetchText(const Storage* storage) {
+    // The first few kilobytes: a search that gets further has time to bring in the rest.
+    constexpr qsizetype kMostBytes = 1024;
+    const char* start = storage->latin1Chars();
+    const qsizetype bytes = std::min(kMostBytes, storage->length() * (storage->isLatin1() ? 1 : 2));
+    for (qsizetype offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(start + offset);
 }
 
-bool ClipboardItemText::matches(const ClipboardSearchQuery& query) const {
-    if (query.isEmpty())
-        return true;
-    const SearchAids& a = aids();
-    const quint32 mask = quint32(a.gramBits.size() * 64 - 1);
+bool ClipboardItemText::mayMatch(const Storage* storage, const ClipboardSearchQuery& query) {
+    prepareSearch(storage);
+    const quint64* bits = storage->bits();
+    const quint32 mask = storage->bitMask();
     for (const quint32 h : query.grams()) {
         const quint32 bit = h & mask;
-        if (!(a.gramBits[bit / 64] & (quint64(1) << (bit % 64))))
+        if (!(bits[bit / 64] & (quint64(1) << (bit % 64))))
             return false;
     }
-    if (isLatin1()) {
-        if (!query.latin1())
-            return false;
-        const QByteArray& needle = *query.latin1();
-        return containsFoldedLatin1(std::string_view(m_latin1.constData(), size_t(m_latin1.size())),
-                                    std::string_view(needle.constData(), size_t(needle.size())));
+    return true;
+}
+
+bool ClipboardItemText::contains(const Storage* storage, const ClipboardSearchQuery& query) {
+    if (!storage->isLatin1()) {
+        prepareSearch(storage);
+        return storage->wideLowered().contains(query.lowered());
     }
-    return a.wideLowered.contains(query.lowered());
+    if (!query.latin1())
+        return false;
+    const QByteArray& needle = *query.latin1();
+    return containsFoldedLatin1(std::string_view(storage->latin1Chars(), size_t(storage->length())),
+                                std::string_view(needle.constData(), size_t(needle.size())));
 }
 
 } // namespace quillet

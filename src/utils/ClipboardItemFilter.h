@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringView>
 
+#include <vector>
+
 namespace quillet {
 
 // The entries of `items` that match the search text, in their order. With search off, or a
@@ -12,8 +14,10 @@ namespace quillet {
 QList<ClipboardItem> filterClipboardItems(const QList<ClipboardItem>& items, bool searchActive,
                                           QStringView query);
 
-// The entries of `items` that match an already prepared query, in their order.
-QList<ClipboardItem> matchingItems(const QList<ClipboardItem>& items,
-                                   const ClipboardSearchQuery& query);
+// The positions in `items` of the entries that match an already prepared query, ascending: among
+// all entries, or only among those at `among` (ascending) when given.
+std::vector<quint32> matchingPositions(const QList<ClipboardItem>& items,
+                                       const ClipboardSearchQuery& query,
+                                       const std::vector<quint32>* among = nullptr);
 
 } // namespace quillet

@@ -4,28 +4,26 @@
 
 namespace quillet {
 
-QList<ClipboardItem> ClipboardSearchSession::filter(const QList<ClipboardItem>& items,
-                                                    bool searchActive, QStringView query) {
+ClipboardItemSelection ClipboardSearchSession::filter(const QList<ClipboardItem>& items,
+                                                      bool searchActive, QStringView query) {
     const ClipboardSearchQuery prepared(query);
     if (!searchActive || prepared.isEmpty()) {
         reset();
-        return items;
+        return ClipboardItemSelection(items);
     }
-    const bool sameList = items.constData() == m_source.constData() &&
-                          items.size() == m_source.size() && !m_source.isEmpty();
+    const QList<ClipboardItem>& searched = m_last.source();
+    const bool sameList = items.constData() == searched.constData() &&
+                          items.size() == searched.size() && !searched.isEmpty();
     const bool refines = sameList && !m_query.isEmpty() && prepared.lowered().contains(m_query);
-    const QList<ClipboardItem>& candidates = refines ? m_result : items;
-    QList<ClipboardItem> result = matchingItems(candidates, prepared);
-    m_source = items;
+    m_last = ClipboardItemSelection(
+        items, matchingPositions(items, prepared, refines ? m_last.positions() : nullptr));
     m_query = prepared.lowered();
-    m_result = result;
-    return result;
+    return m_last;
 }
 
 void ClipboardSearchSession::reset() {
-    m_source.clear();
+    m_last = ClipboardItemSelection();
     m_query.clear();
-    m_result.clear();
 }
 
 } // namespace quillet

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "models/ClipboardItem.h"
+#include "utils/ClipboardItemSelection.h"
 
-#include <QList>
 #include <QString>
 
 namespace quillet {
@@ -12,16 +11,15 @@ namespace quillet {
 // previous matches can match, so only they are searched.
 class ClipboardSearchSession final {
 public:
-    QList<ClipboardItem> filter(const QList<ClipboardItem>& items, bool searchActive,
-                                QStringView query);
+    ClipboardItemSelection filter(const QList<ClipboardItem>& items, bool searchActive,
+                                  QStringView query);
     void reset();
 
 private:
-    // A shared copy of the list searched last: while it is held, that list cannot change in
+    // The last answer. It shares the list searched: while it is held, that list cannot change in
     // place, so the same data pointer means the same entries.
-    QList<ClipboardItem> m_source;
+    ClipboardItemSelection m_last;
     QString m_query;
-    QList<ClipboardItem> m_result;
 };
 
 } // namespace quillet

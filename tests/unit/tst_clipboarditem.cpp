@@ -292,18 +292,19 @@ private Q_SLOTS:
             QStringLiteral("alph"),  QStringLiteral("alp"), QStringLiteral("be"),
             QStringLiteral("  BET"), QStringLiteral(""),    QStringLiteral("alpha")};
         for (const QString& query : typed)
-            QCOMPARE(texts(session.filter(items, true, query)),
+            QCOMPARE(texts(session.filter(items, true, query).toList()),
                      texts(filterClipboardItems(items, true, query)));
         // The list changes (a new copy arrives): the session must not reuse stale matches.
         items.prepend(textItem(QStringLiteral("alphanumeric")));
-        QCOMPARE(texts(session.filter(items, true, u"alpha")),
+        QCOMPARE(texts(session.filter(items, true, u"alpha").toList()),
                  texts(filterClipboardItems(items, true, u"alpha")));
         QCOMPARE(session.filter(items, false, u"alpha").size(), items.size());
     }
 
     // A large random history in mixed scripts and cases: the indexed search answers every query
     // exactly as the plain definition (the lower-cased fields, joined by spaces, contain the
-    // lower-cased, trimmed query).
+    // lower-cased, trimmed query), searched whole or, as typing does, among the matches of the
+    // query's first half. The history is long enough to be searched in two halves at once.
     void indexedSearchEqualsThePlainFilter() {
         QRandomGenerator rng(7);
         const QStringList pieces{"a", "b", "ab", "Ab",   "cl", "CLIP", "board", "é", "É", "ß", "ẞ",
@@ -317,7 +318,7 @@ private Q_SLOTS:
         };
         QList<ClipboardItem> items;
         QStringList plain; // the definition, per entry
-        for (int i = 0; i < 20000; ++i) {
+        for (int i = 0; i < 30000; ++i) {
             ClipboardItemFields f;
             f.id = QString::number(i);
             f.type = ClipboardItemType(rng.bounded(3));
@@ -351,11 +352,19 @@ private Q_SLOTS:
             QStringList found;
             for (const ClipboardItem& item : filterClipboardItems(items, true, query))
                 found << item.id();
-            QVERIFY2(found == expected, qPrintable(QStringLiteral("query \"%1\": %2 found, %3 "
-                                                                  "expected")
-                                                       .arg(query)
-                                                       .arg(found.size())
-                                                       .arg(expected.size())));
+            ClipboardSearchSession session;
+            session.filter(items, true, QStringView(query).left(query.size() / 2));
+            QStringList typed;
+            for (const ClipboardItem& item : session.filter(items, true, query).toList())
+                typed << item.id();
+            const auto summary = [&query, &expected](const QStringList& got) {
+                return QStringLiteral("query \"%1\": %2 found, %3 expected")
+                    .arg(query)
+                    .arg(got.size())
+                    .arg(expected.size());
+            };
+            QVERIFY2(found == expected, qPrintable(summary(found)));
+            QVERIFY2(typed == expected, qPrintable(summary(typed)));
         }
     }
 

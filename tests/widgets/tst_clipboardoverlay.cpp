@@ -98,7 +98,7 @@ struct Fixture : FakeOverlayStack {
     }
     QStringList shownIds() const {
         QStringList ids;
-        for (const auto& item : overlay->strip()->model()->items())
+        for (const auto& item : overlay->strip()->model()->items().toList())
             ids << item.id();
         return ids;
     }

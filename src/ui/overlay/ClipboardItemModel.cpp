@@ -15,7 +15,7 @@ ClipboardItemModel::ClipboardItemModel(const Clock& clock, QObject* parent)
     , m_clock(clock) {
 }
 
-void ClipboardItemModel::setItems(QList<ClipboardItem> items, std::optional<QString> selectedId,
+void ClipboardItemModel::setItems(ClipboardItemSelection items, std::optional<QString> selectedId,
                                   bool isHistory) {
     beginResetModel();
     m_items = std::move(items);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/ClipboardItem.h"
+#include "utils/ClipboardItemSelection.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -17,11 +17,11 @@ class ClipboardItemModel final : public QAbstractListModel {
 public:
     explicit ClipboardItemModel(const Clock& clock, QObject* parent = nullptr);
 
-    void setItems(QList<ClipboardItem> items, std::optional<QString> selectedId, bool isHistory);
+    void setItems(ClipboardItemSelection items, std::optional<QString> selectedId, bool isHistory);
     // Moves the selection frame without touching the list.
     void setSelectedId(std::optional<QString> selectedId);
     const ClipboardItem& itemAt(int row) const { return m_items.at(row); }
-    const QList<ClipboardItem>& items() const { return m_items; }
+    const ClipboardItemSelection& items() const { return m_items; }
     const std::optional<QString>& selectedId() const { return m_selectedId; }
     bool isHistory() const { return m_isHistory; }
     bool isSelected(int row) const;
@@ -36,7 +36,7 @@ public:
 
 private:
     const Clock& m_clock;
-    QList<ClipboardItem> m_items;
+    ClipboardItemSelection m_items;
     std::optional<QString> m_selectedId;
     bool m_isHistory = true;
 };

@@ -64,7 +64,7 @@ ClipboardItemStrip::ClipboardItemStrip(const Clock& clock, QWidget* parent)
 
 ClipboardItemStrip::~ClipboardItemStrip() = default;
 
-void ClipboardItemStrip::setContent(QList<ClipboardItem> items, bool isHistory, bool isSearching,
+void ClipboardItemStrip::setContent(ClipboardItemSelection items, bool isHistory, bool isSearching,
                                     std::optional<QString> selectedId) {
     const bool empty = items.isEmpty();
     m_model->setItems(std::move(items), std::move(selectedId), isHistory);

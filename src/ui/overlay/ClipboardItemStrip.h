@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/ClipboardItem.h"
+#include "utils/ClipboardItemSelection.h"
 
 #include <QList>
 #include <QWidget>
@@ -27,7 +27,7 @@ public:
     explicit ClipboardItemStrip(const Clock& clock, QWidget* parent = nullptr);
     ~ClipboardItemStrip() override;
 
-    void setContent(QList<ClipboardItem> items, bool isHistory, bool isSearching,
+    void setContent(ClipboardItemSelection items, bool isHistory, bool isSearching,
                     std::optional<QString> selectedId);
 
     QListView* view() const { return m_view; }

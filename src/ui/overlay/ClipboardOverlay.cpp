@@ -174,8 +174,8 @@ std::optional<QString> ClipboardOverlay::shownSelection() const {
     if (m_shown.isEmpty())
         return std::nullopt;
     if (m_selectedItemId) {
-        for (const ClipboardItem& item : m_shown) {
-            if (item.id() == *m_selectedItemId)
+        for (qsizetype row = 0; row < m_shown.size(); ++row) {
+            if (m_shown.at(row).id() == *m_selectedItemId)
                 return m_selectedItemId;
         }
     }

@@ -86,7 +86,7 @@ private:
     QString m_selectedCategoryId = ClipboardCategory::historyId();
     std::optional<QString> m_selectedItemId;
     std::optional<QList<ClipboardItem>> m_entries;
-    QList<ClipboardItem> m_shown;
+    ClipboardItemSelection m_shown;
     ClipboardSearchSession m_search;
 };
 
