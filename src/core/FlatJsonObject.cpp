@@ -408,6 +408,94 @@ std::optional<QString> FlatJsonObject::decodeString(const Member& member) {
     return member.escaped ? decodeEscaped(member.raw) : decodeUtf8(member.raw);
 }
 
+namespace {
+
+// Appends the UTF-8 `bytes` as Latin-1; false at anything beyond U+00FF or malformed.
+bool appendUtf8AsLatin1(std::string_view bytes, std::string& out) {
+    size_t i = 0;
+    while (i < bytes.size()) {
+        size_t plain = i;
+        while (plain + 16 <= bytes.size() && isAscii(bytes.substr(plain, 16)))
+            plain += 16;
+        while (plain < bytes.size() && static_cast<unsigned char>(bytes[plain]) < 0x80)
+            ++plain;
+        out.append(bytes.substr(i, plain - i));
+        i = plain;
+        if (i >= bytes.size())
+            break;
+        // U+0080..U+00FF: C2 or C3, then one continuation byte.
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if ((lead != 0xC2 && lead != 0xC3) || i + 1 >= bytes.size())
+            return false;
+        const auto next = static_cast<unsigned char>(bytes[i + 1]);
+        if (next < 0x80 || next > 0xBF)
+            return false;
+        out.push_back(static_cast<char>(((lead & 0x1F) << 6) | (next & 0x3F)));
+        i += 2;
+    }
+    return true;
+}
+
+char simpleEscape(char c) {
+    switch (c) {
+    case '"':
+    case '\\':
+    case '/':
+        return c;
+    case 'b':
+        return '\b';
+    case 'f':
+        return '\f';
+    case 'n':
+        return '\n';
+    case 'r':
+        return '\r';
+    case 't':
+        return '\t';
+    default:
+        return 0;
+    }
+}
+
+bool appendEscapedAsLatin1(std::string_view raw, std::string& out) {
+    size_t i = 0;
+    while (i < raw.size()) {
+        const size_t next = std::min(raw.find('\\', i), raw.size());
+        if (!appendUtf8AsLatin1(raw.substr(i, next - i), out))
+            return false;
+        if (next >= raw.size())
+            break;
+        if (next + 1 >= raw.size())
+            return false;
+        if (const char c = simpleEscape(raw[next + 1])) {
+            out.push_back(c);
+            i = next + 2;
+            continue;
+        }
+        if (raw[next + 1] != 'u')
+            return false;
+        const auto unit = hex4(raw, next + 2);
+        if (!unit || *unit > 0xFF)
+            return false;
+        out.push_back(static_cast<char>(*unit));
+        i = next + 6;
+    }
+    return true;
+}
+
+} // namespace
+
+bool FlatJsonObject::decodeLatin1(const Member& member, std::string& out) {
+    if (member.type != Type::String)
+        return false;
+    const size_t before = out.size();
+    const bool done = member.escaped ? appendEscapedAsLatin1(member.raw, out)
+                                     : appendUtf8AsLatin1(member.raw, out);
+    if (!done)
+        out.resize(before);
+    return done;
+}
+
 std::optional<qint64> FlatJsonObject::integer(const Member& member) {
     if (member.type != Type::Integer)
         return std::nullopt;

@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace quillet {
@@ -38,6 +39,10 @@ public:
 
     // Decoded text of a string member; nothing for invalid UTF-8 or a bad escape.
     static std::optional<QString> decodeString(const Member& member);
+    // Appends the decoded text of a string member to `out` as Latin-1 and says true, when it is
+    // valid and every character fits Latin-1; otherwise says false (decodeString then decides),
+    // leaving `out` as it was.
+    static bool decodeLatin1(const Member& member, std::string& out);
     // Value of an integer member; nothing when it does not fit 64 bits.
     static std::optional<qint64> integer(const Member& member);
 

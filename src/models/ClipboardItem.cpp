@@ -35,22 +35,31 @@ void appendTime(std::string& out, const char* key, const DateTime& time) {
     out.push_back('"');
 }
 
-ClipboardItem readItem(const JsonFieldReader& in) {
+// The members of an entry other than the parts of its text.
+ClipboardItemFields readFields(const JsonFieldReader& in) {
     ClipboardItemFields f;
     f.id = in.requiredString("id");
     f.createdAt = in.requiredTime("createdAt");
     if (auto name = in.sharedStringIfPresent("type"))
         f.type = clipboardItemTypeFromName(*name).value_or(ClipboardItemType::Text);
     f.sourceApp = in.optionalSharedString("sourceApp").value_or(QStringLiteral("Unknown"));
-    f.preview = in.optionalString("preview");
-    f.url = in.optionalString("url");
-    f.text = in.optionalString("text");
     f.imageUrl = in.optionalString("imageUrl");
-    f.metadata = in.optionalString("metadata");
     f.index = in.optionalInteger("index").value_or(0);
     f.originDeviceId = in.optionalSharedString("originDeviceId");
     f.boardId = in.optionalSharedString("boardId");
     f.updatedAt = in.optionalTime("updatedAt");
+    return f;
+}
+
+// The keys of the parts of an entry's text, in the order of ClipboardItemText::Part.
+constexpr std::array<std::string_view, 4> kPartKeys{"text", "url", "metadata", "preview"};
+
+ClipboardItem readItem(const JsonFieldReader& in) {
+    ClipboardItemFields f = readFields(in);
+    f.text = in.optionalString(kPartKeys[0]);
+    f.url = in.optionalString(kPartKeys[1]);
+    f.metadata = in.optionalString(kPartKeys[2]);
+    f.preview = in.optionalString(kPartKeys[3]);
     return ClipboardItem(std::move(f));
 }
 
@@ -64,10 +73,19 @@ QString plural(qint64 n, const char* unit) {
 
 ClipboardItem::Data::Data(ClipboardItemFields f)
     : text(f.text, f.url, f.metadata, f.preview, f.sourceApp, clipboardItemTypeName(f.type))
-    , meta{std::move(f.id),       f.type,
-           f.createdAt,           std::move(f.sourceApp),
-           std::move(f.imageUrl), std::move(f.originDeviceId),
-           std::move(f.boardId),  f.updatedAt} {
+    , meta(metaOf(std::move(f))) {
+}
+
+ClipboardItem::Data::Data(const ClipboardItemText& t, ClipboardItemFields f)
+    : text(t)
+    , meta(metaOf(std::move(f))) {
+}
+
+ClipboardItem::Data::Meta ClipboardItem::Data::metaOf(ClipboardItemFields&& f) {
+    return Meta{std::move(f.id),       f.type,
+                f.createdAt,           std::move(f.sourceApp),
+                std::move(f.imageUrl), std::move(f.originDeviceId),
+                std::move(f.boardId),  f.updatedAt};
 }
 
 ClipboardItem::ClipboardItem(ClipboardItemFields fields)
@@ -172,6 +190,32 @@ ClipboardItem ClipboardItem::fromJson(const nlohmann::ordered_json& json) {
     return readItem(JsonFieldReader(json));
 }
 
+// The flat form, its text's parts decoded straight into Latin-1 when they fit.
+ClipboardItem ClipboardItem::fromFlatJson(const FlatJsonObject& flat) {
+    const JsonFieldReader in(flat);
+    ClipboardItemFields f = readFields(in);
+    thread_local std::array<std::string, 4> narrow;
+    std::array<std::optional<QString>, 4> wide;
+    ClipboardItemText::Parts parts;
+    for (size_t i = 0; i < kPartKeys.size(); ++i) {
+        narrow[i].clear();
+        const FlatJsonObject::Member* member = flat.find(kPartKeys[i]);
+        if (member && FlatJsonObject::decodeLatin1(*member, narrow[i]))
+            parts[i] = QLatin1StringView(narrow[i]);
+        else if ((wide[i] = in.optionalString(kPartKeys[i])))
+            parts[i] = QStringView(*wide[i]);
+    }
+    const ClipboardItemText text(parts, f.sourceApp, clipboardItemTypeName(f.type));
+    // The buffers are kept for the next entry, unless a huge one made them huge.
+    constexpr size_t kKeptCapacity = 1 << 20;
+    for (std::string& buffer : narrow) {
+        if (buffer.capacity() > kKeptCapacity)
+            std::string().swap(buffer);
+    }
+    const qint64 index = f.index;
+    return ClipboardItem(std::make_shared<const Data>(text, std::move(f)), index);
+}
+
 ClipboardItem ClipboardItem::fromJsonText(std::string_view text) {
     static constexpr std::string_view kKeys[] = {
         "id",       "type",     "createdAt", "sourceApp",      "preview", "url",      "text",
@@ -181,7 +225,7 @@ ClipboardItem ClipboardItem::fromJsonText(std::string_view text) {
         if (!flat.otherStringsAreValid(kKeys))
             throw QuilletError(QuilletError::Kind::Format,
                                QStringLiteral("Not valid JSON: a text is malformed"));
-        return readItem(JsonFieldReader(flat));
+        return fromFlatJson(flat);
     }
     nlohmann::ordered_json json;
     try {

@@ -18,6 +18,8 @@
 
 namespace quillet {
 
+class FlatJsonObject;
+
 // String pairs in a fixed order (the unencrypted metadata that travels with a synced entry).
 using OrderedStringMap = std::vector<std::pair<QString, QString>>;
 
@@ -113,6 +115,8 @@ public:
 private:
     struct Data {
         explicit Data(ClipboardItemFields f);
+        // With the text already built; the text members of `f` are not read.
+        Data(const ClipboardItemText& t, ClipboardItemFields f);
         ClipboardItemText text;
         // The fields `text` does not hold.
         struct Meta {
@@ -125,12 +129,14 @@ private:
             std::optional<QString> boardId;
             std::optional<DateTime> updatedAt;
         } meta;
+        static Meta metaOf(ClipboardItemFields&& f);
     };
 
     ClipboardItem(std::shared_ptr<const Data> data, qint64 index)
         : m_data(std::move(data))
         , m_search(m_data->text.storage())
         , m_index(index) {}
+    static ClipboardItem fromFlatJson(const FlatJsonObject& flat);
     // The JSON form, with "index" only when one is given.
     void appendJson(std::string& out, std::optional<qint64> index) const;
     std::optional<QString> part(ClipboardItemText::Part which) const {

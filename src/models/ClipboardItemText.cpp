@@ -114,44 +114,91 @@ void ClipboardItemText::Storage::buildAids() const {
     m_ready.store(true, std::memory_order_release);
 }
 
+namespace {
+
+qsizetype sizeOf(const ClipboardItemText::PartView& part) {
+    return std::visit([](auto chars) { return chars.size(); }, part);
+}
+
+bool fitsLatin1(const ClipboardItemText::PartView& part) {
+    const auto* wide = std::get_if<QStringView>(&part);
+    return !wide || QtPrivate::isLatin1(*wide);
+}
+
+// Writes `part` at `out` in the form of the storage, whose form `part` fits.
+void copyNarrow(const ClipboardItemText::PartView& part, char*& out) {
+    if (const auto* narrow = std::get_if<QLatin1StringView>(&part)) {
+        std::memcpy(out, narrow->data(), size_t(narrow->size()));
+        out += narrow->size();
+        return;
+    }
+    for (const QChar c : std::get<QStringView>(part)) // every unit fits: checked before
+        *out++ = static_cast<char>(c.unicode());
+}
+
+void copyWide(const ClipboardItemText::PartView& part, char16_t*& out) {
+    if (const auto* wide = std::get_if<QStringView>(&part)) {
+        std::memcpy(out, wide->utf16(), size_t(wide->size()) * 2);
+        out += wide->size();
+        return;
+    }
+    for (const char c : std::get<QLatin1StringView>(part))
+        *out++ = char16_t(static_cast<unsigned char>(c));
+}
+
+} // namespace
+
+ClipboardItemText::ClipboardItemText(const Parts& parts, QStringView sourceApp,
+                                     QStringView typeName) {
+    const std::array<PartView, 3> tail{sourceApp, PartView(QLatin1StringView(" ")), typeName};
+    // The parts present, in order, each followed by a space; then the tail.
+    qsizetype at = 0;
+    bool latin1 = QtPrivate::isLatin1(sourceApp) && QtPrivate::isLatin1(typeName);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (!parts[i])
+            continue;
+        m_slices[i] = Slice{at, sizeOf(*parts[i])};
+        at += m_slices[i].length + 1;
+        latin1 = latin1 && fitsLatin1(*parts[i]);
+    }
+    m_storage = Storage::create(at + sourceApp.size() + 1 + typeName.size(), latin1);
+    const PartView space = QLatin1StringView(" ");
+    const auto write = [&](auto& out, auto copy) {
+        for (const auto& part : parts) {
+            if (part) {
+                copy(*part, out);
+                copy(space, out);
+            }
+        }
+        for (const PartView& piece : tail)
+            copy(piece, out);
+    };
+    if (latin1) {
+        char* out = m_storage->latin1Chars();
+        write(out, copyNarrow);
+    } else {
+        char16_t* out = m_storage->wideChars();
+        write(out, copyWide);
+    }
+}
+
+namespace {
+
+std::optional<ClipboardItemText::PartView> viewOf(const std::optional<QString>& part) {
+    if (!part)
+        return std::nullopt;
+    return ClipboardItemText::PartView(QStringView(*part));
+}
+
+} // namespace
+
 ClipboardItemText::ClipboardItemText(const std::optional<QString>& text,
                                      const std::optional<QString>& url,
                                      const std::optional<QString>& metadata,
                                      const std::optional<QString>& preview, QStringView sourceApp,
-                                     QStringView typeName) {
-    const std::array<const std::optional<QString>*, 4> parts{&text, &url, &metadata, &preview};
-    qsizetype total = sourceApp.size() + 1 + typeName.size();
-    bool latin1 = QtPrivate::isLatin1(sourceApp) && QtPrivate::isLatin1(typeName);
-    for (const auto* part : parts) {
-        if (*part) {
-            total += (*part)->size() + 1;
-            latin1 = latin1 && QtPrivate::isLatin1(**part);
-        }
-    }
-    m_storage = Storage::create(total, latin1);
-    char* narrowOut = m_storage->latin1Chars();
-    char16_t* wideOut = m_storage->wideChars();
-    const auto append = [&](QStringView piece) {
-        if (latin1) {
-            for (const QChar c : piece) // every unit fits: checked above
-                *narrowOut++ = static_cast<char>(c.unicode());
-        } else {
-            std::memcpy(wideOut, piece.utf16(), size_t(piece.size()) * 2);
-            wideOut += piece.size();
-        }
-    };
-    qsizetype at = 0;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (!*parts[i])
-            continue;
-        m_slices[i] = Slice{at, (*parts[i])->size()};
-        append(**parts[i]);
-        append(u" ");
-        at += (*parts[i])->size() + 1;
-    }
-    append(sourceApp);
-    append(u" ");
-    append(typeName);
+                                     QStringView typeName)
+    : ClipboardItemText(Parts{viewOf(text), viewOf(url), viewOf(metadata), viewOf(preview)},
+                        sourceApp, typeName) {
 }
 
 ClipboardItemText::ClipboardItemText(const ClipboardItemText& other)

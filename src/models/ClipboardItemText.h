@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace quillet {
 
@@ -21,6 +22,11 @@ public:
     // The block a search reads; copies of a text share it.
     class Storage;
 
+    // A part's characters, in either form; the parts, in the order of Part, or absent.
+    using PartView = std::variant<QLatin1StringView, QStringView>;
+    using Parts = std::array<std::optional<PartView>, 4>;
+
+    ClipboardItemText(const Parts& parts, QStringView sourceApp, QStringView typeName);
     ClipboardItemText(const std::optional<QString>& text, const std::optional<QString>& url,
                       const std::optional<QString>& metadata, const std::optional<QString>& preview,
                       QStringView sourceApp, QStringView typeName);

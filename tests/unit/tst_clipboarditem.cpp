@@ -166,6 +166,47 @@ private Q_SLOTS:
         QCOMPARE(item->index(), index);
     }
 
+    // Texts are decoded straight into their compact form when every character fits Latin-1,
+    // and through the general decoder otherwise; both readers agree, and the text is exact.
+    void textDecoding_data() {
+        QTest::addColumn<QByteArray>("raw"); // the JSON string's contents, as stored
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain ASCII") << QByteArray("hello world, 12345 and more text") << true
+                                     << QStringLiteral("hello world, 12345 and more text");
+        QTest::newRow("UTF-8 Latin-1") << QByteArray("caf\\u00e9 \xc3\xa9 \xc2\xa0 \xc3\xbf")
+                                       << true << QStringLiteral("café é \u00a0 ÿ");
+        QTest::newRow("escapes") << QByteArray("a\\nb\\tc\\\\d\\/e\\\"f\\b\\f\\r\\u0000\\u00FF")
+                                 << true
+                                 << QStringLiteral("a\nb\tc\\d/e\"f\b\f\r") + QChar(0) +
+                                        QChar(0xFF);
+        QTest::newRow("beyond Latin-1 raw")
+            << QByteArray("\xe2\x82\xac and \xc3\xa9") << true << QStringLiteral("€ and é");
+        QTest::newRow("beyond Latin-1 escaped")
+            << QByteArray("\\u0100 \\ud83d\\ude00 \\u00e9") << true << QStringLiteral("Ā 😀 é");
+        QTest::newRow("overlong form") << QByteArray("a\xc0\x80") << false << QString();
+        QTest::newRow("lead byte at the end") << QByteArray("abc\xc3") << false << QString();
+        QTest::newRow("lone continuation") << QByteArray("abc\xa9") << false << QString();
+        QTest::newRow("lone low surrogate") << QByteArray("\\udc00") << false << QString();
+        QTest::newRow("bad escape") << QByteArray("\\x41") << false << QString();
+        QTest::newRow("short unicode escape") << QByteArray("\\u00e") << false << QString();
+    }
+    void textDecoding() {
+        QFETCH(QByteArray, raw);
+        QFETCH(bool, readable);
+        const std::string json =
+            "{\"id\":\"a\",\"createdAt\":\"2024-03-07T09:05:02Z\",\"text\":\"" + raw.toStdString() +
+            "\",\"preview\":\"" + raw.toStdString() + "\"}";
+        const auto item = readBothWays(json);
+        QCOMPARE(item.has_value(), readable);
+        if (!item)
+            return;
+        QFETCH(QString, text);
+        QCOMPARE(item->text(), std::optional<QString>(text));
+        QCOMPARE(item->preview(), std::optional<QString>(text));
+        QVERIFY(item->matchesSearch(text.right(3)));
+    }
+
     void notJsonIsAFormatError() {
         for (const char* bad : {"", "[]", "\"text\"", "{", "{\"id\":\"a\"} x", "\xff\xfe"}) {
             bool formatError = false;
