@@ -122,8 +122,8 @@ BENCHMARK(BM_FilterKeystroke)
 // Keystrokes through a search session: typing "clipboard" one letter at a time (range 1 = 0),
 // or a query that matches nothing (range 1 = 1).
 void BM_SessionKeystroke(benchmark::State& state) {
-    const auto items = bench::makeHistory(int(state.range(0)), SystemClock::instance().now(),
-                                          QStringLiteral("/tmp"));
+    const ClipboardItemSelection items(bench::makeHistory(
+        int(state.range(0)), SystemClock::instance().now(), QStringLiteral("/tmp")));
     ClipboardSearchSession session;
     benchmark::DoNotOptimize(session.filter(items, true, u"warm").size());
     const QString word =

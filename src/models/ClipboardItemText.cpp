@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 
@@ -14,13 +15,15 @@ namespace quillet {
 // background), then the characters.
 class ClipboardItemText::Storage final {
 public:
-    static Storage* create(qsizetype length, bool latin1) {
+    // `partLengths`: the parts' lengths in the order of Part, -1 for one absent.
+    static Storage* create(qsizetype length, bool latin1,
+                           const std::array<qsizetype, 4>& partLengths) {
         // About eight bits per character for its bigrams and trigrams, from 64 to 2,048 bits.
         quint32 bits = 64;
         while (bits < 2048 && qsizetype(bits) < length * 8)
             bits *= 2;
         const size_t bytes = sizeof(Storage) + bits / 8 + size_t(length) * (latin1 ? 1 : 2);
-        return new (::operator new(bytes)) Storage(length, latin1, bits / 64);
+        return new (::operator new(bytes)) Storage(length, latin1, bits / 64, partLengths);
     }
     Storage(const Storage&) = delete;
     Storage& operator=(const Storage&) = delete;
@@ -34,6 +37,14 @@ public:
     }
 
     bool isLatin1() const { return m_latin1; }
+    // The parts present lie in order, each followed by a space.
+    qsizetype partLength(size_t part) const { return m_partLengths[part]; }
+    qsizetype partOffset(size_t part) const {
+        qsizetype offset = 0;
+        for (size_t i = 0; i < part; ++i)
+            offset += m_partLengths[i] >= 0 ? m_partLengths[i] + 1 : 0;
+        return offset;
+    }
     qsizetype length() const { return m_length; }
     char* latin1Chars() const { return reinterpret_cast<char*>(bits() + m_words); }
     char16_t* wideChars() const { return reinterpret_cast<char16_t*>(bits() + m_words); }
@@ -58,14 +69,16 @@ public:
     bool hasAids() const { return m_ready.load(std::memory_order_acquire); }
     bool mayHaveAids() const { return m_ready.load(std::memory_order_relaxed); }
     // Only beyond Latin-1: the lower-cased characters, which a search reads instead.
-    const QString& wideLowered() const { return m_wideLowered; }
+    const QString& wideLowered() const { return *m_wideLowered; }
     void buildAids() const;
 
 private:
-    Storage(qsizetype length, bool latin1, quint32 words)
+    Storage(qsizetype length, bool latin1, quint32 words,
+            const std::array<qsizetype, 4>& partLengths)
         : m_latin1(latin1)
         , m_words(words)
-        , m_length(length) {}
+        , m_length(length)
+        , m_partLengths(partLengths) {}
     ~Storage() = default;
 
     template <typename Unit> void setGrams(qsizetype count, Unit&& unit) const;
@@ -75,7 +88,8 @@ private:
     bool m_latin1;
     quint32 m_words;
     qsizetype m_length;
-    mutable QString m_wideLowered;
+    std::array<qsizetype, 4> m_partLengths;
+    mutable std::unique_ptr<QString> m_wideLowered;
 };
 static_assert(sizeof(ClipboardItemText::Storage) % alignof(quint64) == 0);
 
@@ -107,9 +121,10 @@ void ClipboardItemText::Storage::buildAids() const {
         const unsigned char* lower = latin1LowerTable();
         setGrams(m_length, [bytes, lower](qsizetype i) { return lower[bytes[i]]; });
     } else {
-        m_wideLowered = QStringView(wideChars(), m_length).toString().toLower();
-        const ushort* units = m_wideLowered.utf16();
-        setGrams(m_wideLowered.size(), [units](qsizetype i) { return units[i]; });
+        m_wideLowered =
+            std::make_unique<QString>(QStringView(wideChars(), m_length).toString().toLower());
+        const ushort* units = m_wideLowered->utf16();
+        setGrams(m_wideLowered->size(), [units](qsizetype i) { return units[i]; });
     }
     m_ready.store(true, std::memory_order_release);
 }
@@ -154,14 +169,15 @@ ClipboardItemText::ClipboardItemText(const Parts& parts, QStringView sourceApp,
     // The parts present, in order, each followed by a space; then the tail.
     qsizetype at = 0;
     bool latin1 = QtPrivate::isLatin1(sourceApp) && QtPrivate::isLatin1(typeName);
+    std::array<qsizetype, 4> lengths{-1, -1, -1, -1};
     for (size_t i = 0; i < parts.size(); ++i) {
         if (!parts[i])
             continue;
-        m_slices[i] = Slice{at, sizeOf(*parts[i])};
-        at += m_slices[i].length + 1;
+        lengths[i] = sizeOf(*parts[i]);
+        at += lengths[i] + 1;
         latin1 = latin1 && fitsLatin1(*parts[i]);
     }
-    m_storage = Storage::create(at + sourceApp.size() + 1 + typeName.size(), latin1);
+    m_storage = Storage::create(at + sourceApp.size() + 1 + typeName.size(), latin1, lengths);
     const PartView space = QLatin1StringView(" ");
     const auto write = [&](auto& out, auto copy) {
         for (const auto& part : parts) {
@@ -202,13 +218,20 @@ ClipboardItemText::ClipboardItemText(const std::optional<QString>& text,
 }
 
 ClipboardItemText::ClipboardItemText(const ClipboardItemText& other)
-    : m_storage(other.m_storage)
-    , m_slices(other.m_slices) {
+    : m_storage(other.m_storage) {
     m_storage->retain();
 }
 
 ClipboardItemText::~ClipboardItemText() {
     m_storage->release();
+}
+
+bool ClipboardItemText::hasPart(Part part) const {
+    return m_storage->partLength(size_t(part)) >= 0;
+}
+
+ClipboardItemText::Slice ClipboardItemText::slice(Part part) const {
+    return Slice{m_storage->partOffset(size_t(part)), m_storage->partLength(size_t(part))};
 }
 
 QAnyStringView ClipboardItemText::view(Slice slice) const {
@@ -218,38 +241,37 @@ QAnyStringView ClipboardItemText::view(Slice slice) const {
 std::optional<QString> ClipboardItemText::part(Part part) const {
     if (!hasPart(part))
         return std::nullopt;
-    return view(m_slices[size_t(part)]).toString();
+    return view(slice(part)).toString();
 }
 
 void ClipboardItemText::appendPartJson(std::string& out, Part part) const {
-    const Slice slice = m_slices[size_t(part)];
-    const qsizetype length = std::max<qsizetype>(slice.length, 0);
+    const Slice s = slice(part);
+    const qsizetype length = std::max<qsizetype>(s.length, 0);
     if (m_storage->isLatin1())
-        appendJsonString(out, m_storage->narrow(slice.offset, length));
+        appendJsonString(out, m_storage->narrow(s.offset, length));
     else
-        appendJsonString(out, m_storage->wide(slice.offset, length));
+        appendJsonString(out, m_storage->wide(s.offset, length));
 }
 
 QString ClipboardItemText::partPrefix(Part part, qsizetype count) const {
     if (!hasPart(part))
         return {};
-    Slice slice = m_slices[size_t(part)];
-    slice.length = std::min(slice.length, count);
-    return view(slice).toString();
+    Slice s = slice(part);
+    s.length = std::min(s.length, count);
+    return view(s).toString();
 }
 
 bool ClipboardItemText::partEquals(Part part, const ClipboardItemText& other) const {
-    const Slice mine = m_slices[size_t(part)];
-    const Slice theirs = other.m_slices[size_t(part)];
+    const Slice mine = slice(part);
+    const Slice theirs = other.slice(part);
     if (mine.length != theirs.length)
         return false;
     return mine.length < 0 || QAnyStringView::equal(view(mine), other.view(theirs));
 }
 
 bool ClipboardItemText::samePartsAs(const ClipboardItemText& other) const {
-    for (size_t i = 0; i < m_slices.size(); ++i) {
-        if (m_slices[i].offset != other.m_slices[i].offset ||
-            m_slices[i].length != other.m_slices[i].length)
+    for (size_t i = 0; i < 4; ++i) {
+        if (m_storage->partLength(i) != other.m_storage->partLength(i))
             return false;
     }
     return m_storage == other.m_storage || m_storage->sameCharacters(*other.m_storage);

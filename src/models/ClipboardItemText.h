@@ -39,7 +39,7 @@ public:
     QString partPrefix(Part part, qsizetype count) const;
     // Appends a part as a quoted JSON string in UTF-8, straight from the block.
     void appendPartJson(std::string& out, Part part) const;
-    bool hasPart(Part part) const { return m_slices[size_t(part)].length >= 0; }
+    bool hasPart(Part part) const;
     bool samePartsAs(const ClipboardItemText& other) const;
     // Whether a part holds the same characters here and in `other` (both absent counts).
     bool partEquals(Part part, const ClipboardItemText& other) const;
@@ -66,10 +66,10 @@ private:
         qsizetype offset = 0;
         qsizetype length = -1; // absent
     };
+    Slice slice(Part part) const;
     QAnyStringView view(Slice slice) const;
 
     Storage* m_storage = nullptr;
-    std::array<Slice, 4> m_slices;
 };
 
 } // namespace quillet

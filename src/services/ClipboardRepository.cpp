@@ -238,15 +238,19 @@ std::optional<ClipboardItem> ClipboardRepository::itemById(const QString& id) co
     return std::nullopt;
 }
 
-QList<ClipboardItem> ClipboardRepository::itemsForCategory(const QString& categoryId) const {
+ClipboardItemSelection ClipboardRepository::itemsForCategory(const QString& categoryId) const {
     ensureNumbered();
-    QList<ClipboardItem> result;
+    std::vector<quint32> positions;
     const bool history = categoryId == ClipboardCategory::historyId();
-    for (const ClipboardItem& item : m_items) {
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        const ClipboardItem& item = m_items.at(i);
         if (history ? !item.boardId() : item.boardId() == categoryId)
-            result.append(item);
+            positions.push_back(quint32(i));
     }
-    return result;
+    if (positions.size() == size_t(m_items.size()))
+        return ClipboardItemSelection(m_items);
+    positions.shrink_to_fit();
+    return ClipboardItemSelection(m_items, std::move(positions));
 }
 
 bool ClipboardRepository::isDuplicate(const ClipboardItem& item) const {

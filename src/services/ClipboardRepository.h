@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/InstalledInstance.h"
 #include "models/ClipboardItem.h"
+#include "utils/ClipboardItemSelection.h"
 
 #include <QCoro/QCoroTask>
 #include <QFuture>
@@ -48,7 +49,7 @@ public:
     const QString& imageFolder() const { return m_imageFolder; }
     std::optional<ClipboardItem> itemById(const QString& id) const;
     // "history": the unpinned entries; any other id: the entries pinned to that board.
-    QList<ClipboardItem> itemsForCategory(const QString& categoryId) const;
+    ClipboardItemSelection itemsForCategory(const QString& categoryId) const;
 
     QCoro::Task<> addFromLocalClipboard(ClipboardItem item);
     QCoro::Task<> pinItem(QString id, QString boardId);

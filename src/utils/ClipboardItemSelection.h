@@ -26,6 +26,11 @@ public:
     }
     const ClipboardItem& first() const { return at(0); }
     QList<ClipboardItem> toList() const;
+    // The same entries of the same list, by identity: neither can have changed since.
+    bool sameAs(const ClipboardItemSelection& other) const {
+        return m_items.constData() == other.m_items.constData() &&
+               m_items.size() == other.m_items.size() && m_positions == other.m_positions;
+    }
 
     // The list selected from, and the positions selected in it (none when all are).
     const QList<ClipboardItem>& source() const { return m_items; }

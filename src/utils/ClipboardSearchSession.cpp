@@ -4,24 +4,26 @@
 
 namespace quillet {
 
-ClipboardItemSelection ClipboardSearchSession::filter(const QList<ClipboardItem>& items,
+ClipboardItemSelection ClipboardSearchSession::filter(const ClipboardItemSelection& entries,
                                                       bool searchActive, QStringView query) {
     const ClipboardSearchQuery prepared(query);
     if (!searchActive || prepared.isEmpty()) {
         reset();
-        return ClipboardItemSelection(items);
+        return entries;
     }
-    const QList<ClipboardItem>& searched = m_last.source();
-    const bool sameList = items.constData() == searched.constData() &&
-                          items.size() == searched.size() && !searched.isEmpty();
-    const bool refines = sameList && !m_query.isEmpty() && prepared.lowered().contains(m_query);
+    const bool refines =
+        entries.sameAs(m_entries) && !m_query.isEmpty() && prepared.lowered().contains(m_query);
+    const QList<ClipboardItem>& items = entries.source();
     m_last = ClipboardItemSelection(
-        items, matchingPositions(items, prepared, refines ? m_last.positions() : nullptr));
+        items,
+        matchingPositions(items, prepared, refines ? m_last.positions() : entries.positions()));
+    m_entries = entries;
     m_query = prepared.lowered();
     return m_last;
 }
 
 void ClipboardSearchSession::reset() {
+    m_entries = ClipboardItemSelection();
     m_last = ClipboardItemSelection();
     m_query.clear();
 }

@@ -333,13 +333,18 @@ private Q_SLOTS:
             QStringLiteral("alph"),  QStringLiteral("alp"), QStringLiteral("be"),
             QStringLiteral("  BET"), QStringLiteral(""),    QStringLiteral("alpha")};
         for (const QString& query : typed)
-            QCOMPARE(texts(session.filter(items, true, query).toList()),
+            QCOMPARE(texts(session.filter(ClipboardItemSelection(items), true, query).toList()),
                      texts(filterClipboardItems(items, true, query)));
         // The list changes (a new copy arrives): the session must not reuse stale matches.
         items.prepend(textItem(QStringLiteral("alphanumeric")));
-        QCOMPARE(texts(session.filter(items, true, u"alpha").toList()),
+        const ClipboardItemSelection all(items);
+        QCOMPARE(texts(session.filter(all, true, u"alpha").toList()),
                  texts(filterClipboardItems(items, true, u"alpha")));
-        QCOMPARE(session.filter(items, false, u"alpha").size(), items.size());
+        // Other entries of the same list (another board): nor then.
+        const ClipboardItemSelection some(items, {1, 3});
+        QCOMPARE(texts(session.filter(some, true, u"alph").toList()),
+                 QStringList{QStringLiteral("alpha")});
+        QCOMPARE(session.filter(all, false, u"alpha").size(), items.size());
     }
 
     // A large random history in mixed scripts and cases: the indexed search answers every query
@@ -377,6 +382,13 @@ private Q_SLOTS:
             plain << parts.join(QLatin1Char(' ')).toLower();
             items << item;
         }
+        const ClipboardItemSelection all(items);
+        std::vector<quint32> onBoard;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (i % 5 != 0)
+                onBoard.push_back(quint32(i));
+        }
+        const ClipboardItemSelection board(items, onBoard);
         for (int q = 0; q < 300; ++q) {
             QString query = randomText(q % 7 + 1);
             if (q % 3 == 0) { // a piece of a stored text, in another case
@@ -387,17 +399,26 @@ private Q_SLOTS:
             }
             const QString lowered = query.trimmed().toLower();
             QStringList expected;
-            for (qsizetype i = 0; i < items.size(); ++i)
-                if (plain[i].contains(lowered))
+            QStringList expectedOnBoard; // among the entries not at a multiple of five
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                if (plain[i].contains(lowered)) {
                     expected << items[i].id();
+                    if (i % 5 != 0)
+                        expectedOnBoard << items[i].id();
+                }
+            }
             QStringList found;
             for (const ClipboardItem& item : filterClipboardItems(items, true, query))
                 found << item.id();
             ClipboardSearchSession session;
-            session.filter(items, true, QStringView(query).left(query.size() / 2));
+            session.filter(all, true, QStringView(query).left(query.size() / 2));
             QStringList typed;
-            for (const ClipboardItem& item : session.filter(items, true, query).toList())
+            for (const ClipboardItem& item : session.filter(all, true, query).toList())
                 typed << item.id();
+            session.filter(board, true, QStringView(query).left(query.size() / 2));
+            QStringList typedOnBoard;
+            for (const ClipboardItem& item : session.filter(board, true, query).toList())
+                typedOnBoard << item.id();
             const auto summary = [&query, &expected](const QStringList& got) {
                 return QStringLiteral("query \"%1\": %2 found, %3 expected")
                     .arg(query)
@@ -406,6 +427,7 @@ private Q_SLOTS:
             };
             QVERIFY2(found == expected, qPrintable(summary(found)));
             QVERIFY2(typed == expected, qPrintable(summary(typed)));
+            QVERIFY2(typedOnBoard == expectedOnBoard, qPrintable(summary(typedOnBoard)));
         }
     }
 

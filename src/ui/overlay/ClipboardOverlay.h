@@ -85,7 +85,7 @@ private:
     int m_slideOffset = kPanelHeight;
     QString m_selectedCategoryId = ClipboardCategory::historyId();
     std::optional<QString> m_selectedItemId;
-    std::optional<QList<ClipboardItem>> m_entries;
+    std::optional<ClipboardItemSelection> m_entries;
     ClipboardItemSelection m_shown;
     ClipboardSearchSession m_search;
 };
