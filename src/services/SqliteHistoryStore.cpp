@@ -109,6 +109,13 @@ void createPrivateFile(const QString& path) {
 
 // A read-only connection of its own, closed when it goes out of scope; it waits for writers as
 // the store's own connection does.
+// Reading the whole history page by page through read() calls costs more than the copying:
+// the database file is read through a memory map instead (read-only; SQLite still writes
+// through its own calls).
+void mapForReading(sqlite3* db) {
+    exec(db, "PRAGMA mmap_size=1073741824");
+}
+
 class ReadOnlyConnection final {
 public:
     explicit ReadOnlyConnection(const QString& path) {
@@ -123,6 +130,7 @@ public:
             throw failure;
         }
         sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+        mapForReading(m_db);
     }
     ~ReadOnlyConnection() { sqlite3_close_v2(m_db); }
     ReadOnlyConnection(const ReadOnlyConnection&) = delete;
@@ -224,6 +232,7 @@ void SqliteHistoryStore::openConnection() {
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     exec(m_db, "PRAGMA journal_mode=WAL");
     exec(m_db, "PRAGMA synchronous=FULL");
+    mapForReading(m_db);
     exec(m_db, kSchema);
     // The table is what this program wrote: a file with other tables of these names fails here.
     Statement(m_db, "SELECT position, id, item FROM entries LIMIT 0").step();
