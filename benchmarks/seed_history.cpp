@@ -17,7 +17,10 @@ int main(int argc, char** argv) {
     const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 10000;
     const QList<ClipboardItem> items =
         bench::makeHistory(count, SystemClock::instance().now(), AppPaths::imageFolder());
-    QFile::remove(AppPaths::historyDatabase());
+    // The database goes with its log and index: a log left behind would be replayed into the new
+    // database.
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(AppPaths::historyDatabase() + QLatin1String(suffix));
     bench::storeHistory(AppPaths::historyDatabase(), items);
     FilePreferencesStore store(AppPaths::preferencesDir());
     testing::waitFor(store.setValue(QStringLiteral("clipboard_seed_cleared_v1"), true));

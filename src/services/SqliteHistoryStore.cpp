@@ -110,8 +110,8 @@ void createPrivateFile(const QString& path) {
 // A read-only connection of its own, closed when it goes out of scope; it waits for writers as
 // the store's own connection does.
 // Reading the whole history page by page through read() calls costs more than the copying:
-// the database file is read through a memory map instead (read-only; SQLite still writes
-// through its own calls).
+// readers read the database file through a memory map instead (read-only). Only short-lived
+// connections do: a map stays resident while its connection is open.
 void mapForReading(sqlite3* db) {
     exec(db, "PRAGMA mmap_size=1073741824");
 }
@@ -158,8 +158,8 @@ void readRowRange(sqlite3* db, qint64 from, qint64 to,
         visit(select.text(0));
 }
 
-// The list split by position into `parts` runs; the first is read over `db`, the others at the
-// same time over read-only connections of their own.
+// The list split by position into `parts` runs, read at the same time over read-only
+// connections of their own.
 void readRowParts(sqlite3* db, const QString& path, int parts,
                   const std::function<void(int, std::string_view)>& visit) {
     Statement bounds(db, "SELECT min(position), max(position) FROM entries");
@@ -172,25 +172,20 @@ void readRowParts(sqlite3* db, const QString& path, int parts,
     const auto top = [&](int part) {
         return high - span * part / parts;
     };
+    const auto readPart = [&](int part) -> std::optional<SqliteFailure> {
+        try {
+            const ReadOnlyConnection reader(path);
+            readRowRange(reader.handle(), top(part + 1) + 1, top(part),
+                         [&](std::string_view json) { visit(part, json); });
+        } catch (const SqliteFailure& failure) {
+            return failure;
+        }
+        return std::nullopt;
+    };
     std::vector<QFuture<std::optional<SqliteFailure>>> others;
-    for (int part = 1; part < parts; ++part) {
-        others.push_back(QtConcurrent::run([&, part]() -> std::optional<SqliteFailure> {
-            try {
-                const ReadOnlyConnection reader(path);
-                readRowRange(reader.handle(), top(part + 1) + 1, top(part),
-                             [&](std::string_view json) { visit(part, json); });
-            } catch (const SqliteFailure& failure) {
-                return failure;
-            }
-            return std::nullopt;
-        }));
-    }
-    std::optional<SqliteFailure> failure;
-    try {
-        readRowRange(db, top(1) + 1, top(0), [&](std::string_view json) { visit(0, json); });
-    } catch (const SqliteFailure& f) {
-        failure = f;
-    }
+    for (int part = 1; part < parts; ++part)
+        others.push_back(QtConcurrent::run(readPart, part));
+    std::optional<SqliteFailure> failure = readPart(0);
     for (auto& other : others) {
         if (auto f = other.result(); f && !failure)
             failure = f;
@@ -232,7 +227,6 @@ void SqliteHistoryStore::openConnection() {
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     exec(m_db, "PRAGMA journal_mode=WAL");
     exec(m_db, "PRAGMA synchronous=FULL");
-    mapForReading(m_db);
     exec(m_db, kSchema);
     // The table is what this program wrote: a file with other tables of these names fails here.
     Statement(m_db, "SELECT position, id, item FROM entries LIMIT 0").step();
