@@ -109,13 +109,6 @@ void createPrivateFile(const QString& path) {
 
 // A read-only connection of its own, closed when it goes out of scope; it waits for writers as
 // the store's own connection does.
-// Reading the whole history page by page through read() calls costs more than the copying:
-// readers read the database file through a memory map instead (read-only). Only short-lived
-// connections do: a map stays resident while its connection is open.
-void mapForReading(sqlite3* db) {
-    exec(db, "PRAGMA mmap_size=1073741824");
-}
-
 class ReadOnlyConnection final {
 public:
     explicit ReadOnlyConnection(const QString& path) {
@@ -130,7 +123,6 @@ public:
             throw failure;
         }
         sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
-        mapForReading(m_db);
     }
     ~ReadOnlyConnection() { sqlite3_close_v2(m_db); }
     ReadOnlyConnection(const ReadOnlyConnection&) = delete;
@@ -158,8 +150,8 @@ void readRowRange(sqlite3* db, qint64 from, qint64 to,
         visit(select.text(0));
 }
 
-// The list split by position into `parts` runs, read at the same time over read-only
-// connections of their own.
+// The list split by position into `parts` runs; the first is read over `db`, the others at the
+// same time over read-only connections of their own.
 void readRowParts(sqlite3* db, const QString& path, int parts,
                   const std::function<void(int, std::string_view)>& visit) {
     Statement bounds(db, "SELECT min(position), max(position) FROM entries");
@@ -172,20 +164,25 @@ void readRowParts(sqlite3* db, const QString& path, int parts,
     const auto top = [&](int part) {
         return high - span * part / parts;
     };
-    const auto readPart = [&](int part) -> std::optional<SqliteFailure> {
-        try {
-            const ReadOnlyConnection reader(path);
-            readRowRange(reader.handle(), top(part + 1) + 1, top(part),
-                         [&](std::string_view json) { visit(part, json); });
-        } catch (const SqliteFailure& failure) {
-            return failure;
-        }
-        return std::nullopt;
-    };
     std::vector<QFuture<std::optional<SqliteFailure>>> others;
-    for (int part = 1; part < parts; ++part)
-        others.push_back(QtConcurrent::run(readPart, part));
-    std::optional<SqliteFailure> failure = readPart(0);
+    for (int part = 1; part < parts; ++part) {
+        others.push_back(QtConcurrent::run([&, part]() -> std::optional<SqliteFailure> {
+            try {
+                const ReadOnlyConnection reader(path);
+                readRowRange(reader.handle(), top(part + 1) + 1, top(part),
+                             [&](std::string_view json) { visit(part, json); });
+            } catch (const SqliteFailure& failure) {
+                return failure;
+            }
+            return std::nullopt;
+        }));
+    }
+    std::optional<SqliteFailure> failure;
+    try {
+        readRowRange(db, top(1) + 1, top(0), [&](std::string_view json) { visit(0, json); });
+    } catch (const SqliteFailure& f) {
+        failure = f;
+    }
     for (auto& other : others) {
         if (auto f = other.result(); f && !failure)
             failure = f;
