@@ -143,6 +143,8 @@ bool fitsLatin1(const ClipboardItemText::PartView& part) {
 // Writes `part` at `out` in the form of the storage, whose form `part` fits.
 void copyNarrow(const ClipboardItemText::PartView& part, char*& out) {
     if (const auto* narrow = std::get_if<QLatin1StringView>(&part)) {
+        if (narrow->isEmpty()) // its data may be null, which memcpy must not be given
+            return;
         std::memcpy(out, narrow->data(), size_t(narrow->size()));
         out += narrow->size();
         return;
@@ -153,6 +155,8 @@ void copyNarrow(const ClipboardItemText::PartView& part, char*& out) {
 
 void copyWide(const ClipboardItemText::PartView& part, char16_t*& out) {
     if (const auto* wide = std::get_if<QStringView>(&part)) {
+        if (wide->isEmpty()) // its data may be null, which memcpy must not be given
+            return;
         std::memcpy(out, wide->utf16(), size_t(wide->size()) * 2);
         out += wide->size();
         return;
