@@ -272,6 +272,28 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
+// The character a one-letter escape stands for (after its backslash), or 0 for none.
+char simpleEscape(char c) {
+    switch (c) {
+    case '"':
+    case '\\':
+    case '/':
+        return c;
+    case 'b':
+        return '\b';
+    case 'f':
+        return '\f';
+    case 'n':
+        return '\n';
+    case 'r':
+        return '\r';
+    case 't':
+        return '\t';
+    default:
+        return 0;
+    }
+}
+
 // Resolves the escapes into UTF-8 bytes first, then decodes the whole text once.
 std::optional<QString> decodeEscaped(std::string_view raw) {
     std::string bytes;
@@ -286,49 +308,28 @@ std::optional<QString> decodeEscaped(std::string_view raw) {
         i = next + 1;
         if (i >= raw.size())
             return std::nullopt;
-        switch (raw[i]) {
-        case '"':
-        case '\\':
-        case '/':
-            bytes.push_back(raw[i]);
-            break;
-        case 'b':
-            bytes.push_back('\b');
-            break;
-        case 'f':
-            bytes.push_back('\f');
-            break;
-        case 'n':
-            bytes.push_back('\n');
-            break;
-        case 'r':
-            bytes.push_back('\r');
-            break;
-        case 't':
-            bytes.push_back('\t');
-            break;
-        case 'u': {
-            const auto unit = hex4(raw, i + 1);
-            if (!unit || isLowSurrogate(*unit))
-                return std::nullopt;
-            i += 4;
-            char32_t cp = *unit;
-            if (isHighSurrogate(*unit)) {
-                // A high surrogate must be followed by an escaped low surrogate.
-                if (i + 2 >= raw.size() || raw[i + 1] != '\\' || raw[i + 2] != 'u')
-                    return std::nullopt;
-                const auto low = hex4(raw, i + 3);
-                if (!low || !isLowSurrogate(*low))
-                    return std::nullopt;
-                cp = 0x10000 + ((char32_t(*unit) - 0xD800) << 10) + (char32_t(*low) - 0xDC00);
-                i += 6;
-            }
-            appendUtf8(bytes, cp);
-            break;
+        if (const char c = simpleEscape(raw[i])) {
+            bytes.push_back(c);
+            continue;
         }
-        default:
+        if (raw[i] != 'u')
             return std::nullopt;
+        const auto unit = hex4(raw, i + 1);
+        if (!unit || isLowSurrogate(*unit))
+            return std::nullopt;
+        i += 4;
+        char32_t cp = *unit;
+        if (isHighSurrogate(*unit)) {
+            // A high surrogate must be followed by an escaped low surrogate.
+            if (i + 2 >= raw.size() || raw[i + 1] != '\\' || raw[i + 2] != 'u')
+                return std::nullopt;
+            const auto low = hex4(raw, i + 3);
+            if (!low || !isLowSurrogate(*low))
+                return std::nullopt;
+            cp = 0x10000 + ((char32_t(*unit) - 0xD800) << 10) + (char32_t(*low) - 0xDC00);
+            i += 6;
         }
+        appendUtf8(bytes, cp);
     }
     return decodeUtf8(bytes);
 }
@@ -434,27 +435,6 @@ bool appendUtf8AsLatin1(std::string_view bytes, std::string& out) {
         i += 2;
     }
     return true;
-}
-
-char simpleEscape(char c) {
-    switch (c) {
-    case '"':
-    case '\\':
-    case '/':
-        return c;
-    case 'b':
-        return '\b';
-    case 'f':
-        return '\f';
-    case 'n':
-        return '\n';
-    case 'r':
-        return '\r';
-    case 't':
-        return '\t';
-    default:
-        return 0;
-    }
 }
 
 bool appendEscapedAsLatin1(std::string_view raw, std::string& out) {

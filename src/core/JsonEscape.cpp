@@ -45,38 +45,22 @@ void appendEscape(std::string& out, unsigned char c) {
 
 } // namespace
 
-void appendJsonString(std::string& out, QStringView text) {
-    const QByteArray utf8 = text.toUtf8();
-    out.reserve(out.size() + static_cast<size_t>(utf8.size()) + 2);
-    out.push_back('"');
-    const char* data = utf8.constData();
-    const qsizetype size = utf8.size();
-    qsizetype runStart = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const auto c = static_cast<unsigned char>(data[i]);
-        if (!needsEscape(c))
-            continue;
-        out.append(data + runStart, static_cast<size_t>(i - runStart));
-        runStart = i + 1;
-        appendEscape(out, c);
-    }
-    out.append(data + runStart, static_cast<size_t>(size - runStart));
-    out.push_back('"');
-}
+namespace {
 
-void appendJsonString(std::string& out, QLatin1StringView text) {
-    out.reserve(out.size() + static_cast<size_t>(text.size()) + 2);
+// Appends `size` bytes as a quoted JSON string. Bytes from 0x80 up are UTF-8 already, or, with
+// `latin1`, Latin-1 characters that take two bytes each in UTF-8.
+void appendQuoted(std::string& out, const char* data, qsizetype size, bool latin1) {
+    out.reserve(out.size() + static_cast<size_t>(size) + 2);
     out.push_back('"');
-    const char* data = text.data();
-    const qsizetype size = text.size();
-    qsizetype runStart = 0; // a run of ASCII characters that need no escape
+    qsizetype runStart = 0; // a run of bytes written as they are
     for (qsizetype i = 0; i < size; ++i) {
         const auto c = static_cast<unsigned char>(data[i]);
-        if (c < 0x80 && !needsEscape(c))
+        const bool encode = latin1 && c >= 0x80;
+        if (!encode && !needsEscape(c))
             continue;
         out.append(data + runStart, static_cast<size_t>(i - runStart));
         runStart = i + 1;
-        if (c >= 0x80) { // two bytes in UTF-8
+        if (encode) {
             out.push_back(static_cast<char>(0xC0 | (c >> 6)));
             out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
         } else {
@@ -85,6 +69,17 @@ void appendJsonString(std::string& out, QLatin1StringView text) {
     }
     out.append(data + runStart, static_cast<size_t>(size - runStart));
     out.push_back('"');
+}
+
+} // namespace
+
+void appendJsonString(std::string& out, QStringView text) {
+    const QByteArray utf8 = text.toUtf8();
+    appendQuoted(out, utf8.constData(), utf8.size(), false);
+}
+
+void appendJsonString(std::string& out, QLatin1StringView text) {
+    appendQuoted(out, text.data(), text.size(), true);
 }
 
 } // namespace quillet

@@ -4,14 +4,7 @@ namespace quillet {
 
 ClipboardSearchQuery::ClipboardSearchQuery(QStringView query)
     : m_lowered(query.trimmed().toString().toLower()) {
-    bool fits = true;
-    for (QChar c : m_lowered) {
-        if (c.unicode() > 0xFF) {
-            fits = false;
-            break;
-        }
-    }
-    if (fits)
+    if (QtPrivate::isLatin1(m_lowered))
         m_latin1 = m_lowered.toLatin1();
     const ushort* units = m_lowered.utf16();
     if (m_lowered.size() == 2)
