@@ -46,6 +46,8 @@ public:
         return offset;
     }
     qsizetype length() const { return m_length; }
+    // What the characters take, in bytes.
+    size_t charBytes() const { return size_t(m_length) * (m_latin1 ? 1 : 2); }
     char* latin1Chars() const { return reinterpret_cast<char*>(bits() + m_words); }
     char16_t* wideChars() const { return reinterpret_cast<char16_t*>(bits() + m_words); }
     QLatin1StringView narrow(qsizetype offset, qsizetype length) const {
@@ -60,8 +62,7 @@ public:
     }
     bool sameCharacters(const Storage& other) const {
         return m_latin1 == other.m_latin1 && m_length == other.m_length &&
-               std::memcmp(latin1Chars(), other.latin1Chars(),
-                           size_t(m_length) * (m_latin1 ? 1 : 2)) == 0;
+               std::memcmp(latin1Chars(), other.latin1Chars(), charBytes()) == 0;
     }
 
     quint64* bits() const { return reinterpret_cast<quint64*>(const_cast<Storage*>(this) + 1); }
@@ -295,7 +296,7 @@ void ClipboardItemText::prefetchText(const Storage* storage) {
     // The first few kilobytes: a search that gets further has time to bring in the rest.
     constexpr qsizetype kMostBytes = 1024;
     const char* start = storage->latin1Chars();
-    const qsizetype bytes = std::min(kMostBytes, storage->length() * (storage->isLatin1() ? 1 : 2));
+    const qsizetype bytes = std::min(kMostBytes, qsizetype(storage->charBytes()));
     for (qsizetype offset = 0; offset < bytes; offset += 64)
         __builtin_prefetch(start + offset);
 }
