@@ -103,11 +103,13 @@ QCoro::Task<> DesktopApp::startUp() {
         qWarning().noquote() << "Launch at login could not be applied:" << e.what();
     }
     co_await s.boards.initialize();
+    // The window is built on this thread while the history is still being read on others; it
+    // shows the entries once they are in.
+    co_await initializeOverlayGuarded(s.overlay);
+    showRootView();
     co_await s.clipboard.initialize();
     co_await s.sync.initialize();
     co_await s.monitor.start();
-    co_await initializeOverlayGuarded(s.overlay);
-    showRootView();
     startCommandServer();
     if (!s.tray.install())
         qInfo().noquote() << "No system tray on this desktop; \"quillet toggle\" and the global "

@@ -37,11 +37,13 @@ namespace {
 const DateTime kNow = *DateTime::parseIso(std::string_view("2024-06-01T12:00:00.000Z"));
 
 struct Fixture : FakeOverlayStack {
-    Fixture()
+    // `readHistory` false: the stored history is left unread, as at start before loading ends.
+    explicit Fixture(bool readHistory = true)
         : FakeOverlayStack(kNow) {
         testing::waitFor(settings.load());
         testing::waitFor(boards.initialize());
-        testing::waitFor(repo.initialize());
+        if (readHistory)
+            testing::waitFor(repo.initialize());
         testing::waitFor(service.initialize());
     }
 
@@ -414,6 +416,22 @@ private Q_SLOTS:
         QVERIFY(!wheel.isAccepted());
         QApplication::sendEvent(area->viewport(), &wheel);
         QVERIFY(area->horizontalScrollBar()->value() > 0);
+    }
+
+    // The window is built while the stored history is still being read: until then the strip
+    // must not call the history empty, and the entries appear once they are in.
+    void historyStillLoading() {
+        Fixture f(false);
+        f.history.seed({QStringLiteral("{\"id\":\"s1\",\"type\":\"text\",\"createdAt\":"
+                                       "\"2024-06-01T11:00:00.000Z\",\"text\":\"stored\"}")});
+        ClipboardOverlay& o = f.makeOverlay();
+        QVERIFY(f.shownIds().isEmpty());
+        QCOMPARE(o.strip()->emptyState()->text(),
+                 QStringLiteral("Loading your clipboard history\u2026"));
+        testing::waitFor(f.repo.initialize());
+        QCOMPARE(f.shownIds(), QStringList({"s1"}));
+        testing::waitFor(o.onDeleteItem(f.repo.items()[0]));
+        QCOMPARE(o.strip()->emptyState()->text(), QStringLiteral("Copy something to get started"));
     }
 
     void emptyStates_data() {

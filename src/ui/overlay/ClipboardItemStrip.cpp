@@ -65,10 +65,10 @@ ClipboardItemStrip::ClipboardItemStrip(const Clock& clock, QWidget* parent)
 ClipboardItemStrip::~ClipboardItemStrip() = default;
 
 void ClipboardItemStrip::setContent(ClipboardItemSelection items, bool isHistory, bool isSearching,
-                                    std::optional<QString> selectedId) {
+                                    std::optional<QString> selectedId, bool isLoading) {
     const bool empty = items.isEmpty();
     m_model->setItems(std::move(items), std::move(selectedId), isHistory);
-    m_empty->setState(isHistory, isSearching);
+    m_empty->setState(isHistory, isSearching, isLoading);
     m_stack->setCurrentWidget(empty ? static_cast<QWidget*>(m_empty) : m_view);
 }
 

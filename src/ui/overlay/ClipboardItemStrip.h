@@ -27,8 +27,9 @@ public:
     explicit ClipboardItemStrip(const Clock& clock, QWidget* parent = nullptr);
     ~ClipboardItemStrip() override;
 
+    // `isLoading`: the stored history is still being read, so an empty list means nothing yet.
     void setContent(ClipboardItemSelection items, bool isHistory, bool isSearching,
-                    std::optional<QString> selectedId);
+                    std::optional<QString> selectedId, bool isLoading);
 
     QListView* view() const { return m_view; }
     ClipboardItemModel* model() const { return m_model; }

@@ -190,7 +190,8 @@ void ClipboardOverlay::rebuildStrip() {
     m_shown = m_search.filter(*m_entries, searchActive, query);
     const bool isHistory = m_selectedCategoryId == ClipboardCategory::historyId();
     const bool isSearching = searchActive && !query.trimmed().isEmpty();
-    m_strip->setContent(m_shown, isHistory, isSearching, shownSelection());
+    m_strip->setContent(m_shown, isHistory, isSearching, shownSelection(),
+                        !m_repository.isLoaded());
     Q_EMIT stripUpdated();
 }
 

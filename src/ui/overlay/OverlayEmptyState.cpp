@@ -22,7 +22,9 @@ OverlayEmptyState::OverlayEmptyState(QWidget* parent)
     setState(true, false);
 }
 
-QString OverlayEmptyState::textFor(bool isHistory, bool isSearching) {
+QString OverlayEmptyState::textFor(bool isHistory, bool isSearching, bool isLoading) {
+    if (isLoading)
+        return QStringLiteral("Loading your clipboard history…");
     if (isSearching)
         return QStringLiteral("No clips match your search");
     if (isHistory)
@@ -30,12 +32,13 @@ QString OverlayEmptyState::textFor(bool isHistory, bool isSearching) {
     return QStringLiteral("No pinned clips in this board");
 }
 
-void OverlayEmptyState::setState(bool isHistory, bool isSearching) {
-    const IconKind icon = isSearching ? IconKind::SearchOff
-                          : isHistory ? IconKind::Clipboard
-                                      : IconKind::Pin;
+void OverlayEmptyState::setState(bool isHistory, bool isSearching, bool isLoading) {
+    const IconKind icon = isLoading     ? IconKind::Clipboard
+                          : isSearching ? IconKind::SearchOff
+                          : isHistory   ? IconKind::Clipboard
+                                        : IconKind::Pin;
     m_icon->setPixmap(Icons::pixmap(icon, 28, QColor(255, 255, 255, 64), devicePixelRatioF()));
-    m_text->setText(textFor(isHistory, isSearching));
+    m_text->setText(textFor(isHistory, isSearching, isLoading));
     setAccessibleName(m_text->text());
 }
 

@@ -12,10 +12,12 @@ class OverlayEmptyState final : public QWidget {
 public:
     explicit OverlayEmptyState(QWidget* parent = nullptr);
 
-    void setState(bool isHistory, bool isSearching);
+    // While the stored history is still being read, the strip says so instead of calling the
+    // history empty.
+    void setState(bool isHistory, bool isSearching, bool isLoading = false);
     QString text() const;
 
-    static QString textFor(bool isHistory, bool isSearching);
+    static QString textFor(bool isHistory, bool isSearching, bool isLoading = false);
 
 private:
     QLabel* m_icon;
