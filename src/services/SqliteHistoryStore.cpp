@@ -222,6 +222,9 @@ void SqliteHistoryStore::openConnection() {
         throw failure;
     }
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    // A new database gets pages of 16 KiB: reading the whole history at start then takes a
+    // quarter of the reads that 4 KiB pages need, while a capture still writes as many pages.
+    exec(m_db, "PRAGMA page_size=16384");
     exec(m_db, "PRAGMA journal_mode=WAL");
     exec(m_db, "PRAGMA synchronous=FULL");
     exec(m_db, kSchema);

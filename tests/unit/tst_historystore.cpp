@@ -159,9 +159,12 @@ private Q_SLOTS:
             }
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.size() > 8 * 4096);
-            for (qint64 page = 1; page * 4096 < file.size(); page += 2) {
-                file.seek(page * 4096 + 8);
+            // The page size is the big-endian 16-bit number at offset 16 of the header.
+            const QByteArray header = file.read(100);
+            const qint64 pageSize = (qint64(uchar(header[16])) << 8) | uchar(header[17]);
+            QVERIFY(pageSize >= 512 && file.size() > 8 * pageSize);
+            for (qint64 page = 1; page * pageSize < file.size(); page += 2) {
+                file.seek(page * pageSize + 8);
                 file.write(QByteArray(64, '\xA5'));
             }
         } else {
