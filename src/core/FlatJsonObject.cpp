@@ -18,7 +18,7 @@ bool isDigit(char c) {
 }
 
 // The first position at or after `i` that may hold a quote, a backslash or a control character
-// (a conservative answer: the caller checks byte by byte from there).
+// (exact within whole 16-byte blocks; near the end the caller checks byte by byte).
 size_t skipPlain(const char* data, size_t i, size_t size) {
 #if defined(__SSE2__)
     const __m128i quote = _mm_set1_epi8('"');
@@ -32,11 +32,25 @@ size_t skipPlain(const char* data, size_t i, size_t size) {
                                                            _mm_cmpeq_epi8(block, slash))) |
                             (~_mm_movemask_epi8(notControl) & 0xFFFF);
         if (special != 0)
-            return i;
+            return i + size_t(__builtin_ctz(unsigned(special)));
     }
 #endif
     (void)data;
     (void)size;
+    return i;
+}
+
+// The first position at or after `i` holding a byte of 0x80 or above, or `size`.
+size_t asciiRunEnd(const char* data, size_t i, size_t size) {
+#if defined(__SSE2__)
+    for (; i + 16 <= size; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        if (const int high = _mm_movemask_epi8(block))
+            return i + size_t(__builtin_ctz(unsigned(high)));
+    }
+#endif
+    while (i < size && static_cast<unsigned char>(data[i]) < 0x80)
+        ++i;
     return i;
 }
 
@@ -201,8 +215,7 @@ bool isValidUtf8(std::string_view bytes) {
     size_t i = 0;
     while (i < n) {
         if (p[i] < 0x80) {
-            const size_t ascii = i + 16 <= n && isAscii(bytes.substr(i, 16)) ? 16 : 1;
-            i += ascii;
+            i = asciiRunEnd(bytes.data(), i, n);
             continue;
         }
         const unsigned char c = p[i];
@@ -415,12 +428,8 @@ namespace {
 bool appendUtf8AsLatin1(std::string_view bytes, std::string& out) {
     size_t i = 0;
     while (i < bytes.size()) {
-        size_t plain = i;
-        while (plain + 16 <= bytes.size() && isAscii(bytes.substr(plain, 16)))
-            plain += 16;
-        while (plain < bytes.size() && static_cast<unsigned char>(bytes[plain]) < 0x80)
-            ++plain;
-        out.append(bytes.substr(i, plain - i));
+        const size_t plain = asciiRunEnd(bytes.data(), i, bytes.size());
+        out.append(bytes.data() + i, plain - i);
         i = plain;
         if (i >= bytes.size())
             break;
