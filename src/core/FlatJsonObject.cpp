@@ -424,52 +424,56 @@ std::optional<QString> FlatJsonObject::decodeString(const Member& member) {
 
 namespace {
 
-// Appends the UTF-8 `bytes` as Latin-1; false at anything beyond U+00FF or malformed.
-bool appendUtf8AsLatin1(std::string_view bytes, std::string& out) {
+// Writes the UTF-8 `bytes` as Latin-1 from `out` on, which has room for as many characters as
+// there are bytes; the end of what was written, or null at anything beyond U+00FF or malformed.
+char* utf8AsLatin1(std::string_view bytes, char* out) {
+    const char* in = bytes.data();
+    const size_t size = bytes.size();
     size_t i = 0;
-    while (i < bytes.size()) {
-        const size_t plain = asciiRunEnd(bytes.data(), i, bytes.size());
-        out.append(bytes.data() + i, plain - i);
+    while (i < size) {
+        const size_t plain = asciiRunEnd(in, i, size);
+        std::memcpy(out, in + i, plain - i);
+        out += plain - i;
         i = plain;
-        if (i >= bytes.size())
+        if (i >= size)
             break;
         // U+0080..U+00FF: C2 or C3, then one continuation byte.
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        if ((lead != 0xC2 && lead != 0xC3) || i + 1 >= bytes.size())
-            return false;
-        const auto next = static_cast<unsigned char>(bytes[i + 1]);
+        const auto lead = static_cast<unsigned char>(in[i]);
+        if ((lead != 0xC2 && lead != 0xC3) || i + 1 >= size)
+            return nullptr;
+        const auto next = static_cast<unsigned char>(in[i + 1]);
         if (next < 0x80 || next > 0xBF)
-            return false;
-        out.push_back(static_cast<char>(((lead & 0x1F) << 6) | (next & 0x3F)));
+            return nullptr;
+        *out++ = static_cast<char>(((lead & 0x1F) << 6) | (next & 0x3F));
         i += 2;
     }
-    return true;
+    return out;
 }
 
-bool appendEscapedAsLatin1(std::string_view raw, std::string& out) {
+// As utf8AsLatin1, for the raw characters of a JSON string that has escapes.
+char* escapedAsLatin1(std::string_view raw, char* out) {
     size_t i = 0;
     while (i < raw.size()) {
         const size_t next = std::min(raw.find('\\', i), raw.size());
-        if (!appendUtf8AsLatin1(raw.substr(i, next - i), out))
-            return false;
-        if (next >= raw.size())
-            break;
+        out = utf8AsLatin1(raw.substr(i, next - i), out);
+        if (!out || next >= raw.size())
+            return out;
         if (next + 1 >= raw.size())
-            return false;
+            return nullptr;
         if (const char c = simpleEscape(raw[next + 1])) {
-            out.push_back(c);
+            *out++ = c;
             i = next + 2;
             continue;
         }
         if (raw[next + 1] != 'u')
-            return false;
+            return nullptr;
         const auto unit = hex4(raw, next + 2);
         if (!unit || *unit > 0xFF)
-            return false;
-        out.push_back(static_cast<char>(*unit));
+            return nullptr;
+        *out++ = static_cast<char>(*unit);
         i = next + 6;
     }
-    return true;
+    return out;
 }
 
 } // namespace
@@ -478,11 +482,13 @@ bool FlatJsonObject::decodeLatin1(const Member& member, std::string& out) {
     if (member.type != Type::String)
         return false;
     const size_t before = out.size();
-    const bool done = member.escaped ? appendEscapedAsLatin1(member.raw, out)
-                                     : appendUtf8AsLatin1(member.raw, out);
-    if (!done)
-        out.resize(before);
-    return done;
+    // No more characters than raw bytes; the excess is cut off after.
+    out.resize(before + member.raw.size());
+    char* const at = out.data() + before;
+    const char* end =
+        member.escaped ? escapedAsLatin1(member.raw, at) : utf8AsLatin1(member.raw, at);
+    out.resize(end ? size_t(end - out.data()) : before);
+    return end != nullptr;
 }
 
 std::optional<qint64> FlatJsonObject::integer(const Member& member) {
