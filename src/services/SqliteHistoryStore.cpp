@@ -154,7 +154,10 @@ void readRowRange(sqlite3* db, qint64 from, qint64 to,
 // same time over read-only connections of their own.
 void readRowParts(sqlite3* db, const QString& path, int parts,
                   const std::function<void(int, std::string_view)>& visit) {
-    Statement bounds(db, "SELECT min(position), max(position) FROM entries");
+    // Two subqueries: SQLite answers a lone min() or max() from the index, but scans the whole
+    // table for both in one.
+    Statement bounds(db, "SELECT (SELECT min(position) FROM entries), "
+                         "(SELECT max(position) FROM entries)");
     bounds.step();
     if (bounds.isNull(0))
         return;
