@@ -131,8 +131,9 @@ QCoro::Task<> ClipboardRepository::obtainDeviceId() {
 }
 
 ClipboardRepository::Loaded ClipboardRepository::readStored() {
-    // Read and parsed in two halves at once.
-    std::array<EntryReader, 2> readers;
+    // Read and parsed in runs, several at once; more runs than threads, so that the threads
+    // finish together.
+    std::array<EntryReader, 8> readers;
     try {
         m_history.readParts(int(readers.size()), [&readers](int part, std::string_view json) {
             readers[size_t(part)](json);
@@ -141,8 +142,14 @@ ClipboardRepository::Loaded ClipboardRepository::readStored() {
         return Loaded{{}, 0, e.message()};
     }
     Loaded loaded{std::move(readers[0].items), readers[0].unreadable, std::nullopt};
-    loaded.items.append(std::move(readers[1].items));
-    loaded.unreadable += readers[1].unreadable;
+    qsizetype total = 0;
+    for (const EntryReader& reader : readers)
+        total += reader.items.size();
+    loaded.items.reserve(total);
+    for (size_t part = 1; part < readers.size(); ++part) {
+        loaded.items.append(std::move(readers[part].items));
+        loaded.unreadable += readers[part].unreadable;
+    }
     return loaded;
 }
 

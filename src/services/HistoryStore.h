@@ -38,9 +38,9 @@ public:
     void readAll(const std::function<void(std::string_view json)>& visit) {
         readParts(1, [&visit](int, std::string_view json) { visit(json); });
     }
-    // Reads the list in `parts` consecutive runs, part 0 the newest, possibly all at once on as
-    // many threads: `visit(part, json)` is called for one part at a time per thread, newest first
-    // within the part.
+    // Reads the list in `parts` consecutive runs, part 0 the newest, possibly several at once on
+    // other threads: each part is read whole by one thread, newest first, so `visit(part, json)`
+    // may run at the same time for different parts but never for the same one.
     virtual void readParts(int parts,
                            const std::function<void(int part, std::string_view json)>& visit) = 0;
     virtual bool legacyImported() const = 0;

@@ -7,11 +7,15 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoro/QCoroFuture>
 
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -150,8 +154,9 @@ void readRowRange(sqlite3* db, qint64 from, qint64 to,
         visit(select.text(0));
 }
 
-// The list split by position into `parts` runs; the first is read over `db`, the others at the
-// same time over read-only connections of their own.
+// The list split by position into `parts` runs, read at the same time by one thread per core:
+// the calling one over `db`, the others over read-only connections of their own. Each thread
+// takes the next run not yet taken, so one slowed down leaves more of the work to the others.
 void readRowParts(sqlite3* db, const QString& path, int parts,
                   const std::function<void(int, std::string_view)>& visit) {
     // Two subqueries: SQLite answers a lone min() or max() from the index, but scans the whole
@@ -167,25 +172,35 @@ void readRowParts(sqlite3* db, const QString& path, int parts,
     const auto top = [&](int part) {
         return high - span * part / parts;
     };
-    std::vector<QFuture<std::optional<SqliteFailure>>> others;
-    for (int part = 1; part < parts; ++part) {
-        others.push_back(QtConcurrent::run([&, part]() -> std::optional<SqliteFailure> {
-            try {
-                const ReadOnlyConnection reader(path);
-                readRowRange(reader.handle(), top(part + 1) + 1, top(part),
+    std::atomic<int> next{0};
+    const auto readRuns = [&](sqlite3* connection) -> std::optional<SqliteFailure> {
+        try {
+            for (int part = next++; part < parts; part = next++) {
+                readRowRange(connection, top(part + 1) + 1, top(part),
                              [&](std::string_view json) { visit(part, json); });
-            } catch (const SqliteFailure& failure) {
-                return failure;
             }
-            return std::nullopt;
+        } catch (const SqliteFailure& failure) {
+            next = parts; // the others stop after their current run
+            return failure;
+        }
+        return std::nullopt;
+    };
+    const int threads = std::clamp(QThread::idealThreadCount(), 1, parts);
+    std::vector<QFuture<std::optional<SqliteFailure>>> others;
+    for (int thread = 1; thread < threads; ++thread) {
+        others.push_back(QtConcurrent::run([&]() -> std::optional<SqliteFailure> {
+            if (next >= parts)
+                return std::nullopt; // started late, with nothing left to read
+            std::optional<ReadOnlyConnection> reader;
+            try {
+                reader.emplace(path);
+            } catch (const SqliteFailure&) {
+                return std::nullopt; // the other threads read this one's share
+            }
+            return readRuns(reader->handle());
         }));
     }
-    std::optional<SqliteFailure> failure;
-    try {
-        readRowRange(db, top(1) + 1, top(0), [&](std::string_view json) { visit(0, json); });
-    } catch (const SqliteFailure& f) {
-        failure = f;
-    }
+    std::optional<SqliteFailure> failure = readRuns(db);
     for (auto& other : others) {
         if (auto f = other.result(); f && !failure)
             failure = f;

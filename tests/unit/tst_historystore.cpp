@@ -82,13 +82,13 @@ private Q_SLOTS:
         QVERIFY(reopened.notice().isEmpty());
     }
 
-    // Read in parts at once (start-up reads two), the runs put together are the whole list in
-    // order, also with gaps left by removed entries.
+    // Read in parts at once (start-up reads eight runs, more than there are threads), the runs
+    // put together are the whole list in order, also with gaps left by removed entries.
     void readingInPartsGivesTheList_data() {
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("parts");
         for (int count : {0, 1, 2, 7, 500})
-            for (int parts : {1, 2, 3})
+            for (int parts : {1, 2, 3, 8})
                 QTest::addRow("%d entries, %d parts", count, parts) << count << parts;
     }
     void readingInPartsGivesTheList() {
