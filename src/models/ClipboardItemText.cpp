@@ -101,8 +101,8 @@ void ClipboardItemText::Storage::setGrams(qsizetype count, Unit&& unit) const {
     std::memset(words, 0, m_words * sizeof(quint64));
     const quint32 mask = bitMask();
     const auto set = [words, mask](quint32 hash) {
-        const quint32 bit = hash & mask;
-        words[bit / 64] |= quint64(1) << (bit % 64);
+        for (const quint32 bit : {hash & mask, (hash >> 16) & mask})
+            words[bit / 64] |= quint64(1) << (bit % 64);
     };
     for (qsizetype i = 1; i < count; ++i) {
         set(ClipboardSearchQuery::bigramHash(unit(i - 1), unit(i)));
@@ -305,9 +305,11 @@ bool ClipboardItemText::mayMatch(const Storage* storage, const ClipboardSearchQu
     prepareSearch(storage);
     const quint64* bits = storage->bits();
     const quint32 mask = storage->bitMask();
+    const auto isSet = [bits](quint32 bit) {
+        return (bits[bit / 64] & (quint64(1) << (bit % 64))) != 0;
+    };
     for (const quint32 h : query.grams()) {
-        const quint32 bit = h & mask;
-        if (!(bits[bit / 64] & (quint64(1) << (bit % 64))))
+        if (!isSet(h & mask) || !isSet((h >> 16) & mask))
             return false;
     }
     return true;

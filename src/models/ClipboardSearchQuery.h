@@ -21,10 +21,17 @@ public:
     // lacking one cannot match.
     const std::vector<quint32>& grams() const { return m_grams; }
 
-    // The hash of three consecutive UTF-16 units (Latin-1 bytes are the same values).
+    // The hash of three consecutive UTF-16 units (Latin-1 bytes are the same values). An entry
+    // marks two bits per gram, taken from the low and the high half, so every bit of the hash
+    // must depend on every unit: a 64-bit finalizer over the units side by side.
     static constexpr quint32 trigramHash(quint32 a, quint32 b, quint32 c) {
-        const quint32 h = a * 0x9E3779B1u ^ (b * 0x85EBCA77u + 0x27D4EB2Fu) ^ c * 0xC2B2AE3Du;
-        return h ^ (h >> 15);
+        quint64 k = (quint64(a) << 34) | (quint64(b) << 17) | c;
+        k ^= k >> 33;
+        k *= 0xFF51AFD7ED558CCDull;
+        k ^= k >> 33;
+        k *= 0xC4CEB9FE1A85EC53ull;
+        k ^= k >> 33;
+        return quint32(k);
     }
     // The hash of two consecutive units: a trigram hash led by a value no unit has.
     static constexpr quint32 bigramHash(quint32 a, quint32 b) { return trigramHash(0x10000, a, b); }
