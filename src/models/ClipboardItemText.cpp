@@ -101,8 +101,8 @@ void ClipboardItemText::Storage::setGrams(qsizetype count, Unit&& unit) const {
     std::memset(words, 0, m_words * sizeof(quint64));
     const quint32 mask = bitMask();
     const auto set = [words, mask](quint32 hash) {
-        for (const quint32 bit : {hash & mask, (hash >> 16) & mask})
-            words[bit / 64] |= quint64(1) << (bit % 64);
+        const quint32 bit = hash & mask;
+        words[bit / 64] |= quint64(1) << (bit % 64);
     };
     for (qsizetype i = 1; i < count; ++i) {
         set(ClipboardSearchQuery::bigramHash(unit(i - 1), unit(i)));
@@ -309,7 +309,7 @@ bool ClipboardItemText::mayMatch(const Storage* storage, const ClipboardSearchQu
         return (bits[bit / 64] & (quint64(1) << (bit % 64))) != 0;
     };
     for (const quint32 h : query.grams()) {
-        if (!isSet(h & mask) || !isSet((h >> 16) & mask))
+        if (!isSet(h & mask))
             return false;
     }
     return true;

@@ -21,9 +21,9 @@ public:
     // lacking one cannot match.
     const std::vector<quint32>& grams() const { return m_grams; }
 
-    // The hash of three consecutive UTF-16 units (Latin-1 bytes are the same values). An entry
-    // marks two bits per gram, taken from the low and the high half, so every bit of the hash
-    // must depend on every unit: a 64-bit finalizer over the units side by side.
+    // The hash of three consecutive UTF-16 units (Latin-1 bytes are the same values): a 64-bit
+    // finalizer over the units side by side, so that the low bits an entry's bitmap keeps depend
+    // on every unit alike.
     static constexpr quint32 trigramHash(quint32 a, quint32 b, quint32 c) {
         quint64 k = (quint64(a) << 34) | (quint64(b) << 17) | c;
         k ^= k >> 33;
