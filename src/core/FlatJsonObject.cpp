@@ -55,19 +55,7 @@ size_t asciiRunEnd(const char* data, size_t i, size_t size) {
 }
 
 bool isAscii(std::string_view bytes) {
-    size_t i = 0;
-#if defined(__SSE2__)
-    for (; i + 16 <= bytes.size(); i += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
-        if (_mm_movemask_epi8(block) != 0)
-            return false;
-    }
-#endif
-    for (; i < bytes.size(); ++i) {
-        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
-            return false;
-    }
-    return true;
+    return asciiRunEnd(bytes.data(), 0, bytes.size()) == bytes.size();
 }
 
 class Scanner final {

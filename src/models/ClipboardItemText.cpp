@@ -305,11 +305,9 @@ bool ClipboardItemText::mayMatch(const Storage* storage, const ClipboardSearchQu
     prepareSearch(storage);
     const quint64* bits = storage->bits();
     const quint32 mask = storage->bitMask();
-    const auto isSet = [bits](quint32 bit) {
-        return (bits[bit / 64] & (quint64(1) << (bit % 64))) != 0;
-    };
     for (const quint32 h : query.grams()) {
-        if (!isSet(h & mask))
+        const quint32 bit = h & mask;
+        if (!(bits[bit / 64] & (quint64(1) << (bit % 64))))
             return false;
     }
     return true;

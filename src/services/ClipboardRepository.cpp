@@ -141,14 +141,14 @@ ClipboardRepository::Loaded ClipboardRepository::readStored() {
     } catch (const QuilletError& e) {
         return Loaded{{}, 0, e.message()};
     }
-    Loaded loaded{std::move(readers[0].items), readers[0].unreadable, std::nullopt};
+    Loaded loaded;
     qsizetype total = 0;
     for (const EntryReader& reader : readers)
         total += reader.items.size();
     loaded.items.reserve(total);
-    for (size_t part = 1; part < readers.size(); ++part) {
-        loaded.items.append(std::move(readers[part].items));
-        loaded.unreadable += readers[part].unreadable;
+    for (EntryReader& reader : readers) {
+        loaded.items.append(std::move(reader.items));
+        loaded.unreadable += reader.unreadable;
     }
     return loaded;
 }
