@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace quillet {
 
 namespace {
@@ -52,6 +54,9 @@ ClipboardItemStrip::ClipboardItemStrip(const Clock& clock, QWidget* parent)
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setFocusPolicy(Qt::NoFocus);
     m_view->setMouseTracking(true);
+    // The strip itself takes the keyboard (also while it shows the empty state); the selected
+    // card's frame is its focus ring.
+    setFocusPolicy(Qt::StrongFocus);
     m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_view->viewport()->setAutoFillBackground(false);
     m_view->viewport()->installEventFilter(this);
@@ -86,7 +91,30 @@ QStringList ClipboardItemStrip::menuLabelsFor(const ClipboardItem& item) const {
     return labels;
 }
 
-void ClipboardItemStrip::showMenu(const ClipboardItem& item, QPoint viewportPos) {
+int ClipboardItemStrip::cardsPerPage() const {
+    constexpr int cell = ClipboardCardDelegate::kCardWidth + ClipboardCardDelegate::kGap;
+    // The last card of a page needs no gap after it.
+    return std::max(1, (m_view->viewport()->width() + ClipboardCardDelegate::kGap) / cell);
+}
+
+void ClipboardItemStrip::scrollToRow(int row) {
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    m_view->scrollTo(m_model->index(row), QAbstractItemView::EnsureVisible);
+}
+
+void ClipboardItemStrip::openMenuAt(int row) {
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    scrollToRow(row);
+    const QRect card = ClipboardCardDelegate::cardRect(m_view->visualRect(m_model->index(row)));
+    // Below the card's header, where a pointer's menu would usually open.
+    const QPoint at(card.left() + 12, card.top() + ClipboardCardDelegate::kHeaderHeight);
+    showMenu(m_model->itemAt(row), at, true);
+}
+
+void ClipboardItemStrip::showMenu(const ClipboardItem& item, QPoint viewportPos,
+                                  bool fromKeyboard) {
     QList<PlatformContextMenuItem> rows;
     if (canPin(item))
         rows.append({QStringLiteral("Pin to board"), [this, item] { Q_EMIT pinRequested(item); },
@@ -97,7 +125,7 @@ void ClipboardItemStrip::showMenu(const ClipboardItem& item, QPoint viewportPos)
     rows.append({QStringLiteral("Delete"), [this, item] { Q_EMIT deleteRequested(item); }, true,
                  IconKind::Trash});
     const QPoint inWindow = m_view->viewport()->mapTo(window(), viewportPos);
-    showPlatformContextMenu(this, std::move(rows), inWindow);
+    showPlatformContextMenu(this, std::move(rows), inWindow, fromKeyboard);
 }
 
 void ClipboardItemStrip::onPress(QMouseEvent* event) {

@@ -37,6 +37,12 @@ public:
     ImagePreviewCache* previews() const { return m_previews; }
     // The context-menu rows of a card, as they would be offered.
     QStringList menuLabelsFor(const ClipboardItem& item) const;
+    // How many whole cards the strip shows at once (at least one).
+    int cardsPerPage() const;
+    // Scrolls the strip just enough to show the card of `row` whole.
+    void scrollToRow(int row);
+    // Opens the card's context menu on the card of `row`, its first row focused for the keyboard.
+    void openMenuAt(int row);
 
 Q_SIGNALS:
     void itemSelected(const ClipboardItem& item);
@@ -50,7 +56,7 @@ protected:
 
 private:
     bool canPin(const ClipboardItem& item) const;
-    void showMenu(const ClipboardItem& item, QPoint viewportPos);
+    void showMenu(const ClipboardItem& item, QPoint viewportPos, bool fromKeyboard = false);
     void onPress(QMouseEvent* event);
 
     ClipboardItemModel* m_model;

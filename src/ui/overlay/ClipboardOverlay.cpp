@@ -6,15 +6,21 @@
 #include "ui/overlay/ClipboardItemModel.h"
 #include "ui/overlay/ClipboardItemStrip.h"
 #include "ui/platform/PlatformSearchField.h"
+#include "ui/platform/QtKeyEvents.h"
 #include "ui/widgets/BoardDialogs.h"
 #include "ui/widgets/CategoryBar.h"
+#include "utils/TypeToSearch.h"
 
+#include <QCoreApplication>
 #include <QEasingCurve>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quillet {
 
@@ -61,7 +67,14 @@ ClipboardOverlay::ClipboardOverlay(OverlayWindowService& windowService,
             [this] { m_windowService.isSearchActive().setValue(true); });
     connect(m_bar, &CategoryBar::closeSearchRequested, this,
             [this] { m_windowService.closeSearch(); });
-    connect(m_bar->searchField(), &QLineEdit::textChanged, this, &ClipboardOverlay::rebuildStrip);
+    connect(m_bar->searchField(), &QLineEdit::textChanged, this, [this] {
+        m_selectedItemId.reset();
+        rebuildStrip();
+        m_strip->scrollToRow(0);
+    });
+    setFocusProxy(m_strip);
+    m_strip->installEventFilter(this);
+    m_bar->searchField()->installEventFilter(this);
 
     connect(m_strip, &ClipboardItemStrip::itemSelected, this, [this](const ClipboardItem& item) {
         // Only the frame moves: the list and its filtering stay as they are.
@@ -134,6 +147,11 @@ void ClipboardOverlay::paintEvent(QPaintEvent*) {
 }
 
 void ClipboardOverlay::syncVisibilityAnimation(bool visible) {
+    if (visible) {
+        selectFirst();
+        if (!m_windowService.isSearchActive().value())
+            m_strip->setFocus(Qt::ActiveWindowFocusReason);
+    }
     m_slide->stop();
     m_slide->setStartValue(m_slideOffset);
     m_slide->setEndValue(visible ? 0 : kPanelHeight);
@@ -145,11 +163,16 @@ void ClipboardOverlay::onSearchActiveChanged(bool active) {
     m_bar->setSearchActive(active);
     PlatformSearchField* field = m_bar->searchField();
     if (!active) {
+        const bool hadFocus = field->hasFocus();
         field->clear();
         field->clearFocus();
+        m_selectedItemId.reset();
         rebuildStrip();
+        if (hadFocus)
+            m_strip->setFocus(Qt::OtherFocusReason);
         return;
     }
+    m_selectedItemId.reset();
     if (const auto seed = m_windowService.takeSearchSeedCharacter()) {
         field->setText(*seed);
         field->setCursorPosition(static_cast<int>(field->text().size()));
@@ -199,19 +222,164 @@ void ClipboardOverlay::selectCategory(const QString& id) {
     m_selectedCategoryId = id;
     invalidateEntries();
     rebuildBar();
-    rebuildStrip();
+    selectFirst();
 }
 
 QCoro::Task<> ClipboardOverlay::onItemDoubleTap(ClipboardItem item) {
-    QPointer<ClipboardOverlay> self(this);
     m_selectedItemId = item.id();
     rebuildStrip();
+    co_await putBack(std::move(item));
+}
+
+QCoro::Task<> ClipboardOverlay::putBack(ClipboardItem item) {
     OverlayWindowService& windows = m_windowService;
     auto paste = m_pasteItem(std::move(item));
     co_await paste;
     // The window service outlives the screen; the overlay hides even if the screen went away.
-    Q_UNUSED(self);
     co_await windows.hide();
+}
+
+bool ClipboardOverlay::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto& key = static_cast<QKeyEvent&>(*event);
+    if (watched == m_strip)
+        return handleStripKey(key);
+    if (watched == m_bar->searchField())
+        return handleFieldKey(key);
+    return QWidget::eventFilter(watched, event);
+}
+
+bool ClipboardOverlay::handlePutBackNumber(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::ControlModifier || event.key() < Qt::Key_1 || event.key() > Qt::Key_9)
+        return false;
+    const int row = event.key() - Qt::Key_1;
+    if (row < m_shown.size())
+        putBack(m_shown.at(row));
+    return true;
+}
+
+bool ClipboardOverlay::handleStripKey(QKeyEvent& event) {
+    if (handlePutBackNumber(event))
+        return true;
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    const bool searchActive = m_windowService.isSearchActive().value();
+    PlatformSearchField* field = m_bar->searchField();
+    // With the search open, typing in the strip goes on typing into the field, at its end.
+    if (searchActive && (event.key() == Qt::Key_Backspace ||
+                         typeToSearchCharacter(appKeyEventFrom(event), heldModifiersFrom(event)))) {
+        field->setFocus(Qt::OtherFocusReason);
+        field->end(false);
+        QCoreApplication::sendEvent(field, &event);
+        return true;
+    }
+    if ((event.key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+        (event.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        m_strip->openMenuAt(selectedRow());
+        return true;
+    }
+    if (modifiers != Qt::NoModifier)
+        return false;
+    const int row = selectedRow();
+    const int page = m_strip->cardsPerPage();
+    switch (event.key()) {
+    case Qt::Key_Left:
+        moveSelectionTo(row - 1);
+        return true;
+    case Qt::Key_Right:
+        moveSelectionTo(row + 1);
+        return true;
+    case Qt::Key_Home:
+        moveSelectionTo(0);
+        return true;
+    case Qt::Key_End:
+        moveSelectionTo(static_cast<int>(m_shown.size()) - 1);
+        return true;
+    case Qt::Key_PageUp:
+        moveSelectionTo(row - page);
+        return true;
+    case Qt::Key_PageDown:
+        moveSelectionTo(row + page);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        putBackSelected();
+        return true;
+    case Qt::Key_Up:
+        if (searchActive)
+            field->setFocus(Qt::OtherFocusReason);
+        else
+            stepCategory(-1);
+        return true;
+    case Qt::Key_Down:
+        if (!searchActive)
+            stepCategory(1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ClipboardOverlay::handleFieldKey(QKeyEvent& event) {
+    if (handlePutBackNumber(event))
+        return true;
+    if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        putBackSelected();
+        return true;
+    case Qt::Key_Down:
+        m_strip->setFocus(Qt::OtherFocusReason);
+        return true;
+    default:
+        return false;
+    }
+}
+
+int ClipboardOverlay::selectedRow() const {
+    const std::optional<QString> id = shownSelection();
+    if (!id)
+        return -1;
+    for (qsizetype row = 0; row < m_shown.size(); ++row) {
+        if (m_shown.at(row).id() == *id)
+            return static_cast<int>(row);
+    }
+    return -1;
+}
+
+void ClipboardOverlay::moveSelectionTo(int row) {
+    if (m_shown.isEmpty())
+        return;
+    row = std::clamp(row, 0, static_cast<int>(m_shown.size()) - 1);
+    m_selectedItemId = m_shown.at(row).id();
+    m_strip->model()->setSelectedId(m_selectedItemId);
+    m_strip->scrollToRow(row);
+}
+
+void ClipboardOverlay::selectFirst() {
+    m_selectedItemId.reset();
+    rebuildStrip();
+    m_strip->scrollToRow(0);
+}
+
+void ClipboardOverlay::stepCategory(int step) {
+    const QList<ClipboardCategory> categories = m_boards.categories();
+    qsizetype at = 0;
+    while (at < categories.size() && categories.at(at).id != m_selectedCategoryId)
+        ++at;
+    const qsizetype next = at + step;
+    if (at == categories.size() || next < 0 || next >= categories.size())
+        return;
+    selectCategory(categories.at(next).id);
+}
+
+void ClipboardOverlay::putBackSelected() {
+    const int row = selectedRow();
+    if (row >= 0)
+        onItemDoubleTap(m_shown.at(row));
 }
 
 QCoro::Task<> ClipboardOverlay::onPinItem(ClipboardItem item) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class QKeyEvent;
 class QPropertyAnimation;
 
 namespace quillet {
@@ -51,6 +52,8 @@ public:
 
     void selectCategory(const QString& id);
     QCoro::Task<> onItemDoubleTap(ClipboardItem item);
+    // Writes the entry back and hides, as a double-click does, without selecting it.
+    QCoro::Task<> putBack(ClipboardItem item);
     QCoro::Task<> onPinItem(ClipboardItem item);
     QCoro::Task<> onUnpinItem(ClipboardItem item);
     QCoro::Task<> onDeleteItem(ClipboardItem item);
@@ -63,6 +66,7 @@ Q_SIGNALS:
     void stripUpdated();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -73,6 +77,16 @@ private:
     void rebuildStrip();
     void invalidateEntries();
     void layoutPanel();
+    // Keyboard: the strip's keys and the search field's; true when the key was used.
+    bool handleStripKey(QKeyEvent& event);
+    bool handleFieldKey(QKeyEvent& event);
+    bool handlePutBackNumber(const QKeyEvent& event);
+    int selectedRow() const;
+    void moveSelectionTo(int row);
+    // Back to the first card, as when the strip opens or shows another list.
+    void selectFirst();
+    void stepCategory(int step);
+    void putBackSelected();
 
     OverlayWindowService& m_windowService;
     ClipboardRepository& m_repository;

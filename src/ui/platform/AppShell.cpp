@@ -91,6 +91,8 @@ void AppShell::showPageFor(bool settingsOpen) {
     QWidget* inner = settingsOpen && m_settingsPage ? m_settingsPage->focusWidget() : nullptr;
     if (inner)
         inner->setFocus(Qt::OtherFocusReason);
+    else if (!settingsOpen && m_overlay)
+        m_overlay->setFocus(); // its strip takes the keys
     else
         setFocus();
 }

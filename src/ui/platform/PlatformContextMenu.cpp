@@ -2,6 +2,7 @@
 
 #include "ui/platform/PlatformContextMenuRow.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -80,19 +81,32 @@ void PlatformContextMenu::paintEvent(QPaintEvent*) {
     p.drawPath(path);
 }
 
+void PlatformContextMenu::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() == Qt::NoModifier &&
+        (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up)) {
+        focusNextPrevChild(event->key() == Qt::Key_Down);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void PlatformContextMenu::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     Q_EMIT closed(m_chosen);
 }
 
 QCoro::Task<> showPlatformContextMenu(QWidget* anchor, QList<PlatformContextMenuItem> items,
-                                      QPoint position) {
+                                      QPoint position, bool focusFirstRow) {
     if (items.isEmpty() || !anchor)
         co_return;
     QPointer<PlatformContextMenu> menu = new PlatformContextMenu(anchor, items);
     // Exactly at the point: the panel is not pulled back inside the window.
     menu->move(anchor->window()->mapToGlobal(position));
     menu->show();
+    if (focusFirstRow) {
+        if (auto* row = menu->findChild<PlatformContextMenuRow*>(); row && row->isEnabled())
+            row->setFocus(Qt::TabFocusReason);
+    }
     auto closed = qCoro(menu.data(), &PlatformContextMenu::closed);
     const int chosen = co_await closed;
     if (chosen >= 0 && chosen < items.size() && items[chosen].onSelected)

@@ -42,6 +42,7 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -50,8 +51,9 @@ private:
 
 // Shows the menu with its top-left corner at `position` (window coordinates of `anchor`'s
 // window) and completes once it has closed and the chosen action, if any, has run. An empty
-// list shows nothing.
+// list shows nothing. `focusFirstRow`: opened from the keyboard, so the first row takes the focus
+// (Up and Down move it, Enter chooses).
 QCoro::Task<> showPlatformContextMenu(QWidget* anchor, QList<PlatformContextMenuItem> items,
-                                      QPoint position);
+                                      QPoint position, bool focusFirstRow = false);
 
 } // namespace quillet
