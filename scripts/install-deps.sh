@@ -10,12 +10,14 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-svg-dev qt6-websockets-dev
   qt6-httpserver-dev libqt6svg6 qcoro-qt6-dev qtkeychain-qt6-dev
   libssl-dev nlohmann-json3-dev libzip-dev libqrencode-dev libxcb1-dev
-  libgl-dev libbenchmark-dev libsqlite3-dev
+  libgl-dev libbenchmark-dev libsqlite3-dev libwayland-dev libwayland-bin
   # runtime helpers for tests
   xvfb xauth x11-utils openbox xclip xdotool imagemagick unzip dbus dbus-x11
   gnome-keyring libsecret-tools zbar-tools
   postgresql-15 postgresql-15-wal2json libpq-dev python3
   qt6-qpa-plugins libqt6sql6 fonts-dejavu-core
+  # Wayland lane: headless compositors with XWayland, and wl-clipboard as the outside peer
+  sway kwin-wayland weston xwayland wl-clipboard grim
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds everything with warnings as errors and runs every test
-# lane: unit, secure store (real gnome-keyring), crash safety, sync, X11 (Xvfb + openbox); then
+# lane: unit, secure store (real gnome-keyring), crash safety, sync, X11 (Xvfb + openbox), Wayland
+# (headless sway, KWin and weston with XWayland); then
 # builds again with AddressSanitizer and UndefinedBehaviorSanitizer and runs the unit, widget and
 # X11 lanes on that build. Benchmarks are built, not run.
 set -euo pipefail

@@ -1,5 +1,6 @@
 #include "app/DesktopApp.h"
 
+#include "app/ClipboardChannelChoice.h"
 #include "app/OverlayStartup.h"
 #include "app/SyncReport.h"
 #include "core/AppPaths.h"
@@ -9,7 +10,6 @@
 #include "nativehost/InstanceServer.h"
 #include "nativehost/LocalMenuBarChannel.h"
 #include "nativehost/QtScreenGeometry.h"
-#include "nativehost/X11ClipboardChannel.h"
 #include "nativehost/X11HotkeyRegistrar.h"
 #include "nativehost/XdgAutostartChannel.h"
 #include "services/BiometricAuthService.h"
@@ -54,8 +54,8 @@ struct DesktopApp::Services {
                                   SystemClock::instance(),
                                   AppPaths::imageFolder()};
     SyncEngine sync{settings, clipboard, boards, secureStore, SystemClock::instance()};
-    X11ClipboardChannel clipboardChannel;
-    ClipboardMonitorService monitor{clipboardChannel, clipboard, SystemClock::instance(),
+    ClipboardChannelChoice clipboardChannel = ClipboardChannelChoice::forThisSession();
+    ClipboardMonitorService monitor{*clipboardChannel.channel, clipboard, SystemClock::instance(),
                                     AppPaths::imageFolder()};
     WidgetWindowManager windows;
     QtScreenGeometry screens;
@@ -110,12 +110,19 @@ QCoro::Task<> DesktopApp::startUp() {
     co_await s.clipboard.initialize();
     co_await s.sync.initialize();
     co_await s.monitor.start();
+    qInfo().noquote() << "Clipboard:" << s.clipboardChannel.description;
     startCommandServer();
-    if (!s.tray.install())
+    if (!s.tray.install()) {
         qInfo().noquote() << "No system tray on this desktop; \"quillet toggle\" and the global "
                              "shortcut open the clipboard.";
-    else if (!s.history.notice().isEmpty())
-        s.tray.notify(QStringLiteral("Quillet history"), s.history.notice());
+        if (!s.clipboardChannel.notice.isEmpty())
+            qInfo().noquote() << s.clipboardChannel.notice;
+    } else {
+        if (!s.history.notice().isEmpty())
+            s.tray.notify(QStringLiteral("Quillet history"), s.history.notice());
+        if (!s.clipboardChannel.notice.isEmpty())
+            s.tray.notify(QStringLiteral("Quillet clipboard"), s.clipboardChannel.notice);
+    }
     qInfo().noquote() << QStringLiteral("Quillet is running: %1 entries, %2 boards")
                              .arg(s.clipboard.items().size())
                              .arg(s.boards.boards().size());

@@ -43,6 +43,8 @@ public:
     virtual QCoro::Task<std::optional<QString>> frontmostAppName() = 0;
     // On return the clipboard holds the entry and the change count reflects the write.
     virtual QCoro::Task<> writeClipboard(ClipboardWriteRequest request) = 0;
+    // Whether the host tells every change to the listener, so that nobody need poll.
+    virtual bool reportsEveryChange() const { return false; }
     // Told as soon as the host learns that the clipboard changed (a host that cannot tell never
     // calls it; polling the change count still finds every change).
     void setChangeListener(std::function<void()> listener) {

@@ -1,27 +1,19 @@
 #include "nativehost/X11ClipboardChannel.h"
 
 #include "core/QuilletError.h"
+#include "nativehost/ClipboardMime.h"
 #include "nativehost/X11Display.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
-#include <QImage>
-#include <QImageReader>
 #include <QMimeData>
-#include <QUrl>
 
 #include <xcb/xcb.h>
-
-#include <algorithm>
 
 namespace quillet {
 
 namespace {
-
-const QString kPasswordHint = QStringLiteral("x-kde-passwordManagerHint");
-const QString kPngType = QStringLiteral("image/png");
 
 QClipboard* systemClipboard() {
     if (!qGuiApp) {
@@ -29,20 +21,6 @@ QClipboard* systemClipboard() {
                            QStringLiteral("The clipboard needs a graphical session"));
     }
     return QGuiApplication::clipboard();
-}
-
-ClipboardContent imageContent(QByteArray png) {
-    ClipboardContent content;
-    content.type = QStringLiteral("image");
-    QBuffer buffer(&png);
-    QImageReader reader(&buffer, "png");
-    const QSize size = reader.size();
-    if (size.isValid()) {
-        content.width = size.width();
-        content.height = size.height();
-    }
-    content.data = std::move(png);
-    return content;
 }
 
 } // namespace
@@ -61,57 +39,11 @@ QCoro::Task<std::optional<qint64>> X11ClipboardChannel::getChangeCount() {
     co_return m_changeCount;
 }
 
-bool X11ClipboardChannel::isLink(const QString& text) {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty() ||
-        std::any_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) { return c.isSpace(); })) {
-        return false;
-    }
-    const QUrl url(trimmed, QUrl::StrictMode);
-    if (!url.isValid())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("mailto"))
-        return !url.path().isEmpty();
-    const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-                     scheme == QLatin1String("ftp");
-    return web && !url.host().isEmpty();
-}
-
-std::optional<ClipboardContent> X11ClipboardChannel::contentOf(const QMimeData& mime) {
-    if (mime.hasFormat(kPasswordHint) && mime.data(kPasswordHint).trimmed() == "secret")
-        return std::nullopt;
-    if (mime.hasFormat(kPngType)) {
-        QByteArray png = mime.data(kPngType);
-        if (!png.isEmpty())
-            return imageContent(std::move(png));
-    }
-    if (mime.hasImage()) {
-        const QImage image = qvariant_cast<QImage>(mime.imageData());
-        QByteArray png;
-        QBuffer buffer(&png);
-        if (!image.isNull() && buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"))
-            return imageContent(std::move(png));
-    }
-    if (!mime.hasText())
-        return std::nullopt;
-    ClipboardContent content;
-    const QString text = mime.text();
-    if (isLink(text)) {
-        content.type = QStringLiteral("link");
-        content.text = text.trimmed();
-    } else {
-        content.type = QStringLiteral("text");
-        content.text = text;
-    }
-    return content;
-}
-
 QCoro::Task<std::optional<ClipboardContent>> X11ClipboardChannel::readClipboard() {
     const QMimeData* mime = systemClipboard()->mimeData(QClipboard::Clipboard);
     if (!mime)
         co_return std::nullopt;
-    co_return contentOf(*mime);
+    co_return ClipboardMime::contentOf(*mime);
 }
 
 QCoro::Task<std::optional<QString>> X11ClipboardChannel::frontmostAppName() {
@@ -138,7 +70,7 @@ QCoro::Task<> X11ClipboardChannel::writeClipboard(ClipboardWriteRequest request)
                                QStringLiteral("The image file %1 cannot be read: %2")
                                    .arg(*request.imagePath, file.errorString()));
         }
-        mime->setData(kPngType, file.readAll());
+        mime->setData(ClipboardMime::kPng, file.readAll());
     } else if (request.text) {
         mime->setText(*request.text);
     } else {

@@ -4,8 +4,6 @@
 
 #include <QObject>
 
-class QMimeData;
-
 namespace quillet {
 
 // The clipboard of an X11 desktop through Qt (which follows owner changes with XFixes). Content
@@ -19,11 +17,6 @@ public:
     QCoro::Task<std::optional<ClipboardContent>> readClipboard() override;
     QCoro::Task<std::optional<QString>> frontmostAppName() override;
     QCoro::Task<> writeClipboard(ClipboardWriteRequest request) override;
-
-    // The offer for a clipboard's data; exposed for tests.
-    static std::optional<ClipboardContent> contentOf(const QMimeData& mime);
-    // A single http, https, ftp or mailto URL (white space around it aside).
-    static bool isLink(const QString& text);
 
 private:
     qint64 m_changeCount = 0;

@@ -39,8 +39,11 @@ QCoro::Task<> ClipboardMonitorService::start() {
     if (!self)
         co_return;
     m_lastChangeCount = count;
-    m_timer.start();
-    // A change the host reports starts its capture at once; the poll stays as the fallback.
+    // A change the host reports starts its capture at once. The poll stays as the fallback for
+    // hosts that may miss one, and does not run where the host reports every change: an idle
+    // program then does not wake up at all.
+    if (!m_channel.reportsEveryChange())
+        m_timer.start();
     m_channel.setChangeListener([self] {
         if (self)
             self->poll();

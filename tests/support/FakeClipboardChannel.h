@@ -18,6 +18,9 @@ public:
     }
     // Whether copies are reported to the listener like a host following owner changes.
     bool reportsChanges = false;
+    // Whether the host claims to report every change (then nothing polls it).
+    bool everyChange = false;
+    bool reportsEveryChange() const override { return everyChange; }
     void copyText(const QString& text, const QString& type = QStringLiteral("text")) {
         ClipboardContent c;
         c.type = type;

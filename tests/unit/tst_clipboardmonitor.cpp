@@ -236,6 +236,31 @@ private Q_SLOTS:
         QCOMPARE(f.repo.items().size(), 3);
     }
 
+    // The poll is the fallback for hosts that may miss a change; where the host reports every
+    // change, an idle program is not woken by it.
+    void pollRunsOnlyWhereTheHostMayMissChanges_data() {
+        QTest::addColumn<bool>("everyChange");
+        QTest::addColumn<int>("readsOfAnUnreportedChange");
+        QTest::newRow("host may miss changes") << false << 1;
+        QTest::newRow("host reports every change") << true << 0;
+    }
+    void pollRunsOnlyWhereTheHostMayMissChanges() {
+        QFETCH(bool, everyChange);
+        QFETCH(int, readsOfAnUnreportedChange);
+        Fixture f;
+        FakeClipboardChannel channel;
+        channel.reportsChanges = true;
+        channel.everyChange = everyChange;
+        ClipboardMonitorService monitor{
+            channel, f.repo, f.clock, f.dir.path() + QStringLiteral("/images"), randomUuid, 10};
+        testing::waitFor(monitor.start());
+        ++channel.changeCount; // a change nobody reported
+        QTest::qWait(100);
+        QCOMPARE(channel.reads, readsOfAnUnreportedChange);
+        channel.copyText(QStringLiteral("reported"));
+        QTRY_COMPARE(f.repo.items().size(), 1);
+    }
+
     void hostFailures() {
         Fixture f;
         f.start();

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The time from a copy made by another program to its entry being committed to the history
+# database, as a median: with wl-copy on a Wayland session (run inside
+# tests/wayland/run-compositor.sh) or xclip on an X display.
+# Usage: copy-latency.sh <quillet> wl-copy|xclip <copies>
+set -euo pipefail
+quillet=$1 tool=$2 copies=$3
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
+database="$XDG_DATA_HOME/quillet/history.sqlite3"
+
+"$quillet" >"$HOME/copy-latency.log" 2>&1 &
+pid=$!
+trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null || true' EXIT
+for _ in $(seq 1 100); do
+  "$quillet" toggle >/dev/null 2>&1 && "$quillet" toggle >/dev/null 2>&1 && break
+  sleep 0.1
+done
+sleep 1
+
+copy() {
+  if [ "$tool" = wl-copy ]; then wl-copy "$1"; else printf '%s' "$1" | xclip -selection clipboard; fi
+}
+samples=()
+for i in $(seq 1 "$copies"); do
+  text="latency copy $i $RANDOM"
+  t0=$(date +%s%N)
+  copy "$text"
+  # Committed means in the write-ahead log (or, after a checkpoint, in the database itself).
+  until grep -aqs "$text" "$database-wal" "$database"; do sleep 0.002; done
+  t1=$(date +%s%N)
+  samples+=($(((t1 - t0) / 100000)))
+  sleep 0.$((RANDOM % 5))
+done
+grep -m1 '^Clipboard:' "$HOME/copy-latency.log" || true
+printf '%s\n' "${samples[@]}" | sort -n | awk -v tool="$tool" '{a[NR] = $1}
+  END {printf "%s -> stored entry: median %.1f ms, min %.1f ms, max %.1f ms (n=%d)\n",
+       tool, a[int((NR + 1) / 2)] / 10, a[1] / 10, a[NR] / 10, NR}'

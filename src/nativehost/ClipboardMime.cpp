@@ -1,0 +1,80 @@
+#include "nativehost/ClipboardMime.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QMimeData>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace quillet {
+
+const QString ClipboardMime::kPasswordHint = QStringLiteral("x-kde-passwordManagerHint");
+const QString ClipboardMime::kPng = QStringLiteral("image/png");
+
+ClipboardContent ClipboardMime::imageContent(QByteArray png) {
+    ClipboardContent content;
+    content.type = QStringLiteral("image");
+    QBuffer buffer(&png);
+    QImageReader reader(&buffer, "png");
+    const QSize size = reader.size();
+    if (size.isValid()) {
+        content.width = size.width();
+        content.height = size.height();
+    }
+    content.data = std::move(png);
+    return content;
+}
+
+bool ClipboardMime::isLink(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() ||
+        std::any_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) { return c.isSpace(); })) {
+        return false;
+    }
+    const QUrl url(trimmed, QUrl::StrictMode);
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("mailto"))
+        return !url.path().isEmpty();
+    const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+                     scheme == QLatin1String("ftp");
+    return web && !url.host().isEmpty();
+}
+
+bool ClipboardMime::isSecret(const QByteArray& hint) {
+    return hint.trimmed() == "secret";
+}
+
+std::optional<ClipboardContent> ClipboardMime::contentOf(const QMimeData& mime) {
+    if (mime.hasFormat(kPasswordHint) && isSecret(mime.data(kPasswordHint)))
+        return std::nullopt;
+    if (mime.hasFormat(kPng)) {
+        QByteArray png = mime.data(kPng);
+        if (!png.isEmpty())
+            return imageContent(std::move(png));
+    }
+    if (mime.hasImage()) {
+        const QImage image = qvariant_cast<QImage>(mime.imageData());
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (!image.isNull() && buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"))
+            return imageContent(std::move(png));
+    }
+    if (!mime.hasText())
+        return std::nullopt;
+    ClipboardContent content;
+    const QString text = mime.text();
+    if (isLink(text)) {
+        content.type = QStringLiteral("link");
+        content.text = text.trimmed();
+    } else {
+        content.type = QStringLiteral("text");
+        content.text = text;
+    }
+    return content;
+}
+
+} // namespace quillet

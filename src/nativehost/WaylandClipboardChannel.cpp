@@ -1,0 +1,225 @@
+#include "nativehost/WaylandClipboardChannel.h"
+
+#include "core/QuilletError.h"
+#include "nativehost/ClipboardMime.h"
+#include "nativehost/DataControlDevice.h"
+#include "nativehost/DataControlOffer.h"
+#include "nativehost/DataControlProtocol.h"
+#include "nativehost/DataControlSource.h"
+#include "nativehost/ForeignToplevelTracker.h"
+#include "nativehost/WaylandConnection.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QMimeData>
+
+#include <array>
+#include <map>
+
+namespace quillet {
+
+namespace {
+
+// The text types programs offer, best first.
+const std::array<QString, 3> kTextTypes{QStringLiteral("text/plain;charset=utf-8"),
+                                        QStringLiteral("UTF8_STRING"),
+                                        QStringLiteral("text/plain")};
+// Text we put on the clipboard is offered under the names older programs ask for too.
+const std::array<QString, 5> kTextOffers{
+    QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("text/plain"),
+    QStringLiteral("UTF8_STRING"), QStringLiteral("TEXT"), QStringLiteral("STRING")};
+// The hint is a single word.
+constexpr qint64 kHintMaxBytes = 1024;
+
+QString imageTypeTheOfferHas(const DataControlOffer& offer) {
+    if (offer.offers(ClipboardMime::kPng))
+        return ClipboardMime::kPng;
+    const QList<QByteArray> readable = QImageReader::supportedMimeTypes();
+    for (const QString& type : offer.mimeTypes()) {
+        if (type.startsWith(QLatin1String("image/")) && readable.contains(type.toLatin1()))
+            return type;
+    }
+    return {};
+}
+
+} // namespace
+
+std::unique_ptr<WaylandClipboardChannel> WaylandClipboardChannel::create(QString* reason) {
+    auto fail = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
+        return nullptr;
+    };
+    std::unique_ptr<WaylandConnection> connection = WaylandConnection::open();
+    if (!connection)
+        return fail(QStringLiteral("no Wayland compositor answered"));
+    const DataControlProtocol* protocol = nullptr;
+    std::optional<WaylandConnection::Global> global;
+    for (const DataControlProtocol* candidate :
+         {&DataControlProtocol::ext(), &DataControlProtocol::wlr()}) {
+        global = connection->global(candidate->managerName);
+        if (global) {
+            protocol = candidate;
+            break;
+        }
+    }
+    if (!protocol) {
+        return fail(QStringLiteral("the compositor offers neither ext-data-control-v1 nor "
+                                   "wlr-data-control-unstable-v1"));
+    }
+    if (!connection->seat())
+        return fail(QStringLiteral("the compositor has no seat"));
+    wl_proxy* manager = connection->bind(*global, protocol->managerInterface, protocol->version);
+    std::unique_ptr<WaylandClipboardChannel> channel(
+        new WaylandClipboardChannel(std::move(connection), *protocol, manager));
+    // The first selection and the window list arrive now: what the clipboard holds at start is
+    // the baseline, not a change.
+    if (!channel->m_connection->roundTrip())
+        return fail(QStringLiteral("the Wayland compositor closed the connection"));
+    channel->m_changeCount = 0;
+    return channel;
+}
+
+WaylandClipboardChannel::WaylandClipboardChannel(std::unique_ptr<WaylandConnection> connection,
+                                                 const DataControlProtocol& protocol,
+                                                 wl_proxy* manager)
+    : m_connection(std::move(connection))
+    , m_protocol(protocol)
+    , m_manager(manager) {
+    m_device = std::make_unique<DataControlDevice>(
+        m_protocol, m_protocol.getDevice(m_manager, m_connection->seat()));
+    connect(m_device.get(), &DataControlDevice::selectionChanged, this,
+            &WaylandClipboardChannel::selectionChanged);
+    m_toplevels = ForeignToplevelTracker::create(*m_connection);
+}
+
+WaylandClipboardChannel::~WaylandClipboardChannel() {
+    // Sources (the current one and replaced ones still serving) go while the connection is up.
+    qDeleteAll(findChildren<DataControlSource*>(Qt::FindDirectChildrenOnly));
+    m_toplevels.reset();
+    m_device.reset();
+    m_protocol.destroyManager(m_manager);
+}
+
+QString WaylandClipboardChannel::protocolName() const {
+    return QString::fromLatin1(m_protocol.managerName);
+}
+
+void WaylandClipboardChannel::selectionChanged() {
+    ++m_changeCount;
+    // The capture starts from the event loop, not from inside the compositor's event.
+    QMetaObject::invokeMethod(
+        this, [this] { notifyChanged(); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<std::optional<qint64>> WaylandClipboardChannel::getChangeCount() {
+    if (m_connection->isBroken())
+        co_return std::nullopt;
+    co_return m_changeCount;
+}
+
+QCoro::Task<std::optional<QByteArray>>
+WaylandClipboardChannel::receive(std::shared_ptr<DataControlOffer> offer, QString mimeType,
+                                 qint64 maxBytes) {
+    auto task = offer->receive(*m_connection, std::move(mimeType), maxBytes);
+    co_return co_await task;
+}
+
+QCoro::Task<std::optional<QByteArray>>
+WaylandClipboardChannel::receiveImage(std::shared_ptr<DataControlOffer> offer) {
+    const QString type = imageTypeTheOfferHas(*offer);
+    if (type.isEmpty())
+        co_return std::nullopt;
+    auto task = receive(offer, type, kMaxBytes);
+    std::optional<QByteArray> bytes = co_await task;
+    if (!bytes || bytes->isEmpty() || type == ClipboardMime::kPng)
+        co_return bytes;
+    // Other image types are kept as PNG, as on X11.
+    const QImage image = QImage::fromData(*bytes);
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        co_return std::nullopt;
+    co_return png;
+}
+
+QCoro::Task<std::optional<ClipboardContent>> WaylandClipboardChannel::readClipboard() {
+    const std::shared_ptr<DataControlOffer> offer = m_device->selection();
+    if (!offer || m_connection->isBroken())
+        co_return std::nullopt;
+    // Only the types that decide the capture are transferred.
+    QMimeData mime;
+    if (offer->offers(ClipboardMime::kPasswordHint)) {
+        auto hintTask = receive(offer, ClipboardMime::kPasswordHint, kHintMaxBytes);
+        const std::optional<QByteArray> hint = co_await hintTask;
+        if (hint && ClipboardMime::isSecret(*hint))
+            co_return std::nullopt;
+    }
+    auto imageTask = receiveImage(offer);
+    if (std::optional<QByteArray> png = co_await imageTask; png && !png->isEmpty()) {
+        mime.setData(ClipboardMime::kPng, *png);
+        co_return ClipboardMime::contentOf(mime);
+    }
+    for (const QString& type : kTextTypes) {
+        if (!offer->offers(type))
+            continue;
+        auto textTask = receive(offer, type, kMaxBytes);
+        const std::optional<QByteArray> text = co_await textTask;
+        if (!text)
+            co_return std::nullopt;
+        mime.setText(QString::fromUtf8(*text));
+        co_return ClipboardMime::contentOf(mime);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> WaylandClipboardChannel::frontmostAppName() {
+    if (!m_toplevels)
+        co_return std::nullopt;
+    co_return m_toplevels->activeAppId();
+}
+
+QCoro::Task<> WaylandClipboardChannel::writeClipboard(ClipboardWriteRequest request) {
+    if (m_connection->isBroken() || m_device->isFinished()) {
+        throw QuilletError(QuilletError::Kind::Service,
+                           QStringLiteral("The Wayland clipboard is not available"));
+    }
+    std::map<QString, QByteArray> data;
+    if (request.imagePath) {
+        QFile file(*request.imagePath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            throw QuilletError(QuilletError::Kind::Storage,
+                               QStringLiteral("The image file %1 cannot be read: %2")
+                                   .arg(*request.imagePath, file.errorString()));
+        }
+        data[ClipboardMime::kPng] = file.readAll();
+    } else if (request.text) {
+        const QByteArray utf8 = request.text->toUtf8();
+        for (const QString& type : kTextOffers)
+            data[type] = utf8; // shared, not copied
+    } else {
+        throw QuilletError(QuilletError::Kind::Argument,
+                           QStringLiteral("There is nothing to put on the clipboard"));
+    }
+    // The previous source stays until the compositor cancels it: a transfer from it may still
+    // be running.
+    auto* source = new DataControlSource(m_protocol, m_protocol.createSource(m_manager),
+                                         std::move(data), this);
+    connect(source, &DataControlSource::cancelled, source, &QObject::deleteLater);
+    m_source = source;
+    m_device->setSelection(source->proxy());
+    const qint64 before = m_changeCount;
+    QPointer<WaylandClipboardChannel> self(this);
+    auto synced = m_connection->sync();
+    co_await synced;
+    if (!self)
+        co_return;
+    // The compositor reports our own selection before it answers the sync; should it not, the
+    // count still moves so that the write is not taken for someone else's copy later.
+    if (m_changeCount == before)
+        selectionChanged();
+}
+
+} // namespace quillet
