@@ -20,11 +20,12 @@ sleep 1
 copy() {
   if [ "$tool" = wl-copy ]; then wl-copy "$1"; else printf '%s' "$1" | xclip -selection clipboard; fi
 }
-samples=()
+samples=() tools=()
 for i in $(seq 1 "$copies"); do
   text="latency copy $i $RANDOM"
   t0=$(date +%s%N)
   copy "$text"
+  tools+=($((($(date +%s%N) - t0) / 100000)))
   # Committed means in the write-ahead log (or, after a checkpoint, in the database itself).
   until grep -aqs "$text" "$database-wal" "$database"; do sleep 0.002; done
   t1=$(date +%s%N)
@@ -32,6 +33,11 @@ for i in $(seq 1 "$copies"); do
   sleep 0.$((RANDOM % 5))
 done
 grep -m1 '^Clipboard:' "$HOME/copy-latency.log" || true
-printf '%s\n' "${samples[@]}" | sort -n | awk -v tool="$tool" '{a[NR] = $1}
-  END {printf "%s -> stored entry: median %.1f ms, min %.1f ms, max %.1f ms (n=%d)\n",
-       tool, a[int((NR + 1) / 2)] / 10, a[1] / 10, a[NR] / 10, NR}'
+median() { # label, then samples in tenths of a millisecond
+  local label=$1; shift
+  printf '%s\n' "$@" | sort -n | awk -v label="$label" '{a[NR] = $1}
+    END {printf "%s: median %.1f ms, min %.1f ms, max %.1f ms (n=%d)\n",
+         label, a[int((NR + 1) / 2)] / 10, a[1] / 10, a[NR] / 10, NR}'
+}
+median "$tool -> stored entry" "${samples[@]}"
+median "$tool itself (until it returns)" "${tools[@]}"
