@@ -16,6 +16,10 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 sleep 1
+switches() { cat /proc/"$pid"/task/*/status | awk '/ctxt_switches/ {s += $2} END {print s}'; }
+s0=$(switches)
+sleep 10
+echo "idle: $(( ($(switches) - s0) / 10 )) wakeups/s (10 s, empty clipboard)"
 
 copy() {
   if [ "$tool" = wl-copy ]; then wl-copy "$1"; else printf '%s' "$1" | xclip -selection clipboard; fi

@@ -15,6 +15,7 @@
 #include <QImageReader>
 #include <QMimeData>
 
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -36,9 +37,15 @@ constexpr qint64 kHintMaxBytes = 1024;
 QString imageTypeTheOfferHas(const DataControlOffer& offer) {
     if (offer.offers(ClipboardMime::kPng))
         return ClipboardMime::kPng;
+    const auto isImage = [](const QString& type) {
+        return type.startsWith(QLatin1String("image/"));
+    };
+    // Asking Qt which types it reads loads its image plugins: only when an image is offered.
+    if (std::none_of(offer.mimeTypes().cbegin(), offer.mimeTypes().cend(), isImage))
+        return {};
     const QList<QByteArray> readable = QImageReader::supportedMimeTypes();
     for (const QString& type : offer.mimeTypes()) {
-        if (type.startsWith(QLatin1String("image/")) && readable.contains(type.toLatin1()))
+        if (isImage(type) && readable.contains(type.toLatin1()))
             return type;
     }
     return {};

@@ -74,6 +74,10 @@ import json, sys
 print(next(e['imageUrl'] for e in json.load(sys.stdin) if e['type'] == 'image'))")
 check "the stored image has the copied bytes" cmp -s "$image" "$WORK/copied.png"
 check "the image entry tells its size" history_has "e['type'] == 'image' and e.get('metadata') == '64 x 48'"
+convert "$WORK/copied.png" "$WORK/copied.jpg"
+wl-copy --type image/jpeg <"$WORK/copied.jpg"
+check "a JPEG is captured and stored as PNG" wait_until history_has \
+  "e['type'] == 'image' and e['imageUrl'] != '$image' and open(e['imageUrl'], 'rb').read(8) == b'\\x89PNG\\r\\n\\x1a\\n'"
 
 # A password manager's copy, once without and once with the hint.
 printf 'offered without the hint' >"$WORK/plain.txt"
