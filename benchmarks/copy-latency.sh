@@ -24,7 +24,7 @@ echo "idle: $(( ($(switches) - s0) / 10 )) wakeups/s (10 s, empty clipboard)"
 copy() {
   if [ "$tool" = wl-copy ]; then wl-copy "$1"; else printf '%s' "$1" | xclip -selection clipboard; fi
 }
-samples=() tools=()
+samples=() tools=() after=()
 for i in $(seq 1 "$copies"); do
   text="latency copy $i $RANDOM"
   t0=$(date +%s%N)
@@ -34,6 +34,7 @@ for i in $(seq 1 "$copies"); do
   until grep -aqs "$text" "$database-wal" "$database"; do sleep 0.002; done
   t1=$(date +%s%N)
   samples+=($(((t1 - t0) / 100000)))
+  after+=($(((t1 - t0) / 100000 - tools[-1])))
   sleep 0.$((RANDOM % 5))
 done
 grep -m1 '^Clipboard:' "$HOME/copy-latency.log" || true
@@ -45,3 +46,4 @@ median() { # label, then samples in tenths of a millisecond
 }
 median "$tool -> stored entry" "${samples[@]}"
 median "$tool itself (until it returns)" "${tools[@]}"
+median "from $tool's return to the stored entry" "${after[@]}"

@@ -24,12 +24,28 @@ if [ "$(id -u)" -eq 0 ]; then
   chmod 700 "$work/run"
   # Its binary carries a file capability that containers refuse to execute; a copy has none.
   if [ "$compositor" = kwin ]; then cp /usr/bin/kwin_wayland "$work/kwin_wayland"; fi
-  if [ -n "$writable" ]; then mkdir -p "$writable" && chown "$user" "$writable"; fi
   trap 'rm -rf "$work"' EXIT
+  # The user may not reach into the checkout (under /root, say): programs and scripts run from
+  # copies then, and it writes into a folder of its own that is copied out afterwards.
+  mkdir -p "$work/out" && chown "$user" "$work/out"
+  reachable() { runuser -u "$user" -- test -r "$1" 2>/dev/null; }
+  args=()
+  for a in "$0" "$@"; do
+    if [ -n "$writable" ] && [ "$a" = "$writable" ]; then
+      a=$work/out
+    elif [ -f "$a" ] && ! reachable "$a"; then
+      mkdir -p "$work/bin"
+      cp "$a" "$work/bin/" && chmod 755 "$work/bin/$(basename "$a")"
+      a=$work/bin/$(basename "$a")
+    fi
+    args+=("$a")
+  done
+  status=0
   runuser -u "$user" -- env -i PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 \
     HOME="$work/home" XDG_RUNTIME_DIR="$work/run" WORK="$work" COMPOSITOR="$compositor" \
-    dbus-run-session -- "$0" "$compositor" "$@"
-  exit $?
+    dbus-run-session -- "${args[0]}" "$compositor" "${args[@]:1}" || status=$?
+  if [ -n "$writable" ]; then mkdir -p "$writable" && cp -r "$work/out/." "$writable/"; fi
+  exit $status
 fi
 
 # From here on: the unprivileged user, inside the D-Bus session.
