@@ -100,7 +100,8 @@ QCoro::Task<std::optional<QByteArray>> PipeReader::readAll(int fd, qint64 maxByt
     std::optional<QByteArray> result;
     if (reader->m_result.value_or(false))
         result = std::move(reader->m_data);
-    delete reader.data();
+    // The wait may have resumed inside the reader's own signal.
+    reader->deleteLater();
     co_return result;
 }
 
