@@ -261,6 +261,27 @@ private Q_SLOTS:
         QTRY_COMPARE(f.repo.items().size(), 1);
     }
 
+    // Without the poll, the host's report of our own write is what consumes the paste-back mark:
+    // the write is not captured, and the copy after it is.
+    void pasteBackWhereNothingPolls() {
+        Fixture f;
+        FakeClipboardChannel channel;
+        channel.reportsChanges = true;
+        channel.everyChange = true;
+        ClipboardMonitorService monitor{
+            channel, f.repo, f.clock, f.dir.path() + QStringLiteral("/images"), randomUuid, 10};
+        testing::waitFor(monitor.start());
+        channel.copyText(QStringLiteral("older"));
+        channel.copyText(QStringLiteral("newer"));
+        QTRY_COMPARE(f.repo.items().size(), 2);
+        testing::waitFor(monitor.pasteItem(f.repo.items().last()));
+        QTest::qWait(50);
+        QCOMPARE(f.repo.items().size(), 2);
+        channel.copyText(QStringLiteral("after the paste-back"));
+        QTRY_COMPARE(f.repo.items().size(), 3);
+        QCOMPARE(*f.repo.items().first().text(), QStringLiteral("after the paste-back"));
+    }
+
     void hostFailures() {
         Fixture f;
         f.start();
