@@ -74,7 +74,23 @@ int history(int argc, char** argv, bool json) {
     return 0;
 }
 
+// Whether a display server can be reached: a display named in the environment, or a platform
+// chosen explicitly (offscreen, for instance).
+bool hasDesktopSession() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
 int run(int argc, char** argv) {
+    if (!hasDesktopSession()) {
+        // Without this check Qt aborts with a message about its platform plugins.
+        QTextStream(stderr)
+            << "Quillet needs a desktop session: neither DISPLAY nor WAYLAND_DISPLAY is set.\n"
+               "Start it from your desktop session. Without one, \"quillet history\" prints the "
+               "history.\n";
+        return 1;
+    }
     // Wayland lets no client grab a global shortcut or read the clipboard in the background;
     // Quillet runs as an X11 client there (XWayland).
     if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
