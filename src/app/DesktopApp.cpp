@@ -138,7 +138,8 @@ void DesktopApp::showRootView() {
     auto paste = [monitor](ClipboardItem item) {
         return monitor->pasteItem(std::move(item));
     };
-    SettingsServices settingsServices{s.settings, s.sync, &s.biometrics, &s.exports, &s.overlay};
+    SettingsServices settingsServices{s.settings, s.sync,     &s.biometrics,
+                                      &s.exports, &s.overlay, &s.clipboard};
     auto makeSettings = [settingsServices](QWidget* parent, std::function<void()> onClose) {
         return new SettingsWindow(settingsServices, std::move(onClose), parent);
     };

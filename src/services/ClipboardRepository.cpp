@@ -29,6 +29,7 @@ const QString kItemsKey = QStringLiteral("clipboard_items_v1");
 const QString kSeedClearedKey = QStringLiteral("clipboard_seed_cleared_v1");
 const QString kDeviceIdKey = QStringLiteral("device_id");
 constexpr qint64 kMicrosPerDay = 86'400'000'000LL;
+constexpr qint64 kMaxRetentionDays = 1'000'000; // some 2,700 years
 
 std::optional<QString> metaValue(const OrderedStringMap& meta, QStringView key) {
     for (const auto& [k, v] : meta) {
@@ -362,13 +363,29 @@ QCoro::Task<> ClipboardRepository::clearAll() {
     co_await persistAndNotify(std::move(changes));
 }
 
+std::function<bool(const ClipboardItem&)> ClipboardRepository::expiresUnder(qint64 days) const {
+    if (days < 0)
+        return [](const ClipboardItem&) {
+            return false;
+        };
+    // Beyond the longest choice by far, as a damaged preference can hold any number; the bound
+    // keeps the cutoff from wrapping around into the future.
+    days = std::min(days, kMaxRetentionDays);
+    const qint64 cutoff = m_clock.now().microsecondsSinceEpoch() - days * kMicrosPerDay;
+    return [cutoff](const ClipboardItem& item) {
+        return !item.boardId() && item.createdAt().microsecondsSinceEpoch() < cutoff;
+    };
+}
+
+qsizetype ClipboardRepository::countExpiring(qint64 days) const {
+    const auto expires = expiresUnder(days);
+    return std::count_if(m_items.cbegin(), m_items.cend(), expires);
+}
+
 QCoro::Task<> ClipboardRepository::applyRetention(qint64 days) {
     if (days < 0)
         co_return;
-    const qint64 cutoff = m_clock.now().microsecondsSinceEpoch() - days * kMicrosPerDay;
-    HistoryChanges changes = removeWhere([cutoff](const ClipboardItem& item) {
-        return !item.boardId() && item.createdAt().microsecondsSinceEpoch() < cutoff;
-    });
+    HistoryChanges changes = removeWhere(expiresUnder(days));
     if (changes.removals.isEmpty())
         co_return;
     co_await persistAndNotify(std::move(changes));

@@ -58,6 +58,8 @@ public:
     QCoro::Task<> removeItem(QString id);
     QCoro::Task<> clearAll();
     QCoro::Task<> applyRetention(qint64 days);
+    // How many entries applyRetention(days) would remove now.
+    qsizetype countExpiring(qint64 days) const;
 
     // For sync: the plaintext content of an entry (an image's local path is not sent).
     SyncClipPayload payloadFor(const ClipboardItem& item) const;
@@ -104,6 +106,8 @@ private:
     // that a capture does not renumber the whole history.
     void reindex() { m_numberingStale = true; }
     void ensureNumbered() const;
+    // Whether retention of `days` removes an entry, as of now.
+    std::function<bool(const ClipboardItem&)> expiresUnder(qint64 days) const;
     // Removes the entries `remove` picks; the change to write removes their rows.
     HistoryChanges removeWhere(const std::function<bool(const ClipboardItem&)>& remove);
     void publish(const ClipboardItem& item);

@@ -96,6 +96,7 @@ QCoro::Task<> SyncEngine::initialize() {
         co_return;
     m_initialized = true;
     m_lastBackendType = m_settings.settings().syncBackendType;
+    m_couldSync = m_settings.settings().canUseSync();
     connect(&m_settings, &SettingsService::changed, this, &SyncEngine::onSettingsChanged);
     connect(&m_repository, &ClipboardRepository::localChange, this, &SyncEngine::onLocalItemAdded);
     if (!m_settings.settings().multiDeviceSyncEnabled) {
@@ -303,7 +304,33 @@ void SyncEngine::onSettingsChanged() {
     const SyncBackendType type = m_settings.settings().syncBackendType;
     const bool typeChanged = m_lastBackendType != type;
     m_lastBackendType = type;
-    refreshConnection(typeChanged);
+    // Sync that becomes possible after start-up (turned on, or its project saved) needs the
+    // stored passphrase, which start-up read only when sync was possible then.
+    const bool couldSync = std::exchange(m_couldSync, m_settings.settings().canUseSync());
+    if (!m_key && m_couldSync && !couldSync)
+        unlockThenRefresh(typeChanged);
+    else
+        refreshConnection(typeChanged);
+}
+
+QCoro::Task<> SyncEngine::unlockThenRefresh(bool forceReconnect) {
+    QPointer<SyncEngine> self(this);
+    std::optional<QString> stored;
+    try {
+        auto read = m_passphrases.readPassphrase();
+        stored = co_await read;
+    } catch (const QuilletError&) {
+        // An unreadable keyring counts as no passphrase: the status asks for one.
+    }
+    if (!self)
+        co_return;
+    // A passphrase configured meanwhile is newer than what the read found.
+    if (!m_key && stored && !stored->isEmpty()) {
+        m_key = std::make_shared<const WorkspaceKey>(m_crypto.deriveWorkspaceKey(*stored));
+        Q_EMIT changed();
+    }
+    auto cycle = refreshConnection(forceReconnect);
+    co_await cycle;
 }
 
 QCoro::Task<> SyncEngine::signIn(QString email, QString password) {

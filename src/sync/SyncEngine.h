@@ -98,6 +98,8 @@ private:
     QString formatSyncError(std::exception_ptr error) const;
     QCoro::Task<> ensureBackendsReady();
     void onSettingsChanged();
+    // Unlocks with the stored passphrase when none is held yet, then runs a connection cycle.
+    QCoro::Task<> unlockThenRefresh(bool forceReconnect);
     void onLocalItemAdded(const ClipboardItem& item);
 
     // Record flow.
@@ -137,6 +139,7 @@ private:
     std::shared_ptr<const WorkspaceKey> m_key;
     bool m_initialized = false;
     std::optional<SyncBackendType> m_lastBackendType;
+    bool m_couldSync = false; // the settings allowed sync at the last look
     QList<SyncDevice> m_devices;
     // Remote deliveries are handled one at a time; only the newest waiting list matters.
     bool m_handlingRemote = false;

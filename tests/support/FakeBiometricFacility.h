@@ -3,6 +3,8 @@
 #include "core/QuilletError.h"
 #include "nativehost/BiometricFacility.h"
 
+#include <functional>
+
 namespace quillet::testing {
 
 class FakeBiometricFacility final : public BiometricFacility {
@@ -16,6 +18,8 @@ public:
     QCoro::Task<bool> authenticate(QString reason, PromptOptions options) override {
         lastReason = reason;
         lastOptions = options;
+        if (whilePrompting)
+            whilePrompting();
         co_return check(userAccepts);
     }
 
@@ -26,6 +30,8 @@ public:
     bool fail = false;
     QString lastReason;
     PromptOptions lastOptions;
+    // Runs while the prompt is up, before the answer.
+    std::function<void()> whilePrompting;
 
 private:
     bool check(bool answer) const {

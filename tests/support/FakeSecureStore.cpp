@@ -12,6 +12,8 @@ QCoro::Task<std::optional<QString>> FakeSecureStore::read(QString key) {
 }
 
 QCoro::Task<> FakeSecureStore::write(QString key, QString value) {
+    if (beforeWrite)
+        beforeWrite(key);
     if (failWrites)
         throw QuilletError(QuilletError::Kind::Storage, QStringLiteral("keyring locked"));
     values[key] = value;

@@ -2,6 +2,7 @@
 
 #include "services/SecureStore.h"
 
+#include <functional>
 #include <map>
 
 namespace quillet::testing {
@@ -15,6 +16,8 @@ public:
     std::map<QString, QString> values;
     bool failReads = false;
     bool failWrites = false;
+    // Runs at the start of every write, before the value is stored.
+    std::function<void(const QString& key)> beforeWrite;
 };
 
 } // namespace quillet::testing

@@ -1,3 +1,4 @@
+#include "Alerts.h"
 #include "FakeBiometricFacility.h"
 #include "LocalbaseStack.h"
 #include "Screenshots.h"
@@ -37,33 +38,6 @@ QStringList visibleTexts(const QWidget& root) {
             texts << label->text();
     }
     return texts;
-}
-
-QPushButton* buttonNamed(const QWidget& root, const QString& text) {
-    for (QPushButton* button : root.findChildren<QPushButton*>()) {
-        if (button->text() == text && button->isVisibleTo(&root))
-            return button;
-    }
-    return nullptr;
-}
-
-// Presses the button of the next alert that opens, keeping its message.
-void answerNextAlert(const QString& button, QString* text = nullptr) {
-    QTimer::singleShot(0, [button, text] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QDialog*>(window);
-            if (!dialog || !dialog->isVisible())
-                continue;
-            if (auto* message = dialog->findChild<QLabel*>(QStringLiteral("message"));
-                message && text)
-                *text = message->text();
-            if (QPushButton* target = buttonNamed(*dialog, button)) {
-                target->click();
-                return;
-            }
-        }
-        answerNextAlert(button, text);
-    });
 }
 
 } // namespace

@@ -6,9 +6,11 @@
 #include "services/SettingsService.h"
 
 #include <QFile>
+
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
 
 #include "WaitFor.h"
 
@@ -171,6 +173,30 @@ private Q_SLOTS:
         // Forever removes nothing.
         testing::waitFor(f.repo.applyRetention(-1));
         QCOMPARE(f.ids(), QStringList({"pinned"}));
+    }
+
+    // A retention far beyond any offered choice (a damaged preference) keeps entries of any
+    // age; it must not wrap around into a cutoff in the future.
+    void retentionOutOfRange_data() {
+        QTest::addColumn<qint64>("days");
+        QTest::newRow("150 million days") << qint64(150'000'000);
+        QTest::newRow("just under wrapping to now") << qint64(213'503'982);
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max();
+    }
+    void retentionOutOfRange() {
+        QFETCH(qint64, days);
+        Fixture f;
+        f.prefs.seed(QStringLiteral("retention_days"), qint64(-1));
+        f.prefs.seedStrings(
+            kItemsKey,
+            {QString::fromStdString(
+                 text(QStringLiteral("new"), QStringLiteral("a"), 0).toJsonText()),
+             QString::fromStdString(
+                 text(QStringLiteral("old"), QStringLiteral("b"), 24 * 3650).toJsonText())});
+        testing::waitFor(f.settings.load());
+        f.start();
+        testing::waitFor(f.repo.applyRetention(days));
+        QCOMPARE(f.ids(), QStringList({"new", "old"}));
     }
 
     void removeDeletesTheImageFile() {

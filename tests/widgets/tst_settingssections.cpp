@@ -1,23 +1,32 @@
+#include "Alerts.h"
+#include "FakeBiometricFacility.h"
 #include "FakeOverlayStack.h"
 #include "Screenshots.h"
 #include "WaitFor.h"
 
+#include "services/BiometricAuthService.h"
 #include "sync/SyncEngine.h"
 #include "sync/supabase/SupabaseSetupSql.h"
 #include "ui/settings/GeneralSettingsView.h"
 #include "ui/settings/GuidesSettingsView.h"
 #include "ui/settings/HotkeyRecorder.h"
+#include "ui/settings/PrivacySettingsView.h"
+#include "ui/settings/RetentionSlider.h"
 #include "ui/settings/SettingsWindow.h"
 #include "ui/settings/ShortcutsSettingsView.h"
 #include "ui/settings/SupabaseSetupTexts.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace quillet;
 using namespace quillet::testing;
@@ -42,7 +51,7 @@ struct Fixture : FakeOverlayStack {
     ShortcutsSettingsView& view() { return *window.shortcuts(); }
 
     SyncEngine engine{settings, repo, boards, secure, clock};
-    SettingsWindow window{{settings, engine, nullptr, nullptr, &service}, {}};
+    SettingsWindow window{{settings, engine, nullptr, nullptr, &service, &repo}, {}};
 };
 
 } // namespace
@@ -79,6 +88,7 @@ private Q_SLOTS:
         QVERIFY(saved.isValidForGlobal());
         QVERIFY2(saved.displayLabel().contains(QStringLiteral("V")),
                  qPrintable(saved.displayLabel()));
+        QCOMPARE(f.view().shownShortcut(Target::OverlayOpen), saved.displayLabel());
         QTRY_VERIFY(f.globalRegistered());
 
         // A combination another program holds: the host's message shows.
@@ -115,6 +125,195 @@ private Q_SLOTS:
         testing::waitFor(f.view().saveRecording());
         QVERIFY(f.settings.settings().closeSearchHotkey != AppHotkey::escape());
         QVERIFY(f.settings.settings().closeSearchHotkey.displayLabel().contains(QLatin1Char('Q')));
+        QCOMPARE(f.view().shownShortcut(Target::SearchClose),
+                 f.settings.settings().closeSearchHotkey.displayLabel());
+    }
+
+    // Leaving the recording by closing the screen or switching sections registers the global
+    // shortcut again; Ctrl+1 to Ctrl+4, which switch sections elsewhere, are recorded.
+    void recordingEndsWithTheScreen() {
+        Fixture f;
+        QApplication::setActiveWindow(&f.window);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        testing::waitFor(f.view().startRecording(Target::OverlayOpen));
+        HotkeyRecorder* recorder = f.view().recorder(Target::OverlayOpen);
+        QTest::keyClick(recorder, Qt::Key_2, Qt::ControlModifier);
+        QCOMPARE(f.window.state().activeSection, SettingsSection::Shortcuts);
+        QVERIFY2(recorder->text().contains(QLatin1Char('2')), qPrintable(recorder->text()));
+        f.window.selectSection(SettingsSection::General);
+        QVERIFY(!f.view().recordingTarget());
+        QTRY_VERIFY(f.globalRegistered());
+
+        auto window = std::make_unique<SettingsWindow>(
+            SettingsServices{f.settings, f.engine, nullptr, nullptr, &f.service},
+            std::function<void()>());
+        window->selectSection(SettingsSection::Shortcuts);
+        testing::waitFor(window->shortcuts()->startRecording(Target::OverlayOpen));
+        QVERIFY(!f.globalRegistered());
+        window.reset();
+        QTRY_VERIFY(f.globalRegistered());
+        QCOMPARE(f.settings.settings().overlayHotkey, AppHotkey::defaultOverlay());
+    }
+
+    // The screen closes while the engine stores a new passphrase (settings close when they lose
+    // the focus, and a keyring prompt takes it): the flow leaves the screen alone and the hint
+    // is still saved.
+    void closingWhileThePassphraseIsStored() {
+        Fixture f;
+        auto* window = new SettingsWindow({f.settings, f.engine, nullptr, nullptr, &f.service}, {});
+        window->selectSection(SettingsSection::Privacy);
+        PrivacySettingsView& privacy = *window->privacy();
+        privacy.passphraseField()->setText(QStringLiteral("first one"));
+        privacy.confirmField()->setText(QStringLiteral("first one"));
+        privacy.hintField()->setText(QStringLiteral("  desk drawer "));
+        f.secure.beforeWrite = [&window](const QString&) {
+            delete std::exchange(window, nullptr);
+        };
+        testing::waitFor(privacy.savePassphrase());
+        QVERIFY(!window);
+        QVERIFY(f.engine.isUnlocked());
+        QCOMPARE(f.settings.settings().passphraseHint, QStringLiteral("desk drawer"));
+    }
+
+    // The retention slider deletes history only on a deliberate step, and asks first.
+    void retentionAsksBeforeDeleting() {
+        Fixture f;
+        f.window.selectSection(SettingsSection::General);
+        for (const auto& [id, days] : {std::pair{"older", 10}, std::pair{"recent", 2}}) {
+            testing::waitFor(f.repo.addFromLocalClipboard(ClipboardItem(
+                {.id = QString::fromLatin1(id),
+                 .type = ClipboardItemType::Text,
+                 .createdAt = kNow.toLocal().addMicroseconds(-days * 86'400'000'000LL),
+                 .text = QString::fromLatin1(id)})));
+        }
+        RetentionSlider* slider = f.window.general()->retentionSlider();
+        QCOMPARE(slider->value(), 2);
+        // Scrolling the page over it moves nothing while it has no focus.
+        QWheelEvent wheel(QPointF(5, 5), slider->mapToGlobal(QPointF(5, 5)), {}, {0, -120},
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(slider, &wheel);
+        QCOMPARE(slider->value(), 2);
+        // A drag counts when released, and a change that deletes entries asks first.
+        QString question;
+        answerNextAlert(QStringLiteral("Cancel"), &question);
+        slider->setSliderDown(true);
+        slider->setSliderPosition(0);
+        slider->setSliderPosition(1);
+        QCOMPARE(f.settings.settings().retentionDays, 30);
+        slider->setSliderDown(false);
+        QTRY_COMPARE(question,
+                     QStringLiteral("Keeping history for a week deletes 1 clip older than that "
+                                    "from this device. Pinned clips are kept. This cannot be "
+                                    "undone."));
+        QTRY_COMPARE(slider->value(), 2);
+        QCOMPARE(f.settings.settings().retentionDays, 30);
+        QCOMPARE(f.ids(), QStringList({"recent", "older"}));
+        // A keyboard step, confirmed, deletes; "Forever" deletes nothing and asks nothing.
+        slider->setFocus();
+        answerNextAlert(QStringLiteral("Delete 1 clip"));
+        QTest::keyClick(slider, Qt::Key_Left);
+        QTRY_COMPARE(f.settings.settings().retentionDays, 7);
+        QTRY_COMPARE(f.ids(), QStringList({"recent"}));
+        QTest::keyClick(slider, Qt::Key_End);
+        QTRY_COMPARE(f.settings.settings().retentionDays, -1);
+    }
+
+    // A passphrase stored earlier is taken up once sync becomes possible, also when the program
+    // started with sync off: Privacy shows it as set, and its button only saves the hint.
+    void storedPassphraseUnlocksWhenSyncTurnsOn() {
+        Fixture f;
+        f.secure.values[QStringLiteral("sync_encryption_passphrase")] = QStringLiteral("kept");
+        testing::waitFor(f.engine.initialize());
+        QVERIFY(!f.engine.isUnlocked());
+        testing::waitFor(f.settings.setMultiDeviceSyncEnabled(true));
+        testing::waitFor(f.settings.setSupabaseConfig(QStringLiteral("http://127.0.0.1:9"),
+                                                      QStringLiteral("key")));
+        QTRY_VERIFY(f.engine.isUnlocked());
+        f.window.selectSection(SettingsSection::Privacy);
+        QVERIFY(buttonNamed(*f.window.privacy(), QStringLiteral("Save hint")));
+        QCOMPARE(f.secure.values[QStringLiteral("sync_encryption_passphrase")],
+                 QStringLiteral("kept"));
+    }
+
+    // A setter that fails says why, and the switch shows what is stored again.
+    void failedSettersAreShown() {
+        Fixture f;
+        f.window.selectSection(SettingsSection::General);
+        QCheckBox* login = nullptr;
+        QCheckBox* sync = nullptr;
+        for (QCheckBox* box : f.window.general()->findChildren<QCheckBox*>()) {
+            if (box->accessibleName() == QLatin1String("Start at login"))
+                login = box;
+            if (box->accessibleName() == QLatin1String("Multi-device sync"))
+                sync = box;
+        }
+        QVERIFY(login && sync);
+        f.channel.failSet = true;
+        login->click();
+        QTRY_COMPARE(f.window.state().errorMessage,
+                     QStringLiteral("Could not turn on start at login: host refused"));
+        QVERIFY(!login->isChecked());
+        QVERIFY(!f.settings.settings().launchAtStartupEnabled);
+
+        // A store that cannot be written: the message, and the switch as the settings hold it.
+        f.prefs.failWrites = true;
+        sync->click();
+        QTRY_VERIFY(f.window.state().errorMessage.value_or(QString()).startsWith(
+            QStringLiteral("Could not save the sync setting: ")));
+        QCOMPARE(sync->isChecked(), f.settings.settings().multiDeviceSyncEnabled);
+    }
+
+    // While the fingerprint prompt waits, the screen says what it asks for and the passphrase
+    // buttons wait with it.
+    void fingerprintRequestIsShown() {
+        Fixture f;
+        FakeBiometricFacility reader;
+        reader.enrolled = {BiometricFacility::Kind::Fingerprint};
+        BiometricAuthService biometrics{reader};
+        SettingsWindow window({f.settings, f.engine, &biometrics, nullptr, &f.service}, {});
+        window.selectSection(SettingsSection::Privacy);
+        QTRY_VERIFY(window.state().biometricAvailability);
+        testing::waitFor(f.settings.setPassphraseBiometricProtectionEnabled(true));
+        PrivacySettingsView& privacy = *window.privacy();
+        privacy.passphraseField()->setText(QStringLiteral("guarded"));
+        privacy.confirmField()->setText(QStringLiteral("guarded"));
+        QString shown;
+        bool saveEnabled = true;
+        reader.whilePrompting = [&] {
+            shown = privacy.requestText();
+            saveEnabled = buttonNamed(privacy, QStringLiteral("Save passphrase"))->isEnabled();
+        };
+        testing::waitFor(privacy.savePassphrase());
+        QCOMPARE(shown, QStringLiteral("Touch the fingerprint reader to change your encryption "
+                                       "passphrase\u2026"));
+        QVERIFY(!saveEnabled);
+        QVERIFY(privacy.requestText().isEmpty());
+        QVERIFY(f.engine.isUnlocked());
+        QVERIFY(buttonNamed(privacy, QStringLiteral("Save hint"))->isEnabled());
+    }
+
+    // A hidden row takes its divider with it, also when it is the first row of its group.
+    void dividersFollowTheirRows() {
+        Fixture f;
+        const auto shownDividers = [](QWidget* row) {
+            QWidget* box = row;
+            while (box && box->objectName() != QLatin1String("settingsGroup"))
+                box = box->parentWidget();
+            int shown = 0;
+            for (QFrame* divider : box->findChildren<QFrame*>(QStringLiteral("groupDivider"),
+                                                              Qt::FindDirectChildrenOnly))
+                shown += !divider->isHidden();
+            return shown;
+        };
+        f.window.selectSection(SettingsSection::General);
+        QCheckBox* sync = nullptr;
+        for (QCheckBox* box : f.window.general()->findChildren<QCheckBox*>())
+            sync = box->accessibleName() == QLatin1String("Multi-device sync") ? box : sync;
+        // Switch, backend and status; the devices block is hidden while signed out.
+        QCOMPARE(shownDividers(sync), 2);
+        f.window.selectSection(SettingsSection::Privacy);
+        // No passphrase yet: the saved row on top is hidden, three fields remain.
+        QCOMPARE(shownDividers(f.window.privacy()->passphraseField()), 2);
     }
 
     void dashboardAddresses_data() {

@@ -43,6 +43,30 @@ const char* svgBody(IconKind kind) {
         return "<path d='M4 20l1-4.5L15.5 5l3.5 3.5L8.5 19z'/><path d='M13.5 7l3.5 3.5'/>";
     case IconKind::Collections:
         return "<rect x='4' y='8' width='16' height='12' rx='2'/><path d='M6.5 5h11M9 2.5h6'/>";
+    case IconKind::Sliders:
+        return "<path d='M4 6h9M17 6h3M4 12h3M11 12h9M4 18h11M19 18h1'/>"
+               "<circle cx='15' cy='6' r='2'/><circle cx='9' cy='12' r='2'/>"
+               "<circle cx='17' cy='18' r='2'/>";
+    case IconKind::Shield:
+        return "<path d='M12 3l7.5 3v5.5c0 4.5-3.2 8.2-7.5 9.5-4.3-1.3-7.5-5-7.5-9.5V6z'/>";
+    case IconKind::Keyboard:
+        return "<rect x='2.5' y='6' width='19' height='12' rx='2'/>"
+               "<path d='M6 10h1M9.5 10h1M13 10h1M16.5 10h1M6 14h1M8.5 14h7M16.5 14h1'/>";
+    case IconKind::Book:
+        return "<path d='M12 6.5C10 5 7 4.5 3.5 5v13c3.5-.5 6.5 0 8.5 1.5 2-1.5 5-2 8.5-1.5V5"
+               "C17 4.5 14 5 12 6.5zM12 6.5v13'/>";
+    case IconKind::Laptop:
+        return "<rect x='5' y='5' width='14' height='10' rx='1.5'/><path d='M2.5 19h19'/>";
+    case IconKind::Phone:
+        return "<rect x='7' y='2.5' width='10' height='19' rx='2'/><path d='M11 18.5h2'/>";
+    case IconKind::Monitor:
+        return "<rect x='3' y='4' width='18' height='12' rx='1.5'/><path d='M9 20h6M12 16v4'/>";
+    case IconKind::Computer:
+        return "<rect x='3' y='5' width='12' height='9' rx='1.5'/><path d='M6 18h6M9 14v4'/>"
+               "<rect x='17' y='5' width='4' height='14' rx='1'/>";
+    case IconKind::Devices:
+        return "<rect x='3' y='5' width='12' height='9' rx='1.5'/><path d='M2 17h14'/>"
+               "<rect x='16' y='9' width='6' height='11' rx='1.5'/>";
     }
     return "";
 }

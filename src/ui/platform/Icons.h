@@ -22,6 +22,15 @@ enum class IconKind {
     Close,
     Pencil,
     Collections,
+    Sliders,
+    Shield,
+    Keyboard,
+    Book,
+    Laptop,
+    Phone,
+    Monitor,
+    Computer,
+    Devices,
 };
 
 class Icons final {

@@ -2,12 +2,16 @@
 
 #include "core/QuilletError.h"
 #include "models/SyncQrPayload.h"
+#include "services/ClipboardRepository.h"
 #include "services/SettingsService.h"
 #include "sync/SyncEngine.h"
 #include "sync/supabase/SupabaseSession.h"
+#include "ui/platform/Icons.h"
+#include "ui/settings/RetentionSlider.h"
 #include "ui/settings/SettingsRows.h"
 #include "ui/settings/SettingsWindow.h"
 #include "ui/settings/SyncQrDialog.h"
+#include "ui/widgets/AlertDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,7 +20,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSlider>
 #include <QStandardItemModel>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -43,6 +46,23 @@ StatusLook lookOf(SyncStatus status) {
     return {"", "white"};
 }
 
+IconKind deviceIcon(SyncPlatformIcon icon) {
+    switch (icon) {
+    case SyncPlatformIcon::Laptop:
+        return IconKind::Laptop;
+    case SyncPlatformIcon::Phone:
+    case SyncPlatformIcon::AndroidPhone:
+        return IconKind::Phone;
+    case SyncPlatformIcon::DesktopMonitor:
+        return IconKind::Monitor;
+    case SyncPlatformIcon::Computer:
+        return IconKind::Computer;
+    case SyncPlatformIcon::Devices:
+        return IconKind::Devices;
+    }
+    return IconKind::Devices;
+}
+
 } // namespace
 
 GeneralSettingsView::GeneralSettingsView(SettingsWindow& window, QWidget* parent)
@@ -54,8 +74,11 @@ GeneralSettingsView::GeneralSettingsView(SettingsWindow& window, QWidget* parent
 
     QWidget* login =
         SettingsRows::toggleRow(QStringLiteral("Start at login"), &m_launchAtLogin, content);
-    connect(m_launchAtLogin, &QCheckBox::toggled, this,
-            [&settings](bool on) { settings.setLaunchAtStartupEnabled(on); });
+    connect(m_launchAtLogin, &QCheckBox::toggled, this, [this, &settings](bool on) {
+        runSetter(settings.setLaunchAtStartupEnabled(on),
+                  on ? QStringLiteral("Could not turn on start at login: ")
+                     : QStringLiteral("Could not turn off start at login: "));
+    });
     column->addWidget(SettingsRows::group({}, {login}, content));
     column->addWidget(buildSyncGroup());
     m_projectPart = buildProjectPart();
@@ -75,8 +98,10 @@ GeneralSettingsView::GeneralSettingsView(SettingsWindow& window, QWidget* parent
 QWidget* GeneralSettingsView::buildSyncGroup() {
     SettingsService& settings = m_window.services().settings;
     QWidget* sync = SettingsRows::toggleRow(QStringLiteral("Multi-device sync"), &m_sync, this);
-    connect(m_sync, &QCheckBox::toggled, this,
-            [&settings](bool on) { settings.setMultiDeviceSyncEnabled(on); });
+    connect(m_sync, &QCheckBox::toggled, this, [this, &settings](bool on) {
+        runSetter(settings.setMultiDeviceSyncEnabled(on),
+                  QStringLiteral("Could not save the sync setting: "));
+    });
 
     auto* backendRow = new QWidget(this);
     auto* backendLayout = new QHBoxLayout(backendRow);
@@ -89,9 +114,10 @@ QWidget* GeneralSettingsView::buildSyncGroup() {
     m_backend->addItem(QStringLiteral("Self-hosted (coming soon)"));
     if (auto* model = qobject_cast<QStandardItemModel*>(m_backend->model()))
         model->item(1)->setEnabled(false);
-    connect(m_backend, &QComboBox::activated, this, [&settings](int index) {
+    connect(m_backend, &QComboBox::activated, this, [this, &settings](int index) {
         if (index == 0)
-            settings.setSyncBackendType(SyncBackendType::Supabase);
+            runSetter(settings.setSyncBackendType(SyncBackendType::Supabase),
+                      QStringLiteral("Could not save the backend: "));
     });
     backendLayout->addWidget(backendLabel, 1);
     backendLayout->addWidget(m_backend);
@@ -198,17 +224,9 @@ QWidget* GeneralSettingsView::buildRetentionGroup() {
     auto* box = new QWidget(this);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    m_retention = new QSlider(Qt::Horizontal, box);
-    m_retention->setRange(0, 4);
-    m_retention->setPageStep(1);
-    m_retention->setTickPosition(QSlider::TicksBelow);
+    m_retention = new RetentionSlider(box);
     m_retention->setAccessibleName(QStringLiteral("Keep history"));
-    SettingsService& settings = m_window.services().settings;
-    connect(m_retention, &QSlider::valueChanged, this, [&settings](int stop) {
-        const qint64 days = AppSettings::retentionDayOptions[static_cast<std::size_t>(stop)];
-        if (settings.settings().retentionDays != days)
-            settings.setRetentionDays(days);
-    });
+    connect(m_retention, &QSlider::valueChanged, this, [this](int stop) { changeRetention(stop); });
     column->addWidget(m_retention);
     auto* stops = new QHBoxLayout();
     const QStringList labels{QStringLiteral("Day"), QStringLiteral("Week"), QStringLiteral("Month"),
@@ -296,7 +314,14 @@ void GeneralSettingsView::refreshDevices(bool signedIn) {
         QString text = syncPlatformLabel(device.platform);
         if (device.isCurrentDevice)
             text += QStringLiteral(" \u00b7 This device");
-        auto* row = new QLabel(text, m_devicesBlock);
+        auto* row = new QWidget(m_devicesBlock);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        auto* icon = new QLabel(row);
+        icon->setPixmap(Icons::pixmap(deviceIcon(syncPlatformIcon(device.platform)), 16,
+                                      QColor(255, 255, 255, 200), devicePixelRatioF()));
+        line->addWidget(icon);
+        line->addWidget(new QLabel(text, row), 1);
         m_deviceRows->addWidget(row);
         row->show();
     }
@@ -386,6 +411,52 @@ QCoro::Task<> GeneralSettingsView::showSyncQrCode() {
         co_return;
     auto dialog = showSyncQrDialog(this, payload);
     co_await dialog;
+}
+
+QCoro::Task<> GeneralSettingsView::runSetter(QCoro::Task<> setter, QString failurePrefix) {
+    QPointer<GeneralSettingsView> self(this);
+    try {
+        co_await setter;
+    } catch (const std::exception& e) {
+        if (self)
+            m_window.setErrorMessage(failurePrefix + errorTextOf(e));
+    }
+    if (self)
+        m_window.refresh();
+}
+
+QCoro::Task<> GeneralSettingsView::changeRetention(int stop) {
+    static const std::array<const char*, 4> kPeriods = {"a day", "a week", "a month", "a year"};
+    QPointer<GeneralSettingsView> self(this);
+    SettingsService& settings = m_window.services().settings;
+    const qint64 days = AppSettings::retentionDayOptions[static_cast<std::size_t>(stop)];
+    if (settings.settings().retentionDays == days)
+        co_return;
+    const ClipboardRepository* history = m_window.services().history;
+    const qsizetype expiring = history ? history->countExpiring(days) : 0;
+    if (expiring > 0) {
+        const QString clips =
+            expiring == 1 ? QStringLiteral("1 clip") : QStringLiteral("%1 clips").arg(expiring);
+        const QString where = settings.settings().multiDeviceSyncEnabled
+                                  ? QStringLiteral("this device and your other synced devices")
+                                  : QStringLiteral("this device");
+        auto answer = AlertDialog::ask(
+            this, QStringLiteral("Delete older clips?"),
+            QStringLiteral("Keeping history for %1 deletes %2 older than that from %3. Pinned "
+                           "clips are kept. This cannot be undone.")
+                .arg(QLatin1String(kPeriods.at(static_cast<std::size_t>(stop))), clips, where),
+            {QStringLiteral("Cancel"), QStringLiteral("Delete ") + clips}, 1);
+        const int chosen = co_await answer;
+        if (!self)
+            co_return;
+        if (chosen != 1) {
+            refresh(); // the slider goes back to the stored stop
+            co_return;
+        }
+    }
+    auto store = runSetter(settings.setRetentionDays(days),
+                           QStringLiteral("Could not save how long history is kept: "));
+    co_await store;
 }
 
 } // namespace quillet

@@ -8,11 +8,11 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSlider;
 class QVBoxLayout;
 
 namespace quillet {
 
+class RetentionSlider;
 class SettingsWindow;
 
 // The General section: start at login, multi-device sync and its backend, the sync status and
@@ -36,12 +36,18 @@ public:
     QCoro::Task<> signIn();
     QCoro::Task<> applyPairingText();
     QCoro::Task<> showSyncQrCode();
+    // Keeps history for the slider's stop; asks first when that deletes entries.
+    QCoro::Task<> changeRetention(int stop);
+
+    RetentionSlider* retentionSlider() const { return m_retention; }
 
 private:
     QWidget* buildSyncGroup();
     QWidget* buildProjectPart();
     QWidget* buildRetentionGroup();
     void refreshDevices(bool signedIn);
+    // Waits for a setter; a failure is shown after the prefix and the view shows what is stored.
+    QCoro::Task<> runSetter(QCoro::Task<> setter, QString failurePrefix);
 
     SettingsWindow& m_window;
     QCheckBox* m_launchAtLogin = nullptr;
@@ -64,7 +70,7 @@ private:
     QLineEdit* m_email = nullptr;
     QLineEdit* m_password = nullptr;
     QPushButton* m_signIn = nullptr;
-    QSlider* m_retention = nullptr;
+    RetentionSlider* m_retention = nullptr;
     QLabel* m_message = nullptr;
 };
 

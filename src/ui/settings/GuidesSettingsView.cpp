@@ -11,6 +11,7 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,9 +19,12 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quillet {
 namespace {
@@ -270,6 +274,11 @@ QWidget* GuidesSettingsView::buildGuide() {
     auto* troubleshooting = new QToolButton(footer);
     troubleshooting->setText(QStringLiteral("? Troubleshooting"));
     troubleshooting->setCheckable(true);
+    troubleshooting->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    troubleshooting->setArrowType(Qt::RightArrow); // down while expanded
+    connect(troubleshooting, &QToolButton::toggled, troubleshooting, [troubleshooting](bool open) {
+        troubleshooting->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+    });
     troubleshooting->setStyleSheet(QStringLiteral(
         "QToolButton { color: white; font-weight: 600; border: none; background: transparent; }"));
     footerColumn->addWidget(troubleshooting, 0, Qt::AlignLeft);
@@ -336,7 +345,12 @@ QCoro::Task<> GuidesSettingsView::previewPrompt() {
     auto* text = new QPlainTextEdit(prompt, dialog);
     text->setReadOnly(true);
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    text->setMinimumSize(480, 280);
+    text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // At most 500 points wide and half the screen high; the text scrolls inside.
+    const QScreen* screen = this->screen();
+    const int highest = screen ? screen->availableGeometry().height() / 2 : 400;
+    text->setMinimumSize(480, std::min(280, highest));
+    text->setMaximumSize(500, highest);
     dialog->content()->addWidget(text);
     connect(dialog->addButton(QStringLiteral("Close"), false), &QPushButton::clicked, dialog,
             &QDialog::reject);

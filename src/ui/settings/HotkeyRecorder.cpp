@@ -27,6 +27,16 @@ QString HotkeyRecorder::text() const {
     return AppHotkey::fromHotKey(m_record).displayLabel();
 }
 
+bool HotkeyRecorder::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Every key is a combination to record, those of the window's own shortcuts (Ctrl+1 to
+        // Ctrl+4 switch sections) included.
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void HotkeyRecorder::keyPressEvent(QKeyEvent* event) {
     event->accept();
     if (event->isAutoRepeat())

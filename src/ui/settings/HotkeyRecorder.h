@@ -21,6 +21,7 @@ Q_SIGNALS:
     void recorded(const quillet::HotKeyRecord& record);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent* event) override;

@@ -17,31 +17,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
 
 namespace quillet {
-namespace {
-
-// A modal alert over the screen with a text and buttons from left to right; completes with the
-// index of the button used, or -1 when it was closed another way.
-QCoro::Task<int> ask(QWidget* parent, QString title, QString text, QStringList buttons,
-                     int primary) {
-    QPointer<AlertDialog> dialog = new AlertDialog(parent, IconKind::Clipboard, title);
-    auto* message = new QLabel(text, dialog);
-    message->setObjectName(QStringLiteral("message"));
-    message->setWordWrap(true);
-    message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    dialog->content()->addWidget(message);
-    for (int i = 0; i < buttons.size(); ++i) {
-        QObject::connect(dialog->addButton(buttons[i], i == primary), &QPushButton::clicked, dialog,
-                         [dialog, i] { dialog->done(100 + i); });
-    }
-    auto run = AlertDialog::run(dialog);
-    const int result = co_await run;
-    co_return result >= 100 ? result - 100 : -1;
-}
-
-} // namespace
-
 PrivacySettingsView::PrivacySettingsView(SettingsWindow& window, QWidget* parent)
     : QWidget(parent)
     , m_window(window) {
@@ -113,10 +93,17 @@ PrivacySettingsView::PrivacySettingsView(SettingsWindow& window, QWidget* parent
     m_dataText = SettingsRows::muted({}, dataBox);
     m_download = SettingsRows::actionButton(QStringLiteral("Download my data"), dataBox);
     connect(m_download, &QPushButton::clicked, this, [this] { downloadSyncData(); });
+    m_downloadProgress = SettingsRows::muted({}, dataBox);
+    m_downloadProgress->hide();
     dataColumn->addWidget(m_dataText);
     dataColumn->addWidget(m_download);
+    dataColumn->addWidget(m_downloadProgress);
     m_dataGroup = SettingsRows::group(QStringLiteral("Your synced data"), {dataBox}, content);
     column->addWidget(m_dataGroup);
+    m_request = new QLabel(content);
+    m_request->setObjectName(QStringLiteral("statusLine"));
+    m_request->setWordWrap(true);
+    column->addWidget(m_request);
     m_message = SettingsRows::messageLine(content);
     column->addWidget(m_message);
     column->addStretch();
@@ -187,8 +174,19 @@ void PrivacySettingsView::refresh() {
     m_download->setText(state.isDownloading ? QStringLiteral("Downloading\u2026")
                                             : QStringLiteral("Download my data"));
     m_download->setEnabled(canDownload && !state.isDownloading);
+    // While a fingerprint prompt is up, what it asks for shows and nothing else can start.
+    const bool prompting = state.biometricRequest.has_value();
+    m_request->setText(state.biometricRequest.value_or(QString()));
+    m_request->setVisible(prompting);
+    for (QWidget* control : {static_cast<QWidget*>(m_save), static_cast<QWidget*>(m_change),
+                             static_cast<QWidget*>(m_protection), static_cast<QWidget*>(m_reveal)})
+        control->setEnabled(!prompting);
     m_message->setText(state.errorMessage.value_or(QString()));
     m_message->setVisible(state.errorMessage.has_value());
+}
+
+QString PrivacySettingsView::requestText() const {
+    return m_request->isVisibleTo(this) ? m_request->text() : QString();
 }
 
 void PrivacySettingsView::failWith(const QString& message) {
@@ -200,9 +198,21 @@ QCoro::Task<bool> PrivacySettingsView::authenticate(QString purpose) {
     QPointer<PrivacySettingsView> self(this);
     bool ok = false;
     if (biometrics) {
-        auto prompt = biometrics->authenticate(QStringLiteral("Authenticate with ") +
-                                               biometricLabel() + QStringLiteral(" to ") + purpose);
+        // The system shows no dialog of its own: the screen says what is asked until the answer.
+        const QString label = biometricLabel();
+        m_window.state().biometricRequest =
+            (label == QLatin1String("Fingerprint")
+                 ? QStringLiteral("Touch the fingerprint reader to ")
+                 : QStringLiteral("Authenticate with ") + label + QStringLiteral(" to ")) +
+            purpose + QStringLiteral("\u2026");
+        m_window.refresh();
+        auto prompt = biometrics->authenticate(QStringLiteral("Authenticate with ") + label +
+                                               QStringLiteral(" to ") + purpose);
         ok = co_await prompt;
+        if (self) {
+            m_window.state().biometricRequest.reset();
+            m_window.refresh();
+        }
     }
     if (!ok && self)
         failWith(biometricLabel() + QStringLiteral(" authentication failed or was canceled"));
@@ -228,8 +238,13 @@ QCoro::Task<> PrivacySettingsView::savePassphrase() {
             co_return;
         }
         window.setErrorMessage(std::nullopt);
-        auto store = window.services().settings.setPassphraseHint(hint);
-        co_await store;
+        try {
+            auto store = window.services().settings.setPassphraseHint(hint);
+            co_await store;
+        } catch (const std::exception& e) {
+            if (self)
+                failWith(QStringLiteral("Could not save the hint: ") + errorTextOf(e));
+        }
         co_return;
     }
     if (passphraseSet()) {
@@ -243,8 +258,11 @@ QCoro::Task<> PrivacySettingsView::savePassphrase() {
     if (!co_await allowed || !self)
         co_return;
     window.setErrorMessage(std::nullopt);
+    // The screen can close during the engine's step (settings close on focus loss, and a keyring
+    // prompt takes the focus): nothing of it is used afterwards unless it is still there.
+    SettingsService& settings = window.services().settings;
     auto configure = window.services().engine.configurePassphrase(passphrase);
-    auto finish = storeNewPassphrase(std::move(configure), hint,
+    auto finish = storeNewPassphrase(self, settings, std::move(configure), hint,
                                      QStringLiteral("Failed to save passphrase: "));
     co_await finish;
 }
@@ -263,22 +281,22 @@ bool PrivacySettingsView::acceptNewPassphrase(const QString& passphrase,
     return true;
 }
 
-QCoro::Task<> PrivacySettingsView::storeNewPassphrase(QCoro::Task<bool> engineStep, QString hint,
+QCoro::Task<> PrivacySettingsView::storeNewPassphrase(QPointer<PrivacySettingsView> self,
+                                                      SettingsService& settings,
+                                                      QCoro::Task<bool> engineStep, QString hint,
                                                       QString failurePrefix) {
-    QPointer<PrivacySettingsView> self(this);
-    SettingsWindow& window = m_window;
     try {
         co_await engineStep;
-        auto store = window.services().settings.setPassphraseHint(hint);
+        auto store = settings.setPassphraseHint(hint);
         co_await store;
         if (self) {
-            m_passphrase->clear();
-            m_confirm->clear();
-            window.refresh();
+            self->m_passphrase->clear();
+            self->m_confirm->clear();
+            self->m_window.refresh();
         }
     } catch (const std::exception& e) {
         if (self)
-            failWith(failurePrefix + errorTextOf(e));
+            self->failWith(failurePrefix + errorTextOf(e));
     }
 }
 
@@ -290,37 +308,47 @@ QCoro::Task<> PrivacySettingsView::changePassphrase() {
     if (!acceptNewPassphrase(passphrase, m_confirm->text(),
                              QStringLiteral("Enter a new encryption passphrase")))
         co_return;
-    auto confirm = ask(this, QStringLiteral("Change passphrase?"),
-                       QStringLiteral("Changing your encryption passphrase will erase all "
-                                      "clipboard history on this device, including pinned clips. "
-                                      "This cannot be undone."),
-                       {QStringLiteral("Cancel"), QStringLiteral("Change passphrase")}, 1);
+    auto confirm =
+        AlertDialog::ask(this, QStringLiteral("Change passphrase?"),
+                         QStringLiteral("Changing your encryption passphrase will erase all "
+                                        "clipboard history on this device, including pinned clips. "
+                                        "This cannot be undone."),
+                         {QStringLiteral("Cancel"), QStringLiteral("Change passphrase")}, 1);
     if (co_await confirm != 1 || !self)
         co_return;
     auto allowed = authenticateForChange();
     if (!co_await allowed || !self)
         co_return;
     window.setErrorMessage(std::nullopt);
+    // The screen can close during the engine's step (settings close on focus loss, and a keyring
+    // prompt takes the focus): nothing of it is used afterwards unless it is still there.
+    SettingsService& settings = window.services().settings;
     auto change = window.services().engine.changePassphrase(passphrase);
-    auto finish = storeNewPassphrase(std::move(change), hint,
+    auto finish = storeNewPassphrase(self, settings, std::move(change), hint,
                                      QStringLiteral("Failed to change passphrase: "));
     co_await finish;
 }
 
 QCoro::Task<> PrivacySettingsView::toggleBiometricProtection(bool on) {
     QPointer<PrivacySettingsView> self(this);
-    SettingsWindow& window = m_window;
+    SettingsService& settings = m_window.services().settings;
     if (on && passphraseSet()) {
         auto check = authenticate(QStringLiteral("enable passphrase protection"));
         if (!co_await check) {
             if (self)
-                window.refresh(); // the switch goes back off
+                m_window.refresh(); // the switch goes back off
             co_return;
         }
     }
-    window.setErrorMessage(std::nullopt);
-    auto store = window.services().settings.setPassphraseBiometricProtectionEnabled(on);
-    co_await store;
+    if (self)
+        m_window.setErrorMessage(std::nullopt);
+    try {
+        auto store = settings.setPassphraseBiometricProtectionEnabled(on);
+        co_await store;
+    } catch (const std::exception& e) {
+        if (self)
+            failWith(QStringLiteral("Could not save the passphrase protection: ") + errorTextOf(e));
+    }
 }
 
 QCoro::Task<> PrivacySettingsView::revealStoredPassphrase() {
@@ -337,8 +365,8 @@ QCoro::Task<> PrivacySettingsView::revealStoredPassphrase() {
         co_return;
     }
     m_window.setErrorMessage(std::nullopt);
-    auto shown =
-        ask(this, QStringLiteral("Encryption passphrase"), *stored, {QStringLiteral("Close")}, 0);
+    auto shown = AlertDialog::ask(this, QStringLiteral("Encryption passphrase"), *stored,
+                                  {QStringLiteral("Close")}, 0);
     co_await shown;
 }
 
@@ -355,14 +383,34 @@ QCoro::Task<> PrivacySettingsView::downloadSyncData() {
                                QStringLiteral("No folder to write the download to"));
         auto collect = window->services().engine.exportSyncedData();
         const SyncDataExport exported = co_await collect;
-        const QString path = files->saveSyncExportZip(exported);
+        const auto count = static_cast<qsizetype>(exported.clips.size());
         if (self) {
-            const auto count = static_cast<qsizetype>(exported.clips.size());
-            auto shown = ask(this, QStringLiteral("Download complete"),
-                             QStringLiteral("Saved %1 clip%2 to Downloads:\n%3")
-                                 .arg(count)
-                                 .arg(count == 1 ? QString() : QStringLiteral("s"), path),
-                             {QStringLiteral("OK")}, 0);
+            m_downloadProgress->setText(QStringLiteral("Writing %1 clip%2 to Downloads\u2026")
+                                            .arg(count)
+                                            .arg(count == 1 ? QString() : QStringLiteral("s")));
+            m_downloadProgress->show();
+        }
+        // Encoding and writing a large archive takes a while: not on the thread that draws.
+        auto write = QtConcurrent::run([files, exported]() -> std::pair<QString, QString> {
+            try {
+                return {files->saveSyncExportZip(exported), QString()};
+            } catch (const std::exception& e) {
+                return {QString(), errorTextOf(e)};
+            }
+        });
+        const std::pair<QString, QString> written = co_await write;
+        if (self)
+            m_downloadProgress->hide();
+        if (!written.second.isEmpty())
+            throw QuilletError(QuilletError::Kind::Storage, written.second);
+        const QString& path = written.first;
+        if (self) {
+            auto shown =
+                AlertDialog::ask(this, QStringLiteral("Download complete"),
+                                 QStringLiteral("Saved %1 clip%2 to Downloads:\n%3")
+                                     .arg(count)
+                                     .arg(count == 1 ? QString() : QStringLiteral("s"), path),
+                                 {QStringLiteral("OK")}, 0);
             co_await shown;
         }
     } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QWidget>
 
 class QCheckBox;
@@ -10,6 +11,7 @@ class QPushButton;
 
 namespace quillet {
 
+class SettingsService;
 class SettingsWindow;
 
 // The Privacy section: the encryption passphrase (set, hint, change with the confirmation that
@@ -24,6 +26,8 @@ public:
     QLineEdit* passphraseField() const { return m_passphrase; }
     QLineEdit* confirmField() const { return m_confirm; }
     QLineEdit* hintField() const { return m_hint; }
+    // What a biometric prompt asks for while it is up; empty otherwise.
+    QString requestText() const;
 
     // The flows behind the buttons (public for tests).
     QCoro::Task<> savePassphrase();
@@ -41,10 +45,12 @@ private:
     // False, with the error shown, when a new passphrase is empty or its confirmation differs.
     bool acceptNewPassphrase(const QString& passphrase, const QString& confirmation,
                              const QString& emptyMessage);
-    // Waits for the engine to take the new passphrase, stores the hint and empties the fields;
-    // a failure shows the prefix and the error's text.
-    QCoro::Task<> storeNewPassphrase(QCoro::Task<bool> engineStep, QString hint,
-                                     QString failurePrefix);
+    // Waits for the engine to take the new passphrase, stores the hint and empties the fields of
+    // the view when it is still there; a failure shows the prefix and the error's text. Static:
+    // the view may be gone as soon as the engine's step has started.
+    static QCoro::Task<> storeNewPassphrase(QPointer<PrivacySettingsView> self,
+                                            SettingsService& settings, QCoro::Task<bool> engineStep,
+                                            QString hint, QString failurePrefix);
 
     SettingsWindow& m_window;
     QLabel* m_explanation = nullptr;
@@ -66,6 +72,8 @@ private:
     QWidget* m_dataGroup = nullptr;
     QLabel* m_dataText = nullptr;
     QPushButton* m_download = nullptr;
+    QLabel* m_downloadProgress = nullptr;
+    QLabel* m_request = nullptr;
     QLabel* m_message = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "ui/settings/SettingsRows.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +11,44 @@
 #include <QVBoxLayout>
 
 namespace quillet {
+namespace {
+
+// Keeps a group's dividers between visible rows only: a divider shows when its row does and
+// some row above it does too, so a hidden row leaves no line behind.
+class GroupDividers final : public QObject {
+public:
+    GroupDividers(QWidgetList rows, QList<QFrame*> dividers, QObject* parent)
+        : QObject(parent)
+        , m_rows(std::move(rows))
+        , m_dividers(std::move(dividers)) {
+        for (QWidget* row : std::as_const(m_rows))
+            row->installEventFilter(this);
+        update();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+            update();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void update() {
+        bool above = false;
+        for (qsizetype i = 0; i < m_rows.size(); ++i) {
+            const bool shown = !m_rows[i]->isHidden();
+            if (i > 0)
+                m_dividers[i - 1]->setVisible(shown && above);
+            above = above || shown;
+        }
+    }
+
+    QWidgetList m_rows;
+    QList<QFrame*> m_dividers;
+};
+
+} // namespace
 
 QWidget* SettingsRows::group(const QString& title, const QWidgetList& rows, QWidget* parent) {
     auto* outer = new QWidget(parent);
@@ -26,16 +65,19 @@ QWidget* SettingsRows::group(const QString& title, const QWidgetList& rows, QWid
     auto* inner = new QVBoxLayout(box);
     inner->setContentsMargins(12, 8, 12, 8);
     inner->setSpacing(8);
+    QList<QFrame*> dividers;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (i > 0) {
             auto* divider = new QFrame(box);
             divider->setObjectName(QStringLiteral("groupDivider"));
             divider->setFixedHeight(1);
             inner->addWidget(divider);
+            dividers.append(divider);
         }
         rows[i]->setParent(box);
         inner->addWidget(rows[i]);
     }
+    new GroupDividers(rows, dividers, box);
     column->addWidget(box);
     return outer;
 }

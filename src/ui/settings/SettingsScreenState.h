@@ -9,6 +9,7 @@
 namespace quillet {
 
 class BiometricAuthService;
+class ClipboardRepository;
 class ExportFileService;
 class OverlayWindowService;
 class SettingsService;
@@ -23,6 +24,7 @@ struct SettingsServices {
     BiometricAuthService* biometrics = nullptr; // none: no biometric check
     ExportFileService* exports = nullptr;       // none: downloads fail with a message
     OverlayWindowService* windows = nullptr;    // none: the global shortcut is left alone
+    ClipboardRepository* history = nullptr;     // none: retention changes are not counted
 };
 
 // The screen's own state, shared by its sections: one message line for General and Privacy and
@@ -33,6 +35,9 @@ struct SettingsScreenState {
     bool isSigningIn = false;
     bool isDownloading = false;
     std::optional<BiometricAvailability> biometricAvailability;
+    // While a biometric prompt waits for the user: what it asks for. The passphrase buttons wait
+    // with it.
+    std::optional<QString> biometricRequest;
 };
 
 } // namespace quillet

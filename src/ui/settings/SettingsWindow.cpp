@@ -61,6 +61,8 @@ const char* const kStyle =
 constexpr std::array<SettingsSection, 4> kSections = {
     SettingsSection::General, SettingsSection::Privacy, SettingsSection::Shortcuts,
     SettingsSection::Guides};
+constexpr std::array<IconKind, 4> kSectionIcons = {IconKind::Sliders, IconKind::Shield,
+                                                   IconKind::Keyboard, IconKind::Book};
 
 } // namespace
 
@@ -113,7 +115,11 @@ SettingsWindow::SettingsWindow(SettingsServices services, std::function<void()> 
     loadBiometricAvailability();
 }
 
-SettingsWindow::~SettingsWindow() = default;
+SettingsWindow::~SettingsWindow() {
+    // Closing while the global shortcut is being recorded registers the stored one again.
+    if (m_shortcuts->recordingTarget())
+        m_shortcuts->cancelRecording();
+}
 
 QWidget* SettingsWindow::buildSidebar(const std::function<void()>& onClose) {
     auto* sidebar = new QFrame(this);
@@ -152,9 +158,17 @@ QWidget* SettingsWindow::buildSidebar(const std::function<void()>& onClose) {
 }
 
 void SettingsWindow::selectSection(SettingsSection section) {
+    // Recording ends with the section, as the recorder is no longer on screen.
+    if (section != SettingsSection::Shortcuts && m_shortcuts->recordingTarget())
+        m_shortcuts->cancelRecording();
     m_state.activeSection = section;
-    for (std::size_t i = 0; i < kSections.size(); ++i)
-        m_sectionButtons[i]->setChecked(kSections[i] == section);
+    for (std::size_t i = 0; i < kSections.size(); ++i) {
+        const bool selected = kSections[i] == section;
+        m_sectionButtons[i]->setChecked(selected);
+        m_sectionButtons[i]->setIcon(QIcon(Icons::pixmap(
+            kSectionIcons[i], 16, selected ? QColor(Qt::white) : QColor(255, 255, 255, 166),
+            devicePixelRatioF())));
+    }
     m_pages->setCurrentIndex(static_cast<int>(section));
     refresh();
     focusFirstControl();
@@ -180,6 +194,7 @@ void SettingsWindow::setErrorMessage(std::optional<QString> message) {
 void SettingsWindow::refresh() {
     m_general->refresh();
     m_privacy->refresh();
+    m_shortcuts->refresh();
     m_guides->refresh();
 }
 

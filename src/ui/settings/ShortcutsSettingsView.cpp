@@ -109,6 +109,10 @@ HotkeyRecorder* ShortcutsSettingsView::recorder(Target target) const {
     return m_rows[indexOf(target)].recorder;
 }
 
+QString ShortcutsSettingsView::shownShortcut(Target target) const {
+    return m_rows[indexOf(target)].chip->text();
+}
+
 AppHotkey ShortcutsSettingsView::stored(Target target) const {
     const AppSettings& s = m_window.services().settings.settings();
     switch (target) {
@@ -174,6 +178,7 @@ QCoro::Task<> ShortcutsSettingsView::saveRecording() {
     m_recorded.reset();
     m_error.reset();
     refresh();
+    QPointer<ShortcutsSettingsView> self(this);
     SettingsService& settings = m_window.services().settings;
     OverlayWindowService* windows = m_window.services().windows;
     switch (target) {
@@ -193,8 +198,9 @@ QCoro::Task<> ShortcutsSettingsView::saveRecording() {
         break;
     }
     }
+    if (self)
+        refresh(); // the row shows the saved shortcut
     if (target == Target::OverlayOpen && windows) {
-        QPointer<ShortcutsSettingsView> self(this);
         try {
             auto restore = windows->restoreOverlayHotkey();
             co_await restore;

@@ -29,6 +29,8 @@ public:
     std::optional<Target> recordingTarget() const { return m_target; }
     HotkeyRecorder* recorder(Target target) const;
     const std::optional<QString>& errorMessage() const { return m_error; }
+    // The shortcut a row shows while it is not recording.
+    QString shownShortcut(Target target) const;
 
     // The flows behind the buttons (public for tests).
     QCoro::Task<> startRecording(Target target);

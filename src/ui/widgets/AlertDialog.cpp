@@ -73,4 +73,21 @@ QCoro::Task<int> AlertDialog::run(QDialog* opened) {
     co_return result;
 }
 
+QCoro::Task<int> AlertDialog::ask(QWidget* parent, QString title, QString text, QStringList buttons,
+                                  int primary) {
+    QPointer<AlertDialog> dialog = new AlertDialog(parent, IconKind::Clipboard, title);
+    auto* message = new QLabel(text, dialog);
+    message->setObjectName(QStringLiteral("message"));
+    message->setWordWrap(true);
+    message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    dialog->content()->addWidget(message);
+    for (int i = 0; i < buttons.size(); ++i) {
+        connect(dialog->addButton(buttons[i], i == primary), &QPushButton::clicked, dialog,
+                [dialog, i] { dialog->done(100 + i); });
+    }
+    auto shown = run(dialog);
+    const int result = co_await shown;
+    co_return result >= 100 ? result - 100 : -1;
+}
+
 } // namespace quillet

@@ -27,6 +27,10 @@ public:
     // dialog is deleted then. (Not on closing: the answer is delivered queued to the dialog and
     // would go with it.)
     static QCoro::Task<int> run(QDialog* dialog);
+    // A modal alert over `parent` with a text and buttons from left to right; completes with the
+    // index of the button used, or -1 when it was closed another way.
+    static QCoro::Task<int> ask(QWidget* parent, QString title, QString text, QStringList buttons,
+                                int primary);
 
 private:
     QVBoxLayout* m_content;
