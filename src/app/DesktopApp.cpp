@@ -123,6 +123,22 @@ QCoro::Task<> DesktopApp::startUp() {
         if (!s.clipboardChannel.notice.isEmpty())
             s.tray.notify(QStringLiteral("Quillet clipboard"), s.clipboardChannel.notice);
     }
+    // A history that cannot be saved is told once each time it happens, not only in the log.
+    const auto tellStorageProblem = [&s, told = std::make_shared<bool>(false)] {
+        const std::optional<QString>& problem = s.clipboard.storageProblem();
+        if (!problem) {
+            *told = false;
+            return;
+        }
+        if (!std::exchange(*told, true))
+            s.tray.notify(QStringLiteral("Quillet history"),
+                          QStringLiteral("Your clipboard history cannot be saved (%1). Quillet "
+                                         "keeps this session's copies and saves them as soon as "
+                                         "it can.")
+                              .arg(*problem));
+    };
+    connect(&s.clipboard, &ClipboardRepository::changed, this, tellStorageProblem);
+    tellStorageProblem();
     qInfo().noquote() << QStringLiteral("Quillet is running: %1 entries, %2 boards")
                              .arg(s.clipboard.items().size())
                              .arg(s.boards.boards().size());

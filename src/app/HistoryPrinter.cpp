@@ -5,6 +5,8 @@
 #include "services/FilePreferencesStore.h"
 #include "services/SqliteHistoryStore.h"
 
+#include <QSet>
+
 #include <nlohmann/json.hpp>
 
 namespace quillet {
@@ -38,11 +40,24 @@ qsizetype printHistory(const QString& database, const QString& preferencesDir, Q
             // An unreadable entry is left out, as the running program does.
         }
     };
-    if (!SqliteHistoryStore::readOnly(database, read)) {
-        const auto legacy =
-            FilePreferencesStore::readOnly(preferencesDir, QStringLiteral("clipboard_items_v1"));
-        if (const auto* list = legacy ? std::get_if<StoredStringList>(&*legacy) : nullptr)
-            list->forEach(read);
+    SqliteHistoryStore::readOnly(database, read);
+    // The earlier version's list stays in the preferences until its import is written: what it
+    // holds beyond the database is listed below, as the running program shows it.
+    const auto legacy =
+        FilePreferencesStore::readOnly(preferencesDir, QStringLiteral("clipboard_items_v1"));
+    if (const auto* list = legacy ? std::get_if<StoredStringList>(&*legacy) : nullptr) {
+        QSet<QString> stored;
+        for (const ClipboardItem& item : items)
+            stored.insert(item.id());
+        list->forEach([&](std::string_view text) {
+            try {
+                ClipboardItem item = ClipboardItem::fromJsonText(text);
+                if (!stored.contains(item.id()))
+                    items.push_back(std::move(item));
+            } catch (const QuilletError&) {
+                // Left out, as above.
+            }
+        });
     }
     for (size_t i = 0; i < items.size(); ++i)
         items[i] = items[i].copyWith({.index = qint64(i) + 1});

@@ -16,6 +16,8 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QSet>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoro/QCoroFuture>
@@ -98,8 +100,12 @@ QCoro::Task<> ClipboardRepository::initialize() {
     PrivateFiles::makeFolder(m_imageFolder);
     beginLoading();
     co_await obtainDeviceId();
-    auto loading = *std::exchange(m_loading, std::nullopt);
-    adoptLoaded(co_await loading);
+    // Kept until its result is taken, so that a repository destroyed meanwhile (the program
+    // quitting while the history is read) waits for the reader, which uses it.
+    QFuture<Loaded> loading = *m_loading;
+    Loaded loaded = co_await loading;
+    m_loading.reset();
+    adoptLoaded(std::move(loaded));
     co_await importLegacyList();
     co_await clearLegacySeedData();
     connect(&m_settings, &SettingsService::changed, this,
@@ -135,12 +141,19 @@ ClipboardRepository::Loaded ClipboardRepository::readStored() {
     // Read and parsed in runs, several at once; more runs than threads, so that the threads
     // finish together.
     std::array<EntryReader, 8> readers;
-    try {
-        m_history.readParts(int(readers.size()), [&readers](int part, std::string_view json) {
-            readers[size_t(part)](json);
-        });
-    } catch (const QuilletError& e) {
-        return Loaded{{}, 0, e.message()};
+    // A read that fails is tried once more: a store that found damage has started over with
+    // what it could save, and that is read whole.
+    for (int attempt = 0;; ++attempt) {
+        try {
+            m_history.readParts(int(readers.size()), [&readers](int part, std::string_view json) {
+                readers[size_t(part)](json);
+            });
+            break;
+        } catch (const QuilletError& e) {
+            if (attempt > 0)
+                return Loaded{{}, 0, e.message()};
+            readers = {};
+        }
     }
     Loaded loaded;
     qsizetype total = 0;
@@ -156,8 +169,11 @@ ClipboardRepository::Loaded ClipboardRepository::readStored() {
 
 void ClipboardRepository::adoptLoaded(Loaded loaded) {
     if (loaded.error) {
-        qWarning().noquote() << "Stored history could not be read; starting empty:"
+        qWarning().noquote() << "Stored history could not be read; keeping this session's "
+                                "copies in memory until it can be:"
                              << *loaded.error;
+        m_storeUnread = true;
+        setStorageProblem(*loaded.error);
         return;
     }
     reportUnreadable(loaded.unreadable);
@@ -190,24 +206,41 @@ QCoro::Task<> ClipboardRepository::importLegacyList() {
         reportUnreadable(reader.unreadable);
         HistoryChanges changes;
         changes.markLegacyImported = true;
-        changes.upserts.reserve(size_t(reader.items.size()));
-        for (auto it = reader.items.crbegin(); it != reader.items.crend(); ++it)
-            changes.upserts.push_back(storedEntry(*it));
+        changes.imports.reserve(size_t(reader.items.size()));
+        for (const ClipboardItem& item : reader.items)
+            changes.imports.push_back(storedEntry(item));
+        std::vector<StoredHistoryEntry> imports = changes.imports;
         try {
             auto import = m_history.apply(std::move(changes));
             co_await import;
         } catch (const QuilletError& e) {
-            // The old list stays where it is and is imported at the next start.
+            // The old list stays where it is. The session shows what the import will make of it
+            // and its first write carries the import, so that no edit is made over a list that
+            // the next start would import again.
             qWarning().noquote() << "The history of an earlier version could not be imported:"
                                  << e.message();
-            if (m_items.isEmpty()) {
-                m_items = std::move(reader.items);
-                reindex();
-            }
+            m_pendingImport = std::move(imports);
+            appendMissing(std::move(reader.items));
             co_return;
         }
         loadItems();
     }
+    co_await removeLegacyList();
+}
+
+void ClipboardRepository::appendMissing(QList<ClipboardItem> older) {
+    QSet<QString> present;
+    present.reserve(m_items.size());
+    for (const ClipboardItem& item : std::as_const(m_items))
+        present.insert(item.id());
+    for (ClipboardItem& item : older) {
+        if (!present.contains(item.id()))
+            m_items.append(std::move(item));
+    }
+    reindex();
+}
+
+QCoro::Task<> ClipboardRepository::removeLegacyList() {
     try {
         auto remove = m_preferences.remove(kItemsKey);
         co_await remove;
@@ -420,14 +453,85 @@ void ClipboardRepository::publish(const ClipboardItem& item) {
 }
 
 QCoro::Task<> ClipboardRepository::persist(HistoryChanges changes) {
+    // A store never read would get this session's rows over a list it still holds: they wait
+    // in memory until it has been read (retryStorage).
+    if (m_storeUnread)
+        co_return;
+    // After a failed write the store lacks changes: the whole list goes, until a write works.
+    const bool whole = m_storeBehind;
+    if (whole)
+        changes = wholeList();
+    // An import that failed at start goes first, in the same transaction.
+    std::optional<std::vector<StoredHistoryEntry>> imports = std::exchange(m_pendingImport, {});
+    if (imports) {
+        changes.imports = *imports;
+        changes.markLegacyImported = true;
+    }
     try {
         auto write = m_history.apply(std::move(changes));
         co_await write;
         m_writeFailureLogged = false;
     } catch (const QuilletError& e) {
+        if (imports && !m_pendingImport)
+            m_pendingImport = std::move(imports);
         if (!std::exchange(m_writeFailureLogged, true))
             qWarning().noquote() << "History could not be saved:" << e.message();
+        m_storeBehind = true;
+        setStorageProblem(e.message());
+        co_return;
     }
+    if (whole)
+        m_storeBehind = false;
+    if (!m_storeBehind && !m_storeUnread)
+        setStorageProblem(std::nullopt);
+    if (imports)
+        co_await removeLegacyList();
+}
+
+HistoryChanges ClipboardRepository::wholeList() const {
+    HistoryChanges changes;
+    changes.removeAll = true;
+    changes.upserts.reserve(size_t(m_items.size()));
+    for (auto it = m_items.crbegin(); it != m_items.crend(); ++it)
+        changes.upserts.push_back(storedEntry(*it));
+    return changes;
+}
+
+void ClipboardRepository::setStorageProblem(std::optional<QString> problem) {
+    if (problem == m_storageProblem)
+        return;
+    m_storageProblem = std::move(problem);
+    if (m_storageProblem) {
+        if (!m_retryTimer) {
+            m_retryTimer = new QTimer(this);
+            m_retryTimer->setInterval(std::chrono::seconds(15));
+            connect(m_retryTimer, &QTimer::timeout, this, [this] { retryStorage(); });
+        }
+        m_retryTimer->start();
+    } else if (m_retryTimer) {
+        m_retryTimer->stop();
+    }
+    Q_EMIT changed();
+}
+
+QCoro::Task<> ClipboardRepository::retryStorage() {
+    if (m_storeUnread) {
+        if (!m_history.reopen())
+            co_return;
+        Loaded loaded = readStored();
+        if (loaded.error) {
+            setStorageProblem(*loaded.error);
+            co_return;
+        }
+        // This session's entries are the newest; what the store held goes below them.
+        reportUnreadable(loaded.unreadable);
+        appendMissing(std::move(loaded.items));
+        m_storeUnread = false;
+        m_storeBehind = true;
+        Q_EMIT changed();
+    }
+    if (m_storeBehind)
+        co_await persist({});
 }
 
 QCoro::Task<> ClipboardRepository::persistAndNotify(HistoryChanges changes) {

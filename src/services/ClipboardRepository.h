@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/InstalledInstance.h"
 #include "models/ClipboardItem.h"
+#include "services/HistoryStore.h"
 #include "utils/ClipboardItemSelection.h"
 
 #include <QCoro/QCoroTask>
@@ -12,6 +13,9 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
+
+class QTimer;
 
 namespace quillet {
 
@@ -61,6 +65,13 @@ public:
     // How many entries applyRetention(days) would remove now.
     qsizetype countExpiring(qint64 days) const;
 
+    // Why the history cannot be saved now (its store could not be opened, read or written), or
+    // none. Meanwhile the entries stay in memory; the store is tried again every little while
+    // and they are saved as soon as it works.
+    const std::optional<QString>& storageProblem() const { return m_storageProblem; }
+    // Tries the store again at once (public for tests).
+    QCoro::Task<> retryStorage();
+
     // For sync: the plaintext content of an entry (an image's local path is not sent).
     SyncClipPayload payloadFor(const ClipboardItem& item) const;
     // For sync: an entry rebuilt from a decrypted payload and its record.
@@ -99,6 +110,9 @@ private:
     void adoptLoaded(Loaded loaded);
     void loadItems() { adoptLoaded(readStored()); }
     QCoro::Task<> importLegacyList();
+    QCoro::Task<> removeLegacyList();
+    // Appends the entries whose id is not in the list yet, as an import does.
+    void appendMissing(QList<ClipboardItem> older);
     QCoro::Task<> clearLegacySeedData();
     QCoro::Task<> updateItem(QString id, std::function<ClipboardItem(const ClipboardItem&)> change);
     bool isDuplicate(const ClipboardItem& item) const;
@@ -113,6 +127,9 @@ private:
     void publish(const ClipboardItem& item);
     QCoro::Task<> persist(HistoryChanges changes);
     QCoro::Task<> persistAndNotify(HistoryChanges changes);
+    // The change that writes the whole list as it is in memory.
+    HistoryChanges wholeList() const;
+    void setStorageProblem(std::optional<QString> problem);
     static void deleteImageFile(const ClipboardItem& item);
 
     HistoryStore& m_history;
@@ -128,7 +145,14 @@ private:
     bool m_loaded = false;
     bool m_initializing = false;
     bool m_writeFailureLogged = false;
+    // The earlier version's list, newest first, while its import has not been written: the next
+    // write of the history carries it first.
+    std::optional<std::vector<StoredHistoryEntry>> m_pendingImport;
     std::optional<QFuture<Loaded>> m_loading;
+    std::optional<QString> m_storageProblem;
+    bool m_storeUnread = false; // the store could not be read: its entries are not in memory
+    bool m_storeBehind = false; // a write failed: memory holds changes that the store lacks
+    QTimer* m_retryTimer = nullptr;
 };
 
 } // namespace quillet

@@ -26,6 +26,9 @@ struct HistoryChanges {
     std::vector<StoredHistoryEntry> upserts;
     // Records, in the same transaction, that the list of an earlier version was imported.
     bool markLegacyImported = false;
+    // Entries of an earlier version's list, newest first, applied before everything else: they
+    // go below every stored row, and an id stored already keeps its row as it is.
+    std::vector<StoredHistoryEntry> imports;
 };
 
 // The store of the history list: one row per entry, newest first, a change durable when its
@@ -44,6 +47,8 @@ public:
     virtual void readParts(int parts,
                            const std::function<void(int part, std::string_view json)>& visit) = 0;
     virtual bool legacyImported() const = 0;
+    // Opens a store that could not be opened before; true when it is open.
+    virtual bool reopen() { return true; }
     virtual QCoro::Task<> apply(HistoryChanges changes) = 0;
 };
 

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -173,40 +174,58 @@ void readRowParts(sqlite3* db, const QString& path, int parts,
         return high - span * part / parts;
     };
     std::atomic<int> next{0};
-    const auto readRuns = [&](sqlite3* connection) -> std::optional<SqliteFailure> {
+    // Any failure, of the database or of `visit`, is caught where it happens: the threads share
+    // this frame, so nothing leaves it before all of them have stopped.
+    const auto readRuns = [&](sqlite3* connection) -> std::exception_ptr {
         try {
             for (int part = next++; part < parts; part = next++) {
                 readRowRange(connection, top(part + 1) + 1, top(part),
                              [&](std::string_view json) { visit(part, json); });
             }
-        } catch (const SqliteFailure& failure) {
+        } catch (...) {
             next = parts; // the others stop after their current run
-            return failure;
+            return std::current_exception();
         }
-        return std::nullopt;
+        return nullptr;
     };
     const int threads = std::clamp(QThread::idealThreadCount(), 1, parts);
-    std::vector<QFuture<std::optional<SqliteFailure>>> others;
+    std::vector<QFuture<std::exception_ptr>> others;
     for (int thread = 1; thread < threads; ++thread) {
-        others.push_back(QtConcurrent::run([&]() -> std::optional<SqliteFailure> {
+        others.push_back(QtConcurrent::run([&]() -> std::exception_ptr {
             if (next >= parts)
-                return std::nullopt; // started late, with nothing left to read
+                return nullptr; // started late, with nothing left to read
             std::optional<ReadOnlyConnection> reader;
             try {
                 reader.emplace(path);
             } catch (const SqliteFailure&) {
-                return std::nullopt; // the other threads read this one's share
+                return nullptr; // the other threads read this one's share
             }
             return readRuns(reader->handle());
         }));
     }
-    std::optional<SqliteFailure> failure = readRuns(db);
+    std::exception_ptr failure = readRuns(db);
     for (auto& other : others) {
-        if (auto f = other.result(); f && !failure)
+        if (std::exception_ptr f = other.result(); f && !failure)
             failure = f;
     }
     if (failure)
-        throw *failure;
+        std::rethrow_exception(failure);
+}
+
+// Entries, newest first, below every stored row; an id stored already is left as it is.
+void insertBelow(sqlite3* db, const std::vector<StoredHistoryEntry>& entries) {
+    Statement lowest(db, "SELECT coalesce(min(position), 1) FROM entries");
+    lowest.step();
+    qint64 position = lowest.integer(0);
+    Statement insert(db, "INSERT INTO entries(position, id, item) VALUES(?1, ?2, ?3) "
+                         "ON CONFLICT(id) DO NOTHING");
+    for (const StoredHistoryEntry& entry : entries) {
+        const QByteArray id = entry.id.toUtf8();
+        insert.bindInt(1, --position);
+        insert.bind(2, std::string_view(id.constData(), size_t(id.size())));
+        insert.bind(3, entry.json);
+        insert.run();
+    }
 }
 
 } // namespace
@@ -219,6 +238,7 @@ SqliteHistoryStore::SqliteHistoryStore(QString path)
 
 SqliteHistoryStore::~SqliteHistoryStore() {
     m_writer.waitForDone();
+    const std::lock_guard lock(m_mutex); // a read still running keeps the connection
     close();
 }
 
@@ -265,16 +285,27 @@ void SqliteHistoryStore::open() {
 
 void SqliteHistoryStore::startOver(const QString& reason) {
     close();
-    keepAside(reason);
+    const QString aside = keepAside();
     try {
         openConnection();
     } catch (const SqliteFailure& failure) {
         close();
         throw QuilletError(QuilletError::Kind::Storage, failure.message);
     }
+    const qint64 saved = salvage(aside);
+    m_notice = saved == 0
+                   ? QStringLiteral("The history database could not be read (%1). It was kept as "
+                                    "%2 and a new, empty history was started.")
+                         .arg(reason, aside)
+                   : QStringLiteral("The history database could not be read (%1). It was kept as "
+                                    "%2; the %3 entries that could still be read were saved into "
+                                    "a new history.")
+                         .arg(reason, aside)
+                         .arg(saved);
+    qWarning().noquote() << m_notice;
 }
 
-void SqliteHistoryStore::keepAside(const QString& reason) {
+QString SqliteHistoryStore::keepAside() {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString aside = m_path + QStringLiteral(".damaged-") + stamp;
     for (const char* suffix : {"", "-wal", "-shm"}) {
@@ -282,10 +313,50 @@ void SqliteHistoryStore::keepAside(const QString& reason) {
         if (QFile::exists(from))
             QFile::rename(from, aside + QLatin1String(suffix));
     }
-    m_notice = QStringLiteral("The history database could not be read (%1). It was kept as %2 "
-                              "and a new, empty history was started.")
-                   .arg(reason, aside);
-    qWarning().noquote() << m_notice;
+    return aside;
+}
+
+qint64 SqliteHistoryStore::salvage(const QString& aside) {
+    // Read from both ends of the list: damage in the middle loses only the rows it holds.
+    // Positions and ids come over as they were; nothing is written into the damaged file.
+    std::map<qint64, std::pair<std::string, std::string>> rows; // position -> id, item
+    for (const char* order : {"ASC", "DESC"}) {
+        try {
+            const ReadOnlyConnection reader(aside);
+            Statement select(reader.handle(),
+                             QByteArray("SELECT position, id, item FROM entries ORDER BY position ")
+                                 .append(order)
+                                 .constData());
+            while (select.step()) {
+                rows.try_emplace(select.integer(0), std::string(select.text(1)),
+                                 std::string(select.text(2)));
+            }
+        } catch (const SqliteFailure&) {
+            // The rows read so far are kept; the other end may reach past the damage.
+        }
+    }
+    if (rows.empty())
+        return 0;
+    try {
+        exec(m_db, "BEGIN IMMEDIATE");
+        Statement insert(m_db, "INSERT INTO entries(position, id, item) VALUES(?1, ?2, ?3) "
+                               "ON CONFLICT DO NOTHING");
+        qint64 saved = 0;
+        for (const auto& [position, row] : rows) {
+            insert.bindInt(1, position);
+            insert.bind(2, row.first);
+            insert.bind(3, row.second);
+            insert.run();
+            saved += sqlite3_changes(m_db);
+        }
+        exec(m_db, "COMMIT");
+        return saved;
+    } catch (const SqliteFailure& failure) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        qWarning().noquote() << "Entries of the damaged history could not be saved:"
+                             << failure.message;
+        return 0;
+    }
 }
 
 void SqliteHistoryStore::readParts(int parts,
@@ -302,6 +373,20 @@ void SqliteHistoryStore::readParts(int parts,
         startOver(failure.message);
         throw QuilletError(QuilletError::Kind::Storage, m_notice);
     }
+}
+
+bool SqliteHistoryStore::reopen() {
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_db)
+            return true;
+    }
+    try {
+        open();
+    } catch (const QuilletError&) {
+        return false;
+    }
+    return true;
 }
 
 bool SqliteHistoryStore::legacyImported() const {
@@ -331,6 +416,8 @@ QString SqliteHistoryStore::runApply(const HistoryChanges& changes) {
     try {
         exec(m_db, "BEGIN IMMEDIATE");
         try {
+            if (!changes.imports.empty())
+                insertBelow(m_db, changes.imports);
             if (changes.removeAll)
                 exec(m_db, "DELETE FROM entries");
             if (!changes.removals.isEmpty()) {

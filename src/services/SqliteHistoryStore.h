@@ -21,18 +21,20 @@ public:
     SqliteHistoryStore& operator=(const SqliteHistoryStore&) = delete;
 
     // Opens the database, creating it when missing. A file that is not a readable history
-    // database is kept aside (renamed with ".damaged-<time>") and a new one started; notice()
-    // then says what was done. Throws a Storage error when no database can be opened at all.
+    // database is kept aside (renamed with ".damaged-<time>") and a new one started with every
+    // row that can still be read from it; notice() then says what was done. Throws a Storage error
+    // when no database can be opened at all.
     void open();
     const QString& notice() const { return m_notice; }
     const QString& path() const { return m_path; }
 
     // A damaged database found while reading is kept aside as open() does; the read then
-    // fails with a Storage error and the store goes on empty.
+    // fails with a Storage error and the store goes on with what could be saved of it.
     // Parts after the first are read on worker threads, each over a connection of its own.
     void readParts(int parts,
                    const std::function<void(int part, std::string_view json)>& visit) override;
     bool legacyImported() const override;
+    bool reopen() override;
     QCoro::Task<> apply(HistoryChanges changes) override;
 
     // Reads the database at `path` without changing it, while another process may be writing
@@ -43,8 +45,13 @@ public:
 private:
     void openConnection();
     void close();
-    void keepAside(const QString& reason);
-    // Keeps the damaged database aside and starts a new one; a Storage error when that fails.
+    // Renames the database and its side files with ".damaged-<time>"; answers the new path.
+    QString keepAside();
+    // Copies every row that can still be read from the damaged database at `aside` into the new
+    // one; answers how many were saved.
+    qint64 salvage(const QString& aside);
+    // Keeps the damaged database aside and starts a new one with what can still be read of it;
+    // a Storage error when that fails.
     void startOver(const QString& reason);
     QString runApply(const HistoryChanges& changes);
 

@@ -28,6 +28,13 @@ QCoro::Task<> FakeHistoryStore::apply(HistoryChanges changes) {
     if (failWrites)
         throw QuilletError(QuilletError::Kind::Storage, QStringLiteral("write failed"));
     ++writes;
+    qint64 below = m_rows.empty() ? 1 : m_rows.begin()->first;
+    for (const StoredHistoryEntry& entry : changes.imports) {
+        if (m_positions.contains(entry.id))
+            continue;
+        m_positions.insert(entry.id, --below);
+        m_rows.emplace(below, entry);
+    }
     if (changes.removeAll) {
         m_rows.clear();
         m_positions.clear();

@@ -17,6 +17,7 @@ public:
     void readParts(int parts,
                    const std::function<void(int part, std::string_view json)>& visit) override;
     bool legacyImported() const override { return m_legacyImported; }
+    bool reopen() override { return !failReads; }
     QCoro::Task<> apply(HistoryChanges changes) override;
 
     // Stores entries (newest first, as the list shows them) without counting a write.

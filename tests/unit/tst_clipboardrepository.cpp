@@ -6,6 +6,7 @@
 #include "services/SettingsService.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -199,6 +200,46 @@ private Q_SLOTS:
         QCOMPARE(f.ids(), QStringList({"new", "old"}));
     }
 
+    // A store that cannot be read or written: the session keeps its copies and says why; once
+    // the store works they are saved above what it held, and nothing in between is lost.
+    void unusableStoreKeepsTheCopies() {
+        Fixture f;
+        f.history.seed({QString::fromStdString(
+            text(QStringLiteral("stored"), QStringLiteral("s")).toJsonText())});
+        f.history.failReads = true;
+        f.history.failWrites = true;
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("Stored history could not be read")));
+        testing::waitFor(f.settings.load());
+        f.start();
+        QVERIFY(f.repo.storageProblem());
+        testing::waitFor(
+            f.repo.addFromLocalClipboard(text(QStringLiteral("copied"), QStringLiteral("c"))));
+        QCOMPARE(f.ids(), QStringList({"copied"}));
+        testing::waitFor(f.repo.retryStorage()); // still unusable
+        QCOMPARE(f.storedIds(), QStringList({"stored"}));
+
+        f.history.failReads = false;
+        f.history.failWrites = false;
+        testing::waitFor(f.repo.retryStorage());
+        QCOMPARE(f.ids(), QStringList({"copied", "stored"}));
+        QCOMPARE(f.storedIds(), QStringList({"copied", "stored"}));
+        QVERIFY(!f.repo.storageProblem());
+
+        // A write that fails: the next one that works writes what it missed.
+        f.history.failWrites = true;
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("History could not be saved")));
+        testing::waitFor(
+            f.repo.addFromLocalClipboard(text(QStringLiteral("missed"), QStringLiteral("m"))));
+        QVERIFY(f.repo.storageProblem());
+        f.history.failWrites = false;
+        testing::waitFor(
+            f.repo.addFromLocalClipboard(text(QStringLiteral("next"), QStringLiteral("n"))));
+        QCOMPARE(f.storedIds(), QStringList({"next", "missed", "copied", "stored"}));
+        QVERIFY(!f.repo.storageProblem());
+    }
+
     void removeDeletesTheImageFile() {
         Fixture f;
         f.start();
@@ -290,6 +331,7 @@ private Q_SLOTS:
         QVERIFY(f.repo.isLoaded());
         f.prefs.failReads = false;
         f.history.failReads = false;
+        testing::waitFor(f.repo.retryStorage()); // read now; writes go to the store again
         f.history.failWrites = true;
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QStringLiteral("History could not be saved")));

@@ -9,8 +9,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <mutex>
+#include <stdexcept>
 
 using namespace quillet;
 using namespace quillet::testing;
@@ -64,6 +67,11 @@ private Q_SLOTS:
             << QStringList{"f:x", "b:x", "a:x"};
         QTest::newRow("everything removed first")
             << HistoryChanges{.removeAll = true, .upserts = {row("z")}} << QStringList{"z:x"};
+        QTest::newRow("imports go below, stored ids keep their rows, before the change")
+            << HistoryChanges{.removals = {"y"},
+                              .upserts = {row("d")},
+                              .imports = {row("b", "old"), row("y"), row("z")}}
+            << QStringList{"d:x", "c:x", "b:x", "a:x", "z:x"};
     }
     void changesKeepTheOrder() {
         QFETCH(HistoryChanges, change);
@@ -139,20 +147,27 @@ private Q_SLOTS:
     }
 
     // A file that is not a history database, or one damaged inside, is kept aside byte for
-    // byte; the program starts with a new, empty history and says what it did.
+    // byte; the program starts a new history with every entry that can still be read from it,
+    // in its order, and says what it did and how many were saved.
     void damagedDatabaseIsKeptAside_data() {
         QTest::addColumn<bool>("damageInside");
-        QTest::newRow("not a database at all") << false;
-        QTest::newRow("pages damaged inside") << true;
+        QTest::addColumn<int>("pageStep"); // every how many pages one is damaged
+        QTest::addColumn<int>("leastSaved");
+        QTest::newRow("not a database at all") << false << 0 << 0;
+        QTest::newRow("pages damaged inside") << true << 2 << 0;
+        QTest::newRow("one page damaged in the middle") << true << 1000 << 200;
     }
     void damagedDatabaseIsKeptAside() {
         QFETCH(bool, damageInside);
+        QFETCH(int, pageStep);
+        QFETCH(int, leastSaved);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("history.sqlite3"));
         if (damageInside) {
             {
                 DiskHistoryStack stack(dir.path());
                 stack.start();
+                testing::waitFor(stack.settings.setRetentionDays(-1)); // the entries are dated
                 for (int i = 0; i < 300; ++i)
                     testing::waitFor(stack.repo.addFromLocalClipboard(
                         text(QStringLiteral("entry-%1").arg(i) + QString(400, QLatin1Char('y')))));
@@ -163,7 +178,9 @@ private Q_SLOTS:
             const QByteArray header = file.read(100);
             const qint64 pageSize = (qint64(uchar(header[16])) << 8) | uchar(header[17]);
             QVERIFY(pageSize >= 512 && file.size() > 8 * pageSize);
-            for (qint64 page = 1; page * pageSize < file.size(); page += 2) {
+            const qint64 pages = file.size() / pageSize;
+            for (qint64 page = pageStep > pages ? pages / 2 : 1; page * pageSize < file.size();
+                 page += pageStep) {
                 file.seek(page * pageSize + 8);
                 file.write(QByteArray(64, '\xA5'));
             }
@@ -179,15 +196,27 @@ private Q_SLOTS:
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
                                                "The history database could not be read.*kept")));
-        if (damageInside) // found while reading: the load says it started empty
-            QTest::ignoreMessage(QtWarningMsg,
-                                 QRegularExpression(QStringLiteral("starting empty")));
         DiskHistoryStack stack(dir.path());
         stack.start();
         QVERIFY(stack.repo.isLoaded());
-        QVERIFY(stack.repo.items().isEmpty());
-        QVERIFY2(stack.history.notice().contains(QStringLiteral("kept as")),
-                 qPrintable(stack.history.notice()));
+        const QString notice = stack.history.notice();
+        QVERIFY2(notice.contains(QStringLiteral("kept as")), qPrintable(notice));
+        const QList<ClipboardItem> saved = stack.repo.items();
+        QVERIFY2(saved.size() >= leastSaved,
+                 qPrintable(QStringLiteral("%1 loaded; ").arg(saved.size()) + notice));
+        if (saved.isEmpty())
+            QVERIFY2(notice.contains(QStringLiteral("new, empty history")), qPrintable(notice));
+        else
+            QVERIFY2(notice.contains(QStringLiteral("the %1 entries").arg(saved.size())),
+                     qPrintable(notice));
+        const auto numberOf = [](const ClipboardItem& item) { // "entry-<n>yyy…"
+            return QRegularExpression(QStringLiteral("^entry-(\\d+)y"))
+                .match(item.id())
+                .captured(1)
+                .toInt();
+        };
+        for (qsizetype i = 1; i < saved.size(); ++i)
+            QVERIFY(numberOf(saved[i - 1]) > numberOf(saved[i])); // newest first
         const QStringList aside =
             QDir(dir.path()).entryList({QStringLiteral("history.sqlite3.damaged-*")});
         QCOMPARE(aside.filter(QRegularExpression(QStringLiteral("damaged-[0-9-]+$"))).size(), 1);
@@ -203,7 +232,8 @@ private Q_SLOTS:
         QStringList ids;
         again.readAll(
             [&ids](std::string_view json) { ids << ClipboardItem::fromJsonText(json).id(); });
-        QCOMPARE(ids, QStringList{"after"});
+        QCOMPARE(ids.size(), saved.size() + 1);
+        QCOMPARE(ids.first(), QStringLiteral("after"));
     }
 
     // The earlier list moves in once; after a crash between the import's commit and the
@@ -236,6 +266,72 @@ private Q_SLOTS:
         testing::waitFor(failing.repo.initialize());
         QCOMPARE(failing.ids(), QStringList({"b", "a"}));
         QVERIFY(failing.prefs.contains(QStringLiteral("clipboard_items_v1")));
+    }
+
+    // A row visitor that fails ends the read with its error, and only once every reading thread
+    // has stopped: none visits a row afterwards.
+    void failingVisitorStopsEveryThread() {
+        QTemporaryDir dir;
+        SqliteHistoryStore store(dir.filePath(QStringLiteral("h.sqlite3")));
+        store.open();
+        HistoryChanges many;
+        for (int i = 0; i < 4000; ++i)
+            many.upserts.push_back(row(qPrintable(QStringLiteral("r%1").arg(i))));
+        testing::waitFor(store.apply(std::move(many)));
+        std::atomic<bool> returned{false};
+        std::atomic<int> lateVisits{0};
+        bool failed = false;
+        try {
+            store.readParts(8, [&](int part, std::string_view) {
+                if (returned)
+                    ++lateVisits;
+                if (part == 0)
+                    throw std::runtime_error("visitor failed");
+                QThread::usleep(20);
+            });
+        } catch (const std::runtime_error&) {
+            failed = true;
+        }
+        returned = true;
+        QVERIFY(failed);
+        QTest::qWait(200);
+        QCOMPARE(lateVisits.load(), 0);
+        // The store reads on.
+        int count = 0;
+        store.readAll([&count](std::string_view) { ++count; });
+        QCOMPARE(count, 4000);
+    }
+
+    // An import that failed is written with the session's first change, first: a pin, a
+    // removal and a new copy made before it stay as they were made, at the next start too.
+    void failedImportGoesWithTheFirstWrite() {
+        FakeHistoryStack f(kNow);
+        f.history.seed({QString::fromStdString(text(QStringLiteral("a"))
+                                                   .copyWith({.boardId = QStringLiteral("board")})
+                                                   .toJsonText())});
+        f.prefs.seedStrings(QStringLiteral("clipboard_items_v1"),
+                            {QString::fromStdString(text(QStringLiteral("c")).toJsonText()),
+                             QString::fromStdString(text(QStringLiteral("b")).toJsonText()),
+                             QString::fromStdString(text(QStringLiteral("a")).toJsonText())});
+        f.history.failWrites = true;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be imp")));
+        testing::waitFor(f.repo.initialize());
+        // What is stored first, then the earlier list's other entries.
+        QCOMPARE(f.ids(), QStringList({"a", "c", "b"}));
+        QCOMPARE(f.repo.itemById(QStringLiteral("a"))->boardId(), QStringLiteral("board"));
+        QVERIFY(!f.history.legacyImported());
+
+        f.history.failWrites = false;
+        testing::waitFor(f.repo.removeItem(QStringLiteral("c")));
+        testing::waitFor(f.repo.addFromLocalClipboard(text(QStringLiteral("new"))));
+        QVERIFY(f.history.legacyImported());
+        QVERIFY(!f.prefs.contains(QStringLiteral("clipboard_items_v1")));
+
+        FakeHistoryStack later(kNow);
+        later.history = f.history;
+        testing::waitFor(later.repo.initialize());
+        QCOMPARE(later.ids(), QStringList({"new", "a", "b"}));
+        QCOMPARE(later.repo.itemById(QStringLiteral("a"))->boardId(), QStringLiteral("board"));
     }
 };
 

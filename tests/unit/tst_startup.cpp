@@ -159,6 +159,31 @@ private Q_SLOTS:
         QVERIFY(plain.contains(QStringLiteral("kept from before")));
         QCOMPARE(folderState(dir.path()), before);
     }
+
+    // While the earlier list waits for its import (the database exists, the import could not be
+    // written), it is printed below what the database holds, each entry once.
+    void historyWithAnImportPending() {
+        QTemporaryDir dir;
+        const QString prefs = dir.filePath(QStringLiteral("prefs"));
+        const QString database = dir.filePath(QStringLiteral("history.sqlite3"));
+        {
+            SqliteHistoryStore store(database);
+            store.open();
+            const ClipboardItem stored = textEntry("in the database");
+            testing::waitFor(store.apply({.upserts = {{stored.id(), stored.toJsonText()}}}));
+            FilePreferencesStore earlier(prefs);
+            StoredStringList list;
+            list.append(textEntry("in the database").toJsonText());
+            list.append(textEntry("kept from before").toJsonText());
+            testing::waitFor(earlier.setValue(QStringLiteral("clipboard_items_v1"), list));
+        }
+        QString plain;
+        QTextStream out(&plain);
+        QCOMPARE(printHistory(database, prefs, out, false), 2);
+        const QStringList lines = plain.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(lines[0].endsWith(QStringLiteral("in the database")), qPrintable(plain));
+        QVERIFY2(lines[1].endsWith(QStringLiteral("kept from before")), qPrintable(plain));
+    }
 };
 
 int main(int argc, char** argv) {

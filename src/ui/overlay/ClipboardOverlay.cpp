@@ -5,6 +5,7 @@
 #include "services/OverlayWindowService.h"
 #include "ui/overlay/ClipboardItemModel.h"
 #include "ui/overlay/ClipboardItemStrip.h"
+#include "ui/overlay/OverlayEmptyState.h"
 #include "ui/platform/PlatformSearchField.h"
 #include "ui/platform/QtKeyEvents.h"
 #include "ui/widgets/BoardDialogs.h"
@@ -213,6 +214,7 @@ void ClipboardOverlay::rebuildStrip() {
     m_shown = m_search.filter(*m_entries, searchActive, query);
     const bool isHistory = m_selectedCategoryId == ClipboardCategory::historyId();
     const bool isSearching = searchActive && !query.trimmed().isEmpty();
+    m_strip->emptyState()->setStorageProblem(m_repository.storageProblem());
     m_strip->setContent(m_shown, isHistory, isSearching, shownSelection(),
                         !m_repository.isLoaded());
     Q_EMIT stripUpdated();

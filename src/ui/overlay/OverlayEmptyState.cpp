@@ -38,7 +38,12 @@ void OverlayEmptyState::setState(bool isHistory, bool isSearching, bool isLoadin
                           : isHistory   ? IconKind::Clipboard
                                         : IconKind::Pin;
     m_icon->setPixmap(Icons::pixmap(icon, 28, QColor(255, 255, 255, 64), devicePixelRatioF()));
-    m_text->setText(textFor(isHistory, isSearching, isLoading));
+    if (m_problem && isHistory && !isSearching && !isLoading)
+        m_text->setText(QStringLiteral("Your clipboard history cannot be saved right now (%1). "
+                                       "New copies are kept and saved once it can be.")
+                            .arg(*m_problem));
+    else
+        m_text->setText(textFor(isHistory, isSearching, isLoading));
     setAccessibleName(m_text->text());
 }
 
