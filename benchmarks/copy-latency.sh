@@ -21,22 +21,35 @@ s0=$(switches)
 sleep 10
 echo "idle: $(( ($(switches) - s0) / 10 )) wakeups/s (10 s, empty clipboard)"
 
-copy() {
-  if [ "$tool" = wl-copy ]; then wl-copy "$1"; else printf '%s' "$1" | xclip -selection clipboard; fi
-}
-samples=() tools=() after=()
-for i in $(seq 1 "$copies"); do
-  text="latency copy $i $RANDOM"
-  t0=$(date +%s%N)
-  copy "$text"
-  tools+=($((($(date +%s%N) - t0) / 100000)))
-  # Committed means in the write-ahead log (or, after a checkpoint, in the database itself).
-  until grep -aqs "$text" "$database-wal" "$database"; do sleep 0.002; done
-  t1=$(date +%s%N)
-  samples+=($(((t1 - t0) / 100000)))
-  after+=($(((t1 - t0) / 100000 - tools[-1])))
-  sleep 0.$((RANDOM % 5))
-done
+# One process runs the copies and watches the database, so that the watching itself forks
+# nothing while the program works.
+python3 - "$tool" "$copies" "$database" >"$HOME/samples.txt" <<'PY'
+import os, random, subprocess, sys, time
+tool, copies, database = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+def stored(text):
+    for path in (database + "-wal", database):
+        try:
+            with open(path, "rb") as f:
+                if text.encode() in f.read():
+                    return True
+        except OSError:
+            pass
+    return False
+for i in range(copies):
+    text = "latency copy %d %d" % (i, random.randrange(1 << 30))
+    t0 = time.monotonic_ns()
+    if tool == "wl-copy":
+        subprocess.run(["wl-copy", text], check=True)
+    else:
+        subprocess.run(["xclip", "-selection", "clipboard"], input=text.encode(), check=True)
+    t1 = time.monotonic_ns()
+    # Committed means in the write-ahead log (or, after a checkpoint, in the database itself).
+    while not stored(text):
+        time.sleep(0.001)
+    t2 = time.monotonic_ns()
+    print((t2 - t0) // 100000, (t1 - t0) // 100000, (t2 - t1) // 100000)
+    time.sleep(random.randrange(5) / 10)
+PY
 grep -m1 '^Clipboard:' "$HOME/copy-latency.log" || true
 median() { # label, then samples in tenths of a millisecond
   local label=$1; shift
@@ -44,6 +57,6 @@ median() { # label, then samples in tenths of a millisecond
     END {printf "%s: median %.1f ms, min %.1f ms, max %.1f ms (n=%d)\n",
          label, a[int((NR + 1) / 2)] / 10, a[1] / 10, a[NR] / 10, NR}'
 }
-median "$tool -> stored entry" "${samples[@]}"
-median "$tool itself (until it returns)" "${tools[@]}"
-median "from $tool's return to the stored entry" "${after[@]}"
+median "$tool -> stored entry" $(awk '{print $1}' "$HOME/samples.txt")
+median "$tool itself (until it returns)" $(awk '{print $2}' "$HOME/samples.txt")
+median "from $tool's return to the stored entry" $(awk '{print $3}' "$HOME/samples.txt")
