@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -431,6 +432,24 @@ private Q_SLOTS:
         testing::waitFor(f.repo.initialize());
         QCOMPARE(f.shownIds(), QStringList({"s1"}));
         testing::waitFor(o.onDeleteItem(f.repo.items()[0]));
+        QCOMPARE(o.strip()->emptyState()->text(), QStringLiteral("Copy something to get started"));
+    }
+
+    // A history that cannot be saved says so where the strip would call it empty, and the
+    // strip goes back to its usual text once the store works again.
+    void historyThatCannotBeSaved() {
+        Fixture f(false);
+        f.history.failReads = true;
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("Stored history could not be read")));
+        testing::waitFor(f.repo.initialize());
+        ClipboardOverlay& o = f.makeOverlay();
+        QVERIFY2(o.strip()->emptyState()->text().startsWith(
+                     QStringLiteral("Your clipboard history cannot be saved right now (read "
+                                    "failed)")),
+                 qPrintable(o.strip()->emptyState()->text()));
+        f.history.failReads = false;
+        testing::waitFor(f.repo.retryStorage());
         QCOMPARE(o.strip()->emptyState()->text(), QStringLiteral("Copy something to get started"));
     }
 
