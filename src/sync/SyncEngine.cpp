@@ -702,7 +702,8 @@ QCoro::Task<> SyncEngine::applyRemoteRetention(AppSettings settings) {
     co_await remove;
 }
 
-QCoro::Task<SyncDataExport> SyncEngine::exportSyncedData() {
+QCoro::Task<SyncDataExport>
+SyncEngine::exportSyncedData(std::function<void(qsizetype done, qsizetype total)> progress) {
     if (!m_key)
         throw stateError("Set your encryption passphrase to decrypt synced data.");
     const auto key = m_key;
@@ -715,7 +716,10 @@ QCoro::Task<SyncDataExport> SyncEngine::exportSyncedData() {
     auto fetch = roles.backend->fetchAllClips(user->id);
     const QList<SyncRecord> records = co_await fetch;
     SyncDataExport data;
+    qsizetype done = 0;
     for (const SyncRecord& record : std::as_const(records)) {
+        if (progress)
+            progress(done++, records.size());
         try {
             const SyncClipPayload payload = m_crypto.decryptPayload(record.ciphertext, *key);
             const ClipboardItem item = m_repository.itemFromPayload(payload, record);
@@ -739,6 +743,8 @@ QCoro::Task<SyncDataExport> SyncEngine::exportSyncedData() {
             data.failedClipIds.append(record.id);
         }
     }
+    if (progress)
+        progress(done, records.size());
     data.exportedAt = m_clock.nowUtc();
     data.userEmail = user->email;
     co_return data;

@@ -19,6 +19,7 @@
 #include <QCoro/QCoroTask>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -62,7 +63,10 @@ public:
     QCoro::Task<bool> unlockWithStoredPassphrase();
     QCoro::Task<std::optional<QString>> readStoredPassphrase();
     QCoro::Task<> refreshConnectedDevices();
-    QCoro::Task<SyncDataExport> exportSyncedData();
+    // `progress`, when given, is told how many of the records are done, before each and at the
+    // end.
+    QCoro::Task<SyncDataExport>
+    exportSyncedData(std::function<void(qsizetype done, qsizetype total)> progress = {});
     QCoro::Task<> pushItem(ClipboardItem item);
 
     // The connection cycle; public for the settings screen's retry and for tests.

@@ -151,7 +151,12 @@ private Q_SLOTS:
         QCOMPARE(c.engine.connectedDevices().size(), 3);
 
         // The export holds what the account holds, decrypted; C cannot read it.
-        const SyncDataExport exported = testing::waitFor(a.engine.exportSyncedData());
+        QList<QPair<qsizetype, qsizetype>> told;
+        const SyncDataExport exported =
+            testing::waitFor(a.engine.exportSyncedData([&told](qsizetype done, qsizetype total) {
+                told.append({done, total});
+            }));
+        QCOMPARE(told, (QList<QPair<qsizetype, qsizetype>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
         QCOMPARE(exported.clips.size(), std::size_t(3));
         QCOMPARE(exported.images.size(), std::size_t(1));
         QCOMPARE(exported.userEmail, m_email);

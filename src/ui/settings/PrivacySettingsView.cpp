@@ -381,7 +381,14 @@ QCoro::Task<> PrivacySettingsView::downloadSyncData() {
         if (!files)
             throw QuilletError(QuilletError::Kind::State,
                                QStringLiteral("No folder to write the download to"));
-        auto collect = window->services().engine.exportSyncedData();
+        QPointer<QLabel> line = m_downloadProgress;
+        auto collect = window->services().engine.exportSyncedData([line](qsizetype done,
+                                                                         qsizetype total) {
+            if (!line)
+                return;
+            line->setText(QStringLiteral("Downloading\u2026 %1 of %2 clips").arg(done).arg(total));
+            line->show();
+        });
         const SyncDataExport exported = co_await collect;
         const auto count = static_cast<qsizetype>(exported.clips.size());
         if (self) {
