@@ -10,8 +10,10 @@
 #include "nativehost/InstanceServer.h"
 #include "nativehost/LocalMenuBarChannel.h"
 #include "nativehost/QtScreenGeometry.h"
+#include "nativehost/X11ActiveWindowPaster.h"
 #include "nativehost/X11HotkeyRegistrar.h"
 #include "nativehost/XdgAutostartChannel.h"
+#include "services/ActiveWindowPasteService.h"
 #include "services/BiometricAuthService.h"
 #include "services/BoardRepository.h"
 #include "services/ClipboardMonitorService.h"
@@ -38,6 +40,18 @@
 
 namespace quillet {
 
+namespace {
+
+// The entry goes back on the clipboard; once the strip hides it is also pasted where the user was
+// typing, when the switch is on.
+QCoro::Task<> putBackAndPaste(ClipboardMonitorService& monitor, ActiveWindowPasteService& paste,
+                              ClipboardItem item) {
+    co_await monitor.pasteItem(std::move(item));
+    paste.pasteWhenHidden();
+}
+
+} // namespace
+
 struct DesktopApp::Services {
     FilePreferencesStore preferences{AppPaths::preferencesDir()};
     SqliteHistoryStore history{AppPaths::historyDatabase()};
@@ -62,6 +76,8 @@ struct DesktopApp::Services {
     X11HotkeyRegistrar registrar;
     LocalMenuBarChannel menuBar;
     OverlayWindowService overlay{windows, screens, registrar, menuBar, settings};
+    X11ActiveWindowPaster paster;
+    ActiveWindowPasteService pasteInto{paster, settings, overlay};
     TrayIcon tray{menuBar};
     FprintdBiometricFacility fingerprints;
     BiometricAuthService biometrics{fingerprints};
@@ -151,11 +167,12 @@ void DesktopApp::showRootView() {
     if (!window)
         return;
     ClipboardMonitorService* monitor = &s.monitor;
-    auto paste = [monitor](ClipboardItem item) {
-        return monitor->pasteItem(std::move(item));
+    ActiveWindowPasteService* pasteInto = &s.pasteInto;
+    auto paste = [monitor, pasteInto](ClipboardItem item) {
+        return putBackAndPaste(*monitor, *pasteInto, std::move(item));
     };
-    SettingsServices settingsServices{s.settings, s.sync,     &s.biometrics,
-                                      &s.exports, &s.overlay, &s.clipboard};
+    SettingsServices settingsServices{s.settings, s.sync,       &s.biometrics, &s.exports,
+                                      &s.overlay, &s.clipboard, &s.pasteInto};
     auto makeSettings = [settingsServices](QWidget* parent, std::function<void()> onClose) {
         return new SettingsWindow(settingsServices, std::move(onClose), parent);
     };

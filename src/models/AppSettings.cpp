@@ -32,6 +32,8 @@ AppSettings AppSettings::copyWith(const AppSettingsChanges& c) const {
     take(s.launchAtStartupEnabled, c.launchAtStartupEnabled);
     take(s.passphraseBiometricProtectionEnabled, c.passphraseBiometricProtectionEnabled);
     take(s.passphraseHint, c.passphraseHint);
+    take(s.pasteIntoActiveWindow, c.pasteIntoActiveWindow);
+    take(s.pasteKeyRules, c.pasteKeyRules);
     return s;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/AppHotkey.h"
+#include "models/PasteKeyRules.h"
 #include "models/SyncBackendConfig.h"
 #include "models/SyncBackendType.h"
 
@@ -28,6 +29,9 @@ struct AppSettings {
     bool launchAtStartupEnabled = false;
     bool passphraseBiometricProtectionEnabled = false;
     QString passphraseHint;
+    // Putting an entry back also pastes it into the window that was active before the strip.
+    bool pasteIntoActiveWindow = false;
+    QStringList pasteKeyRules = PasteKeyRules::defaults();
 
     // The retention choices in slider order: a day, a week, a month, a year, forever (-1).
     static constexpr std::array<qint64, 5> retentionDayOptions = {1, 7, 30, 365, -1};
@@ -58,6 +62,8 @@ struct AppSettingsChanges {
     std::optional<bool> launchAtStartupEnabled;
     std::optional<bool> passphraseBiometricProtectionEnabled;
     std::optional<QString> passphraseHint;
+    std::optional<bool> pasteIntoActiveWindow;
+    std::optional<QStringList> pasteKeyRules;
 };
 
 } // namespace quillet

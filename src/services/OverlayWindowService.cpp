@@ -94,6 +94,8 @@ QCoro::Task<> OverlayWindowService::show() {
         co_await showAndFocus();
         co_return;
     }
+    if (!m_isVisible.value())
+        Q_EMIT aboutToShow();
     co_await setWindowBounds(&displayLayout::overlayBounds);
     co_await showAndFocus();
     if (self)

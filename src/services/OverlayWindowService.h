@@ -57,6 +57,10 @@ public:
     QCoro::Task<> restoreOverlayHotkey();
     QCoro::Task<> unregisterOverlayHotkey();
 
+Q_SIGNALS:
+    // The overlay is about to show over whatever window the user was in (still active now).
+    void aboutToShow();
+
 private:
     using BoundsFor = QRect (*)(const DisplayInfo&);
 

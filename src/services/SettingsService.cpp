@@ -23,6 +23,8 @@ const QString closeSearchHotkey = QStringLiteral("close_search_hotkey");
 const QString launchAtStartup = QStringLiteral("launch_at_startup_enabled");
 const QString biometric = QStringLiteral("passphrase_biometric_protection_enabled");
 const QString passphraseHint = QStringLiteral("passphrase_hint");
+const QString pasteIntoActiveWindow = QStringLiteral("paste_into_active_window");
+const QString pasteKeyRules = QStringLiteral("paste_key_rules");
 } // namespace key
 
 void logUnreadable(const QString& name, const QuilletError& error) {
@@ -95,6 +97,14 @@ QCoro::Task<> SettingsService::load() {
     s.launchAtStartupEnabled = boolean(key::launchAtStartup);
     s.passphraseBiometricProtectionEnabled = boolean(key::biometric);
     s.passphraseHint = string(key::passphraseHint);
+    s.pasteIntoActiveWindow = boolean(key::pasteIntoActiveWindow);
+    s.pasteKeyRules = readOr(
+        key::pasteKeyRules,
+        [&] {
+            const auto stored = p.stringListValue(key::pasteKeyRules);
+            return stored ? std::optional<QStringList>(stored->toStringList()) : std::nullopt;
+        },
+        PasteKeyRules::defaults());
     m_settings = std::move(s);
     Q_EMIT changed();
     co_return;
@@ -120,6 +130,8 @@ QCoro::Task<> SettingsService::persist(AppSettings s) {
         {key::launchAtStartup, s.launchAtStartupEnabled},
         {key::biometric, s.passphraseBiometricProtectionEnabled},
         {key::passphraseHint, s.passphraseHint},
+        {key::pasteIntoActiveWindow, s.pasteIntoActiveWindow},
+        {key::pasteKeyRules, StoredStringList::fromStrings(s.pasteKeyRules)},
     };
     // One after the other, each finishing before the next begins.
     for (const auto& [name, value] : values) {
@@ -206,6 +218,18 @@ QCoro::Task<> SettingsService::applySyncQrPayload(SyncQrPayload payload) {
                    .syncBackendType = payload.backend,
                    .supabaseUrl = payload.url.trimmed(),
                    .supabaseAnonKey = payload.anonKey.trimmed()});
+}
+
+QCoro::Task<> SettingsService::setPasteIntoActiveWindow(bool enabled) {
+    if (enabled == m_settings.pasteIntoActiveWindow)
+        return completed();
+    return update({.pasteIntoActiveWindow = enabled});
+}
+
+QCoro::Task<> SettingsService::setPasteKeyRules(QStringList rules) {
+    if (rules == m_settings.pasteKeyRules)
+        return completed();
+    return update({.pasteKeyRules = std::move(rules)});
 }
 
 } // namespace quillet

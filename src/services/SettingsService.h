@@ -37,6 +37,8 @@ public:
     QCoro::Task<> setLaunchAtStartupEnabled(bool enabled);
     QCoro::Task<> setPassphraseBiometricProtectionEnabled(bool enabled);
     QCoro::Task<> setPassphraseHint(QString hint);
+    QCoro::Task<> setPasteIntoActiveWindow(bool enabled);
+    QCoro::Task<> setPasteKeyRules(QStringList rules);
     // Adopts a scanned pairing code in one update: sync on, its backend, URL and key trimmed.
     // An invalid payload is an Argument error ("Invalid sync QR payload") and changes nothing.
     QCoro::Task<> applySyncQrPayload(SyncQrPayload payload);

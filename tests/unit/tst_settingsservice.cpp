@@ -111,9 +111,13 @@ private Q_SLOTS:
             QStringList({"retention_days", "multi_device_sync_enabled", "sync_backend_type",
                          "supabase_url", "supabase_anon_key", "sync_email", "overlay_hotkey",
                          "close_overlay_hotkey", "close_search_hotkey", "launch_at_startup_enabled",
-                         "passphrase_biometric_protection_enabled", "passphrase_hint"}));
+                         "passphrase_biometric_protection_enabled", "passphrase_hint",
+                         "paste_into_active_window", "paste_key_rules"}));
         testing::waitFor(f.service.setCloseOverlayHotkey(
             AppHotkey(PhysicalKey::keyT(), {ModifierKey::Control})));
+        testing::waitFor(f.service.setPasteIntoActiveWindow(true));
+        testing::waitFor(f.service.setPasteKeyRules(
+            {QStringLiteral("kitty"), QStringLiteral("urxvt = shift+insert")}));
         Fixture reloaded;
         reloaded.prefs = f.prefs;
         testing::waitFor(reloaded.service.load());
@@ -130,7 +134,7 @@ private Q_SLOTS:
         QVERIFY(f.prefs.writtenKeys.isEmpty());
         testing::waitFor(f.service.setSupabaseConfig(QString(), QString())); // always writes
         QCOMPARE(notified.count(), 1);
-        QCOMPARE(f.prefs.writtenKeys.size(), 12);
+        QCOMPARE(f.prefs.writtenKeys.size(), 14);
     }
 
     void listenersRunBeforeTheWrite() {

@@ -1,17 +1,22 @@
 // Another X11 client for the desktop tests: an application window, a password manager's secret
-// copy, or a program that holds a key combination. Prints "ready" once set up and stays until
-// killed.
+// copy, a program that holds a key combination, or a window with a text field that reports what
+// it receives. Prints "ready" once set up and stays until killed.
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTextStream>
 #include <QTimer>
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -33,6 +38,42 @@ int grabControlAltY() {
     return 0;
 }
 
+// Prints every key pressed with Control held ("key Ctrl+Shift+V") and every change of the text,
+// with the wall-clock time of the change in microseconds ("text 1718000000123456 the text").
+class FieldReporter final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->modifiers() & Qt::ControlModifier || key->key() == Qt::Key_Insert) {
+                QTextStream(stdout)
+                    << "key " << QKeySequence(key->keyCombination()).toString() << Qt::endl;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void reportText(const QString& text) {
+    const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    QTextStream(stdout) << "text " << now << ' ' << text << Qt::endl;
+}
+
+// A window class of our choosing (instance and class name), set before the window is mapped.
+void setWindowClass(QWidget& window, const QByteArray& name) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    QByteArray value = name + '\0' + name + '\0';
+    xcb_change_property(x11->connection(), XCB_PROP_MODE_REPLACE,
+                        static_cast<xcb_window_t>(window.winId()), XCB_ATOM_WM_CLASS,
+                        XCB_ATOM_STRING, 8, static_cast<quint32>(value.size()), value.constData());
+    xcb_flush(x11->connection());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -46,6 +87,20 @@ int main(int argc, char** argv) {
         window.resize(300, 200);
         window.show();
         window.activateWindow();
+        QTimer::singleShot(300, &app, ready);
+    } else if (mode == QLatin1String("field")) {
+        // field [window class]: a window with a focused text field.
+        auto* field = new QLineEdit();
+        const QString windowClass = args.value(1, QStringLiteral("peerfield"));
+        field->setWindowTitle(QStringLiteral("Peer field ") + windowClass);
+        field->resize(400, 60);
+        auto* reporter = new FieldReporter(field);
+        field->installEventFilter(reporter);
+        QObject::connect(field, &QLineEdit::textChanged, field, reportText);
+        setWindowClass(*field, windowClass.toLocal8Bit());
+        field->show();
+        field->activateWindow();
+        field->setFocus();
         QTimer::singleShot(300, &app, ready);
     } else if (mode == QLatin1String("secret")) {
         auto* mime = new QMimeData();

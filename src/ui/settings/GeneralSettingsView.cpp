@@ -7,6 +7,7 @@
 #include "sync/SyncEngine.h"
 #include "sync/supabase/SupabaseSession.h"
 #include "ui/platform/Icons.h"
+#include "ui/settings/PasteSettingsGroup.h"
 #include "ui/settings/RetentionSlider.h"
 #include "ui/settings/SettingsRows.h"
 #include "ui/settings/SettingsWindow.h"
@@ -84,6 +85,7 @@ GeneralSettingsView::GeneralSettingsView(SettingsWindow& window, QWidget* parent
     m_projectPart = buildProjectPart();
     column->addWidget(m_projectPart);
     column->addWidget(buildRetentionGroup());
+    column->addWidget(new PasteSettingsGroup(settings, m_window.services().paste, content));
     m_message = SettingsRows::messageLine(content);
     column->addWidget(m_message);
     column->addStretch();

@@ -8,6 +8,7 @@
 
 namespace quillet {
 
+class ActiveWindowPasteService;
 class BiometricAuthService;
 class ClipboardRepository;
 class ExportFileService;
@@ -25,6 +26,7 @@ struct SettingsServices {
     ExportFileService* exports = nullptr;       // none: downloads fail with a message
     OverlayWindowService* windows = nullptr;    // none: the global shortcut is left alone
     ClipboardRepository* history = nullptr;     // none: retention changes are not counted
+    ActiveWindowPasteService* paste = nullptr;  // none: the paste caption reports nothing
 };
 
 // The screen's own state, shared by its sections: one message line for General and Privacy and

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QTimer;
+
+namespace quillet {
+
+class ActiveWindowPasteService;
+class SettingsService;
+
+// The "Paste into the active window" switch of the General section, its caption (what it does,
+// or why it cannot work here) and, while it is on, the editable terminal rules.
+class PasteSettingsGroup final : public QWidget {
+    Q_OBJECT
+public:
+    // `paste` none: the caption never reports a problem.
+    PasteSettingsGroup(SettingsService& settings, ActiveWindowPasteService* paste,
+                       QWidget* parent = nullptr);
+
+    QCheckBox* toggle() const { return m_toggle; }
+    QLabel* caption() const { return m_caption; }
+    QPlainTextEdit* rulesField() const { return m_rules; }
+    void refresh();
+    // Stores the rules as typed (also done a moment after each edit).
+    void saveRules();
+
+private:
+    SettingsService& m_settings;
+    ActiveWindowPasteService* m_paste;
+    QCheckBox* m_toggle = nullptr;
+    QLabel* m_caption = nullptr;
+    QWidget* m_rulesBlock = nullptr;
+    QPlainTextEdit* m_rules = nullptr;
+    QTimer* m_saveRules = nullptr;
+};
+
+} // namespace quillet
