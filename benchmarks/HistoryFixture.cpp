@@ -6,6 +6,8 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace quillet::bench {
 namespace {
 
@@ -25,11 +27,24 @@ const QStringList kApps = {QStringLiteral("Firefox"), QStringLiteral("Terminal")
                            QStringLiteral("Code"),    QStringLiteral("Slack"),
                            QStringLiteral("Notes"),   QStringLiteral("GIMP")};
 
+// Characters beyond Latin-1 that ordinary writing carries: typographic quotes, a dash, an emoji.
+const QStringList kWide = {QStringLiteral("\u2019"), QStringLiteral("\u2014"),
+                           QStringLiteral("\u201C"), QStringLiteral("\U0001F600")};
+
+// Random words; in three texts out of eight one of them is followed by a character beyond
+// Latin-1, which makes the whole entry's text UTF-16: with texts 80 % of the history, 30 % of the
+// entries.
 QString text(QRandomGenerator& rng, int length) {
     QString out;
     out.reserve(length + 16);
+    // Placed in the first half, so that the cut at `length` keeps it whole.
+    int wideAfter = rng.bounded(8) < 3 ? int(rng.bounded(std::max(1, length / 2))) : -1;
     while (out.size() < length) {
         out += kWords[int(rng.bounded(kWords.size()))];
+        if (wideAfter >= 0 && out.size() >= wideAfter) {
+            out += kWide[int(rng.bounded(kWide.size()))];
+            wideAfter = -1;
+        }
         out += rng.bounded(12) == 0 ? QLatin1Char('\n') : QLatin1Char(' ');
     }
     out.truncate(length);

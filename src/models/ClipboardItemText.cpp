@@ -3,6 +3,7 @@
 #include "core/JsonEscape.h"
 #include "core/SubstringSearch.h"
 
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -10,6 +11,92 @@
 #include <new>
 
 namespace quillet {
+namespace {
+
+// The UTF-16 units of a text's lower-case form (QString::toLower) one at a time, without building
+// it: each code point's own mapping, and U+0130, the one character that becomes two ("i" and a
+// combining dot). A copy goes on from the same place.
+class LoweredUnits final {
+public:
+    explicit LoweredUnits(QStringView text, qsizetype from = 0)
+        : m_text(text)
+        , m_next(from) {}
+
+    // The next unit, or -1 after the last.
+    int next() {
+        if (m_at < m_count)
+            return m_units[m_at++];
+        if (m_next >= m_text.size())
+            return -1;
+        char32_t point = m_text[m_next].unicode();
+        ++m_next;
+        if (QChar::isHighSurrogate(point) && m_next < m_text.size() &&
+            m_text[m_next].isLowSurrogate())
+            point = QChar::surrogateToUcs4(char16_t(point), m_text[m_next++].unicode());
+        m_at = 0;
+        if (point == 0x130) {
+            m_units = {u'i', u'\u0307'};
+            m_count = 2;
+        } else if (const char32_t lower = QChar::toLower(point); QChar::requiresSurrogates(lower)) {
+            m_units = {QChar::highSurrogate(lower), QChar::lowSurrogate(lower)};
+            m_count = 2;
+        } else {
+            m_units[0] = char16_t(lower);
+            m_count = 1;
+        }
+        return m_units[m_at++];
+    }
+
+    // After next(): how many units the code point read last gives, and where the one after it
+    // starts in the text.
+    int unitCount() const { return m_count; }
+    qsizetype nextIndex() const { return m_next; }
+
+private:
+    QStringView m_text;
+    qsizetype m_next = 0;
+    std::array<char16_t, 2> m_units{};
+    int m_count = 0;
+    int m_at = 0;
+};
+
+// Whether the lower-case form of `text` holds `needle` (lower-case, not empty) from some unit
+// on. ASCII, most of any text, is lowered by a table and only where the first unit matches is
+// the rest compared.
+bool loweredContains(QStringView text, QStringView needle) {
+    const unsigned char* lower = latin1LowerTable();
+    const auto matchesFrom = [&](qsizetype at, int skip) {
+        LoweredUnits probe(text, at);
+        for (int i = 0; i < skip; ++i)
+            probe.next();
+        for (const QChar c : needle) {
+            if (probe.next() != c.unicode())
+                return false;
+        }
+        return true;
+    };
+    const char16_t first = needle.front().unicode();
+    for (qsizetype i = 0; i < text.size();) {
+        const char16_t unit = text[i].unicode();
+        if (unit < 0x80) {
+            if (lower[unit] == first && matchesFrom(i, 0))
+                return true;
+            ++i;
+            continue;
+        }
+        // Any unit of this character's lower-case form may be where the query starts.
+        LoweredUnits point(text, i);
+        point.next();
+        for (int skip = 0; skip < point.unitCount(); ++skip) {
+            if (matchesFrom(i, skip))
+                return true;
+        }
+        i = point.nextIndex();
+    }
+    return false;
+}
+
+} // namespace
 
 // One allocation: this header, the gram bitmap (filled on first use, or ahead of it in the
 // background), then the characters.
@@ -69,8 +156,7 @@ public:
     quint32 bitMask() const { return m_words * 64 - 1; }
     bool hasAids() const { return m_ready.load(std::memory_order_acquire); }
     bool mayHaveAids() const { return m_ready.load(std::memory_order_relaxed); }
-    // Only beyond Latin-1: the lower-cased characters, which a search reads instead.
-    const QString& wideLowered() const { return *m_wideLowered; }
+    QStringView wide() const { return QStringView(wideChars(), m_length); }
     void buildAids() const;
 
 private:
@@ -82,7 +168,7 @@ private:
         , m_partLengths(partLengths) {}
     ~Storage() = default;
 
-    template <typename Unit> void setGrams(qsizetype count, Unit&& unit) const;
+    template <typename Next> void setGrams(Next&& next) const;
 
     std::atomic<int> m_refs{1};
     mutable std::atomic<bool> m_ready{false};
@@ -90,13 +176,11 @@ private:
     quint32 m_words;
     qsizetype m_length;
     std::array<qsizetype, 4> m_partLengths;
-    mutable std::unique_ptr<QString> m_wideLowered;
 };
 static_assert(sizeof(ClipboardItemText::Storage) % alignof(quint64) == 0);
 
-// `unit(i)` is the lower-cased unit i.
-template <typename Unit>
-void ClipboardItemText::Storage::setGrams(qsizetype count, Unit&& unit) const {
+// `next()` gives the lower-cased units one after the other, then -1.
+template <typename Next> void ClipboardItemText::Storage::setGrams(Next&& next) const {
     quint64* words = bits();
     std::memset(words, 0, m_words * sizeof(quint64));
     const quint32 mask = bitMask();
@@ -104,10 +188,15 @@ void ClipboardItemText::Storage::setGrams(qsizetype count, Unit&& unit) const {
         const quint32 bit = hash & mask;
         words[bit / 64] |= quint64(1) << (bit % 64);
     };
-    for (qsizetype i = 1; i < count; ++i) {
-        set(ClipboardSearchQuery::bigramHash(unit(i - 1), unit(i)));
-        if (i >= 2)
-            set(ClipboardSearchQuery::trigramHash(unit(i - 2), unit(i - 1), unit(i)));
+    int a = -1;
+    int b = -1;
+    for (int c = next(); c >= 0; c = next()) {
+        if (b >= 0)
+            set(ClipboardSearchQuery::bigramHash(quint32(b), quint32(c)));
+        if (a >= 0)
+            set(ClipboardSearchQuery::trigramHash(quint32(a), quint32(b), quint32(c)));
+        a = b;
+        b = c;
     }
 }
 
@@ -120,12 +209,12 @@ void ClipboardItemText::Storage::buildAids() const {
     if (m_latin1) {
         const auto* bytes = reinterpret_cast<const uchar*>(latin1Chars());
         const unsigned char* lower = latin1LowerTable();
-        setGrams(m_length, [bytes, lower](qsizetype i) { return lower[bytes[i]]; });
+        qsizetype i = 0;
+        setGrams([&] { return i < m_length ? int(lower[bytes[i++]]) : -1; });
     } else {
-        m_wideLowered =
-            std::make_unique<QString>(QStringView(wideChars(), m_length).toString().toLower());
-        const ushort* units = m_wideLowered->utf16();
-        setGrams(m_wideLowered->size(), [units](qsizetype i) { return units[i]; });
+        // The lower-case form is read as it is made: no second copy of the text is kept.
+        LoweredUnits units(wide());
+        setGrams([&units] { return units.next(); });
     }
     m_ready.store(true, std::memory_order_release);
 }
@@ -315,8 +404,7 @@ bool ClipboardItemText::mayMatch(const Storage* storage, const ClipboardSearchQu
 
 bool ClipboardItemText::contains(const Storage* storage, const ClipboardSearchQuery& query) {
     if (!storage->isLatin1()) {
-        prepareSearch(storage);
-        return storage->wideLowered().contains(query.lowered());
+        return loweredContains(storage->wide(), query.lowered());
     }
     if (!query.latin1())
         return false;
