@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace quillet;
@@ -49,6 +50,15 @@ private Q_SLOTS:
         group.saveRules();
         QCOMPARE(stack.settings.settings().pasteKeyRules,
                  QStringList({"xterm", "urxvt = shift+insert"}));
+
+        // A store that cannot write: the section's message line is told.
+        QSignalSpy failed(&group, &PasteSettingsGroup::storeFailed);
+        stack.prefs.failWrites = true;
+        group.rulesField()->setPlainText(QStringLiteral("kitty"));
+        group.saveRules();
+        QTRY_COMPARE(failed.size(), 1);
+        QVERIFY(failed[0][0].toString().startsWith(QStringLiteral("Could not keep")));
+        stack.prefs.failWrites = false;
 
         // Off again: the caption is back to what the switch does.
         QTest::mouseClick(group.toggle(), Qt::LeftButton, {}, QPoint(5, 5));

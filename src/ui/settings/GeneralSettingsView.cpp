@@ -85,7 +85,10 @@ GeneralSettingsView::GeneralSettingsView(SettingsWindow& window, QWidget* parent
     m_projectPart = buildProjectPart();
     column->addWidget(m_projectPart);
     column->addWidget(buildRetentionGroup());
-    column->addWidget(new PasteSettingsGroup(settings, m_window.services().paste, content));
+    auto* paste = new PasteSettingsGroup(settings, m_window.services().paste, content);
+    connect(paste, &PasteSettingsGroup::storeFailed, this,
+            [this](const QString& message) { m_window.setErrorMessage(message); });
+    column->addWidget(paste);
     m_message = SettingsRows::messageLine(content);
     column->addWidget(m_message);
     column->addStretch();

@@ -2,11 +2,13 @@
 
 #include "services/ActiveWindowPasteService.h"
 #include "services/SettingsService.h"
+#include "sync/supabase/SupabaseSession.h"
 #include "ui/settings/SettingsRows.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -57,8 +59,10 @@ PasteSettingsGroup::PasteSettingsGroup(SettingsService& settings, ActiveWindowPa
         m_rulesBlock));
     column->addWidget(SettingsRows::group({}, {head, m_rulesBlock}, this));
 
-    connect(m_toggle, &QCheckBox::toggled, this,
-            [this](bool on) { m_settings.setPasteIntoActiveWindow(on); });
+    connect(m_toggle, &QCheckBox::toggled, this, [this](bool on) {
+        store(m_settings.setPasteIntoActiveWindow(on),
+              QStringLiteral("Could not change \"Paste into the active window\": "));
+    });
     m_saveRules->setSingleShot(true);
     m_saveRules->setInterval(400);
     connect(m_saveRules, &QTimer::timeout, this, &PasteSettingsGroup::saveRules);
@@ -80,7 +84,17 @@ void PasteSettingsGroup::saveRules() {
         if (!line.trimmed().isEmpty())
             rules << line.trimmed();
     }
-    m_settings.setPasteKeyRules(rules);
+    store(m_settings.setPasteKeyRules(rules), QStringLiteral("Could not keep the terminal keys: "));
+}
+
+QCoro::Task<> PasteSettingsGroup::store(QCoro::Task<> setter, QString failurePrefix) {
+    QPointer<PasteSettingsGroup> self(this);
+    try {
+        co_await setter;
+    } catch (const std::exception& e) {
+        if (self)
+            Q_EMIT storeFailed(failurePrefix + errorTextOf(e));
+    }
 }
 
 void PasteSettingsGroup::refresh() {

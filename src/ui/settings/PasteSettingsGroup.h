@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <QCoro/QCoroTask>
+
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
@@ -28,7 +30,13 @@ public:
     // Stores the rules as typed (also done a moment after each edit).
     void saveRules();
 
+Q_SIGNALS:
+    // A setting could not be stored: the message for the section's message line.
+    void storeFailed(const QString& message);
+
 private:
+    QCoro::Task<> store(QCoro::Task<> setter, QString failurePrefix);
+
     SettingsService& m_settings;
     ActiveWindowPasteService* m_paste;
     QCheckBox* m_toggle = nullptr;
