@@ -3,6 +3,7 @@
 #include "core/QuilletError.h"
 #include "nativehost/LocalMenuBarChannel.h"
 #include "nativehost/QtScreenGeometry.h"
+#include "nativehost/X11ActiveWindowPaster.h"
 #include "nativehost/X11ClipboardChannel.h"
 #include "nativehost/X11Display.h"
 #include "nativehost/X11HotkeyRegistrar.h"
@@ -21,6 +22,7 @@
 #include <QTest>
 
 #include <cstring>
+#include <optional>
 
 using namespace quillet;
 using namespace quillet::testing;
@@ -311,6 +313,33 @@ private Q_SLOTS:
         const HotKeyRecord record = free.toHotKey();
         testing::waitFor(registrar.registerHotKey(record, [] {}));
         testing::waitFor(registrar.unregisterHotKey(record));
+    }
+
+    // The window to paste into is another program's, known by its class; never one of ours, and
+    // nothing is sent to a window that has closed.
+    void activeWindowForPasting() {
+        using Outcome = ActiveWindowPaster::Outcome;
+        X11ActiveWindowPaster paster;
+        QCOMPARE(paster.unavailableReason(), QString()); // Xvfb has XTest
+        std::optional<Peer> terminal(std::in_place, QStringList{"field", "xterm"});
+        QVERIFY(terminal->ready());
+        activateWindow(QStringLiteral("Peer field xterm"));
+        quint64 peer = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((peer = paster.activeWindow()) != 0, 5000);
+        QCOMPARE(paster.windowClasses(peer), QStringList({"xterm", "xterm"}));
+
+        WidgetWindowManager windows;
+        testing::waitFor(windows.prepare(WindowOptions{QSize(800, 264)}));
+        testing::waitFor(windows.show());
+        testing::waitFor(windows.focus());
+        QTRY_VERIFY_WITH_TIMEOUT(windows.window()->isActiveWindow(), 5000);
+        QCOMPARE(paster.activeWindow(), quint64(0));
+        const auto own = static_cast<quint64>(windows.window()->winId());
+        QCOMPARE(testing::waitFor(paster.pasteInto(own, PasteKeys::ControlV)), Outcome::WindowGone);
+
+        terminal.reset();
+        QCOMPARE(testing::waitFor(paster.pasteInto(peer, PasteKeys::ControlV)),
+                 Outcome::WindowGone);
     }
 };
 
