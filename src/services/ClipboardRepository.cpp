@@ -391,6 +391,7 @@ QCoro::Task<> ClipboardRepository::clearAll() {
     for (const ClipboardItem& item : snapshot)
         deleteImageFile(item);
     m_items.clear();
+    m_clearedUnread = m_storeUnread;
     HistoryChanges changes;
     changes.removeAll = true;
     co_await persistAndNotify(std::move(changes));
@@ -523,9 +524,20 @@ QCoro::Task<> ClipboardRepository::retryStorage() {
             setStorageProblem(*loaded.error);
             co_return;
         }
-        // This session's entries are the newest; what the store held goes below them.
         reportUnreadable(loaded.unreadable);
-        appendMissing(std::move(loaded.items));
+        if (std::exchange(m_clearedUnread, false)) {
+            // Everything was erased meanwhile: what the store held goes too, with its images.
+            for (const ClipboardItem& item : std::as_const(loaded.items)) {
+                try {
+                    deleteImageFile(item);
+                } catch (const QuilletError& e) {
+                    qWarning().noquote() << e.message();
+                }
+            }
+        } else {
+            // This session's entries are the newest; what the store held goes below them.
+            appendMissing(std::move(loaded.items));
+        }
         m_storeUnread = false;
         m_storeBehind = true;
         Q_EMIT changed();

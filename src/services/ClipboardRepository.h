@@ -150,8 +150,9 @@ private:
     std::optional<std::vector<StoredHistoryEntry>> m_pendingImport;
     std::optional<QFuture<Loaded>> m_loading;
     std::optional<QString> m_storageProblem;
-    bool m_storeUnread = false; // the store could not be read: its entries are not in memory
-    bool m_storeBehind = false; // a write failed: memory holds changes that the store lacks
+    bool m_storeUnread = false;   // the store could not be read: its entries are not in memory
+    bool m_storeBehind = false;   // a write failed: memory holds changes that the store lacks
+    bool m_clearedUnread = false; // clearAll ran while the store was unread
     QTimer* m_retryTimer = nullptr;
 };
 

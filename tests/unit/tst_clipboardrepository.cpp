@@ -240,6 +240,28 @@ private Q_SLOTS:
         QVERIFY(!f.repo.storageProblem());
     }
 
+    // Erasing everything (a passphrase change) while the store cannot be read erases what it
+    // holds too, once it can be read: nothing comes back.
+    void clearWhileTheStoreIsUnread() {
+        Fixture f;
+        f.history.seed({QString::fromStdString(
+            text(QStringLiteral("stored"), QStringLiteral("s")).toJsonText())});
+        f.history.failReads = true;
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("Stored history could not be read")));
+        testing::waitFor(f.settings.load());
+        f.start();
+        testing::waitFor(
+            f.repo.addFromLocalClipboard(text(QStringLiteral("copied"), QStringLiteral("c"))));
+        testing::waitFor(f.repo.clearAll());
+        testing::waitFor(
+            f.repo.addFromLocalClipboard(text(QStringLiteral("after"), QStringLiteral("a"))));
+        f.history.failReads = false;
+        testing::waitFor(f.repo.retryStorage());
+        QCOMPARE(f.ids(), QStringList({"after"}));
+        QCOMPARE(f.storedIds(), QStringList({"after"}));
+    }
+
     void removeDeletesTheImageFile() {
         Fixture f;
         f.start();
