@@ -15,6 +15,16 @@ namespace quillet {
 
 namespace {
 
+// Qt selects XFixes selection-owner events for the clipboard whenever the server has the
+// extension (every X server since 2004 has the version it needs).
+bool serverReportsOwnerChanges() {
+    try {
+        return X11Display::current().hasExtension("XFIXES");
+    } catch (const QuilletError&) {
+        return false; // not on X11: no report to rely on
+    }
+}
+
 QClipboard* systemClipboard() {
     if (!qGuiApp) {
         throw QuilletError(QuilletError::Kind::Unimplemented,
@@ -26,7 +36,8 @@ QClipboard* systemClipboard() {
 } // namespace
 
 X11ClipboardChannel::X11ClipboardChannel(QObject* parent)
-    : QObject(parent) {
+    : QObject(parent)
+    , m_reportsEveryChange(serverReportsOwnerChanges()) {
     connect(systemClipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
         if (mode == QClipboard::Clipboard) {
             ++m_changeCount;

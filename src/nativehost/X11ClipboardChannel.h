@@ -17,9 +17,13 @@ public:
     QCoro::Task<std::optional<ClipboardContent>> readClipboard() override;
     QCoro::Task<std::optional<QString>> frontmostAppName() override;
     QCoro::Task<> writeClipboard(ClipboardWriteRequest request) override;
+    // True where the X server has XFixes: Qt then hears of every new clipboard owner. Without it
+    // Qt hears only of changes it makes itself, and the monitor polls.
+    bool reportsEveryChange() const override { return m_reportsEveryChange; }
 
 private:
     qint64 m_changeCount = 0;
+    bool m_reportsEveryChange = false;
 };
 
 } // namespace quillet

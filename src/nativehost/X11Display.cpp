@@ -41,6 +41,14 @@ quint32 X11Display::atom(const char* name) const {
     return reply ? reply->atom : static_cast<quint32>(XCB_ATOM_NONE);
 }
 
+bool X11Display::hasExtension(const char* name) const {
+    const auto cookie =
+        xcb_query_extension(m_connection, static_cast<quint16>(std::strlen(name)), name);
+    XcbReply<xcb_query_extension_reply_t> reply(
+        xcb_query_extension_reply(m_connection, cookie, nullptr));
+    return reply && reply->present;
+}
+
 std::optional<QByteArray> X11Display::property(quint32 window, quint32 property,
                                                quint32 type) const {
     if (window == 0 || property == XCB_ATOM_NONE)

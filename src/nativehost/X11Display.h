@@ -18,6 +18,8 @@ public:
     xcb_connection_t* connection() const { return m_connection; }
     quint32 rootWindow() const { return m_root; }
     quint32 atom(const char* name) const;
+    // Whether the X server offers the named extension ("XFIXES").
+    bool hasExtension(const char* name) const;
     // A window property's bytes; null when the window or property does not exist.
     std::optional<QByteArray> property(quint32 window, quint32 property, quint32 type) const;
     // The window that the window manager reports as active (_NET_ACTIVE_WINDOW); 0 when none.

@@ -201,6 +201,31 @@ private Q_SLOTS:
         QCOMPARE(f.repo.items().size(), 3);
     }
 
+    // With XFixes (Xvfb has it) the owner changes alone drive capture: the fixture's poll never
+    // fires within the test, and nothing here polls by hand.
+    void ownerChangesCaptureWithoutPolling() {
+        Fixture f;
+        QVERIFY(f.channel.reportsEveryChange());
+        const auto newestText = [&f] {
+            const QList<ClipboardItem> items = f.repo.items();
+            return items.isEmpty() ? QString() : items[0].text().value_or(QString());
+        };
+        copyWithXclip("first told");
+        QTRY_COMPARE_WITH_TIMEOUT(newestText(), QStringLiteral("first told"), 5000);
+        copyWithXclip("second told");
+        QTRY_COMPARE_WITH_TIMEOUT(newestText(), QStringLiteral("second told"), 5000);
+
+        // Our own paste-back is not captured (the older entry does not move to the front), and
+        // the next foreign copy still is.
+        testing::waitFor(f.monitor.pasteItem(f.repo.items()[1]));
+        QTest::qWait(300);
+        QCOMPARE(f.repo.items().size(), 2);
+        QCOMPARE(newestText(), QStringLiteral("second told"));
+        copyWithXclip("third told");
+        QTRY_COMPARE_WITH_TIMEOUT(newestText(), QStringLiteral("third told"), 5000);
+        QCOMPARE(f.repo.items().size(), 3);
+    }
+
     void globalShortcutTogglesWindow() {
         FakeHistoryStack stack(kNow);
         testing::waitFor(stack.settings.load());
