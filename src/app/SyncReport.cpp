@@ -30,6 +30,10 @@ QByteArray SyncReport::json(const SyncEngine& engine) {
     report["message"] = engine.statusMessage()
                             ? nlohmann::ordered_json(engine.statusMessage()->toStdString())
                             : nlohmann::ordered_json();
+    report["pending"] = engine.pendingCount();
+    report["nextRetryAt"] = engine.nextRetryAt()
+                                ? nlohmann::ordered_json(engine.nextRetryAt()->toUtc().toIsoUtf8())
+                                : nlohmann::ordered_json();
     const auto user = engine.currentUser();
     report["email"] = user && user->email ? nlohmann::ordered_json(user->email->toStdString())
                                           : nlohmann::ordered_json();
@@ -60,6 +64,14 @@ QString SyncReport::text(const QByteArray& json) {
     if (!field("message").isEmpty())
         out += QStringLiteral(" (%1)").arg(field("message"));
     out += QLatin1Char('\n');
+    if (const auto pending = report.find("pending");
+        pending != report.end() && pending->is_number_integer() && pending->get<int>() > 0) {
+        out += QStringLiteral("Waiting to sync: %1 %2\n")
+                   .arg(pending->get<int>())
+                   .arg(pending->get<int>() == 1 ? QStringLiteral("copy") : QStringLiteral("copies"));
+    }
+    if (!field("nextRetryAt").isEmpty())
+        out += QStringLiteral("Next try: %1\n").arg(field("nextRetryAt"));
     out += QStringLiteral("Account: %1\n")
                .arg(field("email").isEmpty() ? QStringLiteral("not signed in") : field("email"));
     const auto devices = report.find("devices");

@@ -36,6 +36,9 @@ struct AppSettings {
     // The retention choices in slider order: a day, a week, a month, a year, forever (-1).
     static constexpr std::array<qint64, 5> retentionDayOptions = {1, 7, 30, 365, -1};
     static int retentionSliderIndex(qint64 days);
+    // A longer retention (a damaged preference can hold any number) is read as this many days,
+    // some 2,700 years, so that no cutoff wraps around; a negative one keeps everything.
+    static constexpr qint64 kMaxRetentionDays = 1'000'000;
 
     AppSettings copyWith(const AppSettingsChanges& changes) const;
 

@@ -3,6 +3,7 @@
 #include "core/PlainFileName.h"
 #include "core/QuilletError.h"
 #include "core/Uuid.h"
+#include "models/AppSettings.h"
 #include "models/ClipboardCategory.h"
 #include "models/SyncClipPayload.h"
 #include "models/SyncRecord.h"
@@ -31,7 +32,6 @@ const QString kItemsKey = QStringLiteral("clipboard_items_v1");
 const QString kSeedClearedKey = QStringLiteral("clipboard_seed_cleared_v1");
 const QString kDeviceIdKey = QStringLiteral("device_id");
 constexpr qint64 kMicrosPerDay = 86'400'000'000LL;
-constexpr qint64 kMaxRetentionDays = 1'000'000; // some 2,700 years
 
 std::optional<QString> metaValue(const OrderedStringMap& meta, QStringView key) {
     for (const auto& [k, v] : meta) {
@@ -404,7 +404,7 @@ std::function<bool(const ClipboardItem&)> ClipboardRepository::expiresUnder(qint
         };
     // Beyond the longest choice by far, as a damaged preference can hold any number; the bound
     // keeps the cutoff from wrapping around into the future.
-    days = std::min(days, kMaxRetentionDays);
+    days = std::min(days, AppSettings::kMaxRetentionDays);
     const qint64 cutoff = m_clock.now().microsecondsSinceEpoch() - days * kMicrosPerDay;
     return [cutoff](const ClipboardItem& item) {
         return !item.boardId() && item.createdAt().microsecondsSinceEpoch() < cutoff;
@@ -656,6 +656,42 @@ QCoro::Task<> ClipboardRepository::mergeRemoteItems(QList<RemoteMerge> merges) {
     }
     reindex();
     co_await persistAndNotify(std::move(changes));
+}
+
+QCoro::Task<> ClipboardRepository::applyRemoteBatch(QList<RemoteRecord> batch) {
+    QList<RemoteMerge> merges;
+    for (RemoteRecord& remote : batch) {
+        if (!remote.payload) {
+            if (const auto boardId = metaValue(remote.record.publicMeta, u"boardId")) {
+                auto board = ensureBoardFromMeta(*boardId, remote.record.publicMeta);
+                co_await board;
+            }
+            continue;
+        }
+        ClipboardItemFields fields = itemFromPayload(*remote.payload, remote.record).fields();
+        // An entry from elsewhere points at no file of this machine but its own downloaded image.
+        if (fields.type == ClipboardItemType::Image ||
+            (fields.imageUrl && !fields.imageUrl->startsWith(QLatin1String("https://")) &&
+             !fields.imageUrl->startsWith(QLatin1String("http://")))) {
+            fields.imageUrl.reset();
+        }
+        if (remote.image) {
+            try {
+                fields.imageUrl = saveSyncedImage(remote.record.id, *remote.image);
+            } catch (const QuilletError& e) {
+                qWarning().noquote() << "A synced image was not kept:" << e.message();
+            }
+        }
+        merges.append(
+            {ClipboardItem(std::move(fields)), remote.record.publicMeta, remote.record.updatedAt});
+    }
+    auto merge = mergeRemoteItems(std::move(merges));
+    co_await merge;
+}
+
+QCoro::Task<> ClipboardRepository::recordSyncMarks(QString target, std::vector<SyncMark> marks) {
+    auto write = m_history.writeSyncMarks(std::move(target), std::move(marks));
+    co_await write;
 }
 
 QString ClipboardRepository::saveSyncedImage(const QString& id, QByteArrayView bytes) {

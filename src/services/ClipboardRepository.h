@@ -3,6 +3,8 @@
 #include "core/Clock.h"
 #include "core/InstalledInstance.h"
 #include "models/ClipboardItem.h"
+#include "models/SyncClipPayload.h"
+#include "models/SyncRecord.h"
 #include "services/HistoryStore.h"
 #include "utils/ClipboardItemSelection.h"
 
@@ -20,13 +22,9 @@ class QTimer;
 namespace quillet {
 
 class BoardRepository;
-class HistoryStore;
-struct HistoryChanges;
 class PreferencesStore;
 class SecureStore;
 class SettingsService;
-struct SyncClipPayload;
-struct SyncRecord;
 
 // Owns the clipboard history, newest first: loads it (importing the list an earlier version kept
 // in the preferences), adds captures, pins and unpins, deletes, applies retention, writes the
@@ -90,6 +88,22 @@ public:
     QCoro::Task<> mergeRemoteItems(QList<RemoteMerge> merges);
     // The board step of a merge: creates the board named by the metadata when it is missing.
     QCoro::Task<> ensureBoardFromMeta(QString boardId, OrderedStringMap publicMeta);
+    // One record from another device, decrypted: its payload (nothing when the local copy is as
+    // new, so that only its board can matter) and its downloaded image. The ciphertext is unused.
+    struct RemoteRecord {
+        SyncRecord record;
+        std::optional<SyncClipPayload> payload;
+        std::optional<QByteArray> image;
+    };
+    // Turns records of other devices into boards, entries and image files: missing boards are
+    // made from the public metadata, images are written to the image folder, and the entries are
+    // merged (newer wins) with one write and one notification.
+    QCoro::Task<> applyRemoteBatch(QList<RemoteRecord> batch);
+
+    // What a sync target acknowledged of this history, by entry id; and storing new marks.
+    QHash<QString, SyncMark> syncMarks(const QString& target) { return m_history.readSyncMarks(target); }
+    QCoro::Task<> recordSyncMarks(QString target, std::vector<SyncMark> marks);
+
     // Writes a downloaded image as "<id>.png" in the image folder and returns its path. An id
     // that is not a plain file name is refused (an Argument error) and nothing is written.
     QString saveSyncedImage(const QString& id, QByteArrayView bytes);

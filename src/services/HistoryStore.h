@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +33,14 @@ struct HistoryChanges {
     std::vector<StoredHistoryEntry> imports;
 };
 
+// What a sync service acknowledged of one entry: the version it holds (a digest of what was
+// sent) and the record's update time. An empty version means "not acknowledged".
+struct SyncMark {
+    QString id;
+    QByteArray version;
+    qint64 pushedAtMicros = 0;
+};
+
 // The store of the history list: one row per entry, newest first, a change durable when its
 // task completes. Failures are QuilletErrors of kind Storage.
 class HistoryStore {
@@ -50,6 +60,13 @@ public:
     // Opens a store that could not be opened before; true when it is open.
     virtual bool reopen() { return true; }
     virtual QCoro::Task<> apply(HistoryChanges changes) = 0;
+
+    // The marks a sync target (one service, project and account) acknowledged, by entry id. An
+    // entry's marks go when the entry is removed.
+    virtual QHash<QString, SyncMark> readSyncMarks(const QString& target) = 0;
+    // Stores the marks for the target, each replacing the one of the same id, durably when the
+    // task completes.
+    virtual QCoro::Task<> writeSyncMarks(QString target, std::vector<SyncMark> marks) = 0;
 };
 
 } // namespace quillet

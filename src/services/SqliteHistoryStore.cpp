@@ -30,6 +30,11 @@ const char* const kSchema = "CREATE TABLE IF NOT EXISTS entries("
                             "position INTEGER PRIMARY KEY, id TEXT NOT NULL UNIQUE, "
                             "item TEXT NOT NULL);"
                             "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT);";
+// Version 2 adds what sync services acknowledged, per target and entry.
+constexpr int kSchemaVersion = 2;
+const char* const kSyncMarksSchema =
+    "CREATE TABLE IF NOT EXISTS sync_marks(id TEXT NOT NULL, target TEXT NOT NULL, "
+    "version BLOB NOT NULL, pushed_at INTEGER NOT NULL, PRIMARY KEY(id, target)) WITHOUT ROWID";
 const char* const kSelectAll = "SELECT item FROM entries ORDER BY position DESC";
 
 // The result codes that mean the file is not a database this program can read.
@@ -53,6 +58,29 @@ struct SqliteFailure {
 void exec(sqlite3* db, const char* sql) {
     if (const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr); rc != SQLITE_OK)
         fail(db, rc, "The history database refused a statement");
+}
+
+// Brings an older database up to this version. Each step is one transaction that also records the
+// new version, so a crash leaves the file at the version before or after, never in between.
+void migrate(sqlite3* db) {
+    exec(db, "BEGIN IMMEDIATE");
+    try {
+        sqlite3_stmt* stmt = nullptr;
+        int version = 0;
+        if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW) {
+            version = sqlite3_column_int(stmt, 0);
+        }
+        sqlite3_finalize(stmt);
+        if (version < kSchemaVersion) {
+            exec(db, kSyncMarksSchema);
+            exec(db, "PRAGMA user_version=2");
+        }
+        exec(db, "COMMIT");
+    } catch (const SqliteFailure&) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 // A prepared statement, finalized when it goes out of scope.
@@ -266,8 +294,10 @@ void SqliteHistoryStore::openConnection() {
     exec(m_db, "PRAGMA journal_mode=WAL");
     exec(m_db, "PRAGMA synchronous=FULL");
     exec(m_db, kSchema);
-    // The table is what this program wrote: a file with other tables of these names fails here.
+    migrate(m_db);
+    // The tables are what this program wrote: a file with other tables of these names fails here.
     Statement(m_db, "SELECT position, id, item FROM entries LIMIT 0").step();
+    Statement(m_db, "SELECT id, target, version, pushed_at FROM sync_marks LIMIT 0").step();
 }
 
 void SqliteHistoryStore::open() {
@@ -418,14 +448,19 @@ QString SqliteHistoryStore::runApply(const HistoryChanges& changes) {
         try {
             if (!changes.imports.empty())
                 insertBelow(m_db, changes.imports);
-            if (changes.removeAll)
+            if (changes.removeAll) {
                 exec(m_db, "DELETE FROM entries");
+                exec(m_db, "DELETE FROM sync_marks");
+            }
             if (!changes.removals.isEmpty()) {
                 Statement remove(m_db, "DELETE FROM entries WHERE id = ?1");
+                Statement unmark(m_db, "DELETE FROM sync_marks WHERE id = ?1");
                 for (const QString& id : changes.removals) {
                     const QByteArray utf8 = id.toUtf8();
                     remove.bind(1, std::string_view(utf8.constData(), size_t(utf8.size())));
                     remove.run();
+                    unmark.bind(1, std::string_view(utf8.constData(), size_t(utf8.size())));
+                    unmark.run();
                 }
             }
             if (!changes.upserts.empty()) {
@@ -450,6 +485,71 @@ QString SqliteHistoryStore::runApply(const HistoryChanges& changes) {
         return failure.message;
     }
     return {};
+}
+
+QHash<QString, SyncMark> SqliteHistoryStore::readSyncMarks(const QString& target) {
+    const std::lock_guard lock(m_mutex);
+    QHash<QString, SyncMark> marks;
+    if (!m_db)
+        return marks;
+    try {
+        Statement select(m_db, "SELECT id, version, pushed_at FROM sync_marks WHERE target = ?1");
+        const QByteArray utf8 = target.toUtf8();
+        select.bind(1, std::string_view(utf8.constData(), size_t(utf8.size())));
+        while (select.step()) {
+            const std::string_view id = select.text(0);
+            const std::string_view version = select.text(1);
+            SyncMark mark{QString::fromUtf8(id.data(), qsizetype(id.size())),
+                          QByteArray(version.data(), qsizetype(version.size())), select.integer(2)};
+            marks.insert(mark.id, std::move(mark));
+        }
+    } catch (const SqliteFailure& failure) {
+        // Unreadable marks only cost a push of what the service may already have.
+        qWarning().noquote() << "Sync marks could not be read:" << failure.message;
+        marks.clear();
+    }
+    return marks;
+}
+
+QCoro::Task<> SqliteHistoryStore::writeSyncMarks(QString target, std::vector<SyncMark> marks) {
+    auto write = QtConcurrent::run(&m_writer, [this, target = std::move(target),
+                                               marks = std::move(marks)] {
+        const std::lock_guard lock(m_mutex);
+        if (!m_db)
+            return QStringLiteral("The history database is not open");
+        try {
+            exec(m_db, "BEGIN IMMEDIATE");
+            try {
+                // Only marks of stored entries: an entry removed meanwhile stays unmarked.
+                Statement upsert(m_db, "INSERT INTO sync_marks(id, target, version, pushed_at) "
+                                       "SELECT ?1, ?2, ?3, ?4 WHERE EXISTS "
+                                       "(SELECT 1 FROM entries WHERE id = ?1) "
+                                       "ON CONFLICT(id, target) DO UPDATE SET "
+                                       "version = excluded.version, pushed_at = excluded.pushed_at");
+                const QByteArray targetUtf8 = target.toUtf8();
+                for (const SyncMark& mark : marks) {
+                    const QByteArray id = mark.id.toUtf8();
+                    upsert.bind(1, std::string_view(id.constData(), size_t(id.size())));
+                    upsert.bind(2, std::string_view(targetUtf8.constData(),
+                                                    size_t(targetUtf8.size())));
+                    upsert.bind(3, std::string_view(mark.version.constData(),
+                                                    size_t(mark.version.size())));
+                    upsert.bindInt(4, mark.pushedAtMicros);
+                    upsert.run();
+                }
+                exec(m_db, "COMMIT");
+            } catch (const SqliteFailure&) {
+                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+                throw;
+            }
+        } catch (const SqliteFailure& failure) {
+            return failure.message;
+        }
+        return QString();
+    });
+    const QString error = co_await write;
+    if (!error.isEmpty())
+        throw QuilletError(QuilletError::Kind::Storage, error);
 }
 
 bool SqliteHistoryStore::readOnly(const QString& path,

@@ -36,6 +36,8 @@ public:
     bool legacyImported() const override;
     bool reopen() override;
     QCoro::Task<> apply(HistoryChanges changes) override;
+    QHash<QString, SyncMark> readSyncMarks(const QString& target) override;
+    QCoro::Task<> writeSyncMarks(QString target, std::vector<SyncMark> marks) override;
 
     // Reads the database at `path` without changing it, while another process may be writing
     // it. False when there is no database there; a Storage error when it cannot be read.

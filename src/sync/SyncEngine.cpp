@@ -9,19 +9,25 @@
 #include "sync/ClipWatch.h"
 #include "sync/supabase/SupabaseSession.h"
 
-#include "core/PlainFileName.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include <QCryptographicHash>
 #include <QPointer>
-
-#include <nlohmann/json.hpp>
 
 namespace quillet {
 namespace {
 
 QuilletError stateError(const char* message) {
     return QuilletError(QuilletError::Kind::State, QString::fromUtf8(message));
+}
+
+// The service could not be reached at all (as opposed to an answer refusing something).
+bool isOffline(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const QuilletError& e) {
+        return e.code() == QLatin1String("network") || e.code() == QLatin1String("timeout");
+    } catch (...) {
+    }
+    return false;
 }
 
 } // namespace
@@ -34,7 +40,17 @@ SyncEngine::SyncEngine(SettingsService& settings, ClipboardRepository& repositor
     , m_repository(repository)
     , m_boards(boards)
     , m_clock(clock)
-    , m_passphrases(secureStore) {
+    , m_passphrases(secureStore)
+    , m_flow(repository, boards, clock) {
+    m_retryTimer.setSingleShot(true);
+    connect(&m_retryTimer, &QTimer::timeout, this, [this] {
+        m_nextRetryAt.reset();
+        refreshConnection(false, true);
+    });
+    connect(&m_flow, &SyncRecordFlow::changed, this, &SyncEngine::changed);
+    m_flow.setFailureHandler([this](std::exception_ptr error, quint64 generation) {
+        handleFailure(std::move(error), generation);
+    });
 }
 
 SyncEngine::~SyncEngine() {
@@ -63,8 +79,18 @@ void SyncEngine::setStatus(SyncStatus status, std::optional<QString> message) {
     Q_EMIT changed();
 }
 
-void SyncEngine::disconnectNow() {
+void SyncEngine::stopSyncing() {
+    ++m_generation;
+    m_flow.end();
     m_watch.reset();
+    m_watchFailed = false;
+    m_retryTimer.stop();
+    m_retryAttempt = 0;
+    m_nextRetryAt.reset();
+}
+
+void SyncEngine::disconnectNow() {
+    stopSyncing();
     m_devices.clear();
     setStatus(SyncStatus::Disconnected);
 }
@@ -95,10 +121,12 @@ QCoro::Task<> SyncEngine::initialize() {
     if (m_initialized)
         co_return;
     m_initialized = true;
+    QPointer<SyncEngine> self(this);
     m_lastBackendType = m_settings.settings().syncBackendType;
     m_couldSync = m_settings.settings().canUseSync();
     connect(&m_settings, &SettingsService::changed, this, &SyncEngine::onSettingsChanged);
-    connect(&m_repository, &ClipboardRepository::localChange, this, &SyncEngine::onLocalItemAdded);
+    connect(&m_repository, &ClipboardRepository::localChange, &m_flow,
+            &SyncRecordFlow::noteLocalChange);
     if (!m_settings.settings().multiDeviceSyncEnabled) {
         setStatus(SyncStatus::Disconnected);
         co_return;
@@ -110,6 +138,8 @@ QCoro::Task<> SyncEngine::initialize() {
     } catch (const QuilletError&) {
         // An unreadable keyring counts as no passphrase: the status asks for one.
     }
+    if (!self)
+        co_return;
     if (hasPassphrase) {
         auto unlock = unlockWithStoredPassphrase();
         co_await unlock;
@@ -119,14 +149,24 @@ QCoro::Task<> SyncEngine::initialize() {
     }
 }
 
+QString SyncEngine::syncTarget(const QString& userId) const {
+    // The key is part of it: entries pushed under another key are pushed again under this one.
+    QCryptographicHash keyId(QCryptographicHash::Sha256);
+    keyId.addData(QByteArrayView("quillet sync target key\n"));
+    keyId.addData(QByteArrayView(reinterpret_cast<const char*>(m_key->data()),
+                                 qsizetype(WorkspaceKey::kSize)));
+    return m_settings.settings().supabaseUrl.trimmed() + QLatin1Char('\n') + userId +
+           QLatin1Char('\n') + QString::fromLatin1(keyId.result().toHex().left(16));
+}
+
 QCoro::Task<> SyncEngine::refreshConnection(bool forceReconnect, bool isRetry) {
-    QPointer<SyncEngine> self(this);
     const AppSettings settings = m_settings.settings();
     if (!settings.multiDeviceSyncEnabled) {
         disconnectNow();
         co_return;
     }
     if (!canSync()) {
+        stopSyncing();
         if (!settings.isSyncBackendConfigured())
             setStatus(SyncStatus::Disconnected,
                       QStringLiteral("Configure a sync backend in settings"));
@@ -137,80 +177,117 @@ QCoro::Task<> SyncEngine::refreshConnection(bool forceReconnect, bool isRetry) {
             disconnectNow();
         co_return;
     }
-    setStatus(SyncStatus::Connecting);
+    // This cycle replaces any running one and any planned try.
+    const quint64 generation = ++m_generation;
+    m_retryTimer.stop();
+    m_nextRetryAt.reset();
+    setStatus(SyncStatus::Connecting,
+              isRetry ? std::optional<QString>(QStringLiteral("Retrying\u2026")) : std::nullopt);
+    QPointer<SyncEngine> self(this);
     std::exception_ptr failure;
     try {
-        SyncBackendBundle bundle = m_factory.create(settings.syncBackendType);
-        if (forceReconnect) {
-            QObject::disconnect(m_authSubscription);
-            m_authSubscription = {};
-            adopt(std::move(bundle), true);
-            m_watch.reset();
-        } else {
-            adopt(std::move(bundle), false);
-        }
-        const Roles roles = m_roles;
-        auto init = initializeRoles(roles, settings.backendConfig());
-        co_await init;
-        if (!self)
-            co_return;
-        ensureAuthListener(settings.syncBackendType);
-        const std::optional<SyncUser> user = roles.auth->currentUser();
-        if (!user) {
-            setStatus(SyncStatus::Disconnected, QStringLiteral("Sign in to start syncing"));
-            co_return;
-        }
-        if (settings.syncBackendType == SyncBackendType::Supabase) {
-            auto refresh = refreshSupabaseSession(false);
-            const bool usable = co_await refresh;
-            if (!self)
-                co_return;
-            if (!usable) {
-                auto out = roles.auth->signOut();
-                co_await out;
-                if (self)
-                    setStatus(SyncStatus::Disconnected,
-                              QStringLiteral("Session expired. Sign in again."));
-                co_return;
-            }
-        }
-        const std::optional<QString> deviceId = m_repository.deviceId();
-        if (!deviceId)
-            throw stateError("This device has no identifier yet");
-        auto registerDevice = roles.backend->registerDevice(
-            QString::fromLatin1(kAppVersion), *deviceId, PlatformLabels::platformCode(), user->id);
-        co_await registerDevice;
-        auto retention = applyRemoteRetention(settings);
-        co_await retention;
-        auto pull = pullRemoteClips(user->id);
-        co_await pull;
-        if (!self)
-            co_return;
-        auto push = pushLocalItems();
-        co_await push;
-        if (!self)
-            co_return;
-        startWatch(user->id);
-        setStatus(SyncStatus::Synced);
-        auto devices = refreshConnectedDevices();
-        co_await devices;
+        auto cycle = runCycle(generation, settings, forceReconnect);
+        co_await cycle;
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure || !self)
+    if (!self || generation != m_generation || !failure)
         co_return;
-    if (!isRetry) {
-        auto recover = tryRecoverExpiredSession(failure);
-        const bool recovered = co_await recover;
-        if (!self)
+    auto handle = handleFailure(failure, generation);
+    co_await handle;
+}
+
+QCoro::Task<> SyncEngine::runCycle(quint64 generation, AppSettings settings, bool forceReconnect) {
+    QPointer<SyncEngine> self(this);
+    // After every wait: the engine still exists and no later cycle, sign-out or stop came.
+    const auto stale = [&self, generation] { return !self || generation != self->m_generation; };
+    SyncBackendBundle bundle = m_factory.create(settings.syncBackendType);
+    if (forceReconnect) {
+        QObject::disconnect(m_authSubscription);
+        m_authSubscription = {};
+        adopt(std::move(bundle), true);
+        m_flow.end();
+        m_watch.reset();
+    } else {
+        adopt(std::move(bundle), false);
+    }
+    const Roles roles = m_roles;
+    auto init = initializeRoles(roles, settings.backendConfig());
+    co_await init;
+    if (stale())
+        co_return;
+    ensureAuthListener(settings.syncBackendType);
+    const std::optional<SyncUser> user = roles.auth->currentUser();
+    if (!user) {
+        stopSyncing();
+        setStatus(SyncStatus::Disconnected, QStringLiteral("Sign in to start syncing"));
+        co_return;
+    }
+    if (settings.syncBackendType == SyncBackendType::Supabase) {
+        auto refresh = refreshSupabaseSession(false);
+        const bool usable = co_await refresh;
+        if (stale())
             co_return;
-        if (recovered) {
-            auto again = refreshConnection(forceReconnect, true);
-            co_await again;
+        if (!usable) {
+            stopSyncing();
+            auto out = roles.auth->signOut();
+            co_await out;
+            if (self)
+                setStatus(SyncStatus::Disconnected,
+                          QStringLiteral("Session expired. Sign in again."));
             co_return;
         }
     }
-    setStatus(SyncStatus::Error, formatSyncError(failure));
+    const std::optional<QString> deviceId = m_repository.deviceId();
+    if (!deviceId)
+        throw stateError("This device has no identifier yet");
+    m_flow.begin({roles.backend, roles.blobs, user->id, syncTarget(user->id), m_key, generation},
+                 settings.retentionDays);
+    auto registerDevice = roles.backend->registerDevice(
+        QString::fromLatin1(kAppVersion), *deviceId, PlatformLabels::platformCode(), user->id);
+    co_await registerDevice;
+    if (stale())
+        co_return;
+    auto retention = m_flow.applyRemoteRetention(settings.retentionDays);
+    co_await retention;
+    if (stale())
+        co_return;
+    // A live watch delivers every change already; without one, the list is read once here.
+    const bool watching = watchIsLive();
+    if (!watching) {
+        auto pull = m_flow.pull();
+        co_await pull;
+        if (stale())
+            co_return;
+    }
+    auto push = m_flow.pushPending();
+    co_await push;
+    if (stale())
+        co_return;
+    if (!watching)
+        startWatch(user->id);
+    m_retryAttempt = 0;
+    setStatus(SyncStatus::Synced);
+    auto devices = refreshConnectedDevices();
+    co_await devices;
+}
+
+void SyncEngine::startWatch(const QString& userId) {
+    m_watch.reset();
+    m_watchFailed = false;
+    std::unique_ptr<ClipWatch> watch = m_roles.backend->watchClips(userId);
+    connect(watch.get(), &ClipWatch::records, this, [this](const QList<SyncRecord>& records) {
+        m_watchFailed = false;
+        m_flow.deliver(records);
+    });
+    connect(watch.get(), &ClipWatch::failed, this, [this](const QString& message) {
+        // The watch tries again by itself; the retry replaces it with a new one if it has not
+        // recovered by then.
+        m_watchFailed = true;
+        handleFailure(std::make_exception_ptr(QuilletError(QuilletError::Kind::Service, message)),
+                      m_generation);
+    });
+    m_watch = std::move(watch);
 }
 
 void SyncEngine::ensureAuthListener(SyncBackendType type) {
@@ -228,7 +305,7 @@ void SyncEngine::ensureAuthListener(SyncBackendType type) {
 void SyncEngine::onAuthState(const std::optional<SyncUser>& user) {
     if (user)
         return;
-    m_watch.reset();
+    stopSyncing();
     setStatus(SyncStatus::Disconnected, QStringLiteral("Sign in to start syncing"));
 }
 
@@ -249,13 +326,14 @@ QCoro::Task<bool> SyncEngine::tryRecoverExpiredSession(std::exception_ptr error)
         auto refresh = refreshSupabaseSession(true);
         renewed = co_await refresh;
     } catch (const std::exception&) {
-        // The service could not be asked: not renewed, but not refused either; the caller's
-        // error status stands and the login stays for the next cycle.
+        // The service could not be asked: not renewed, but not refused either; the login stays
+        // and the next try asks again.
         co_return false;
     }
     if (!self)
         co_return false;
     if (!renewed) {
+        stopSyncing();
         if (const auto auth = m_roles.auth) {
             try {
                 auto out = auth->signOut();
@@ -269,23 +347,37 @@ QCoro::Task<bool> SyncEngine::tryRecoverExpiredSession(std::exception_ptr error)
     co_return renewed;
 }
 
-QCoro::Task<> SyncEngine::handleSyncError(std::exception_ptr error) {
+QCoro::Task<> SyncEngine::handleFailure(std::exception_ptr error, quint64 generation) {
+    if (generation != m_generation)
+        co_return; // a later cycle or a stop took over
     QPointer<SyncEngine> self(this);
     auto recover = tryRecoverExpiredSession(error);
-    const bool recovered = co_await recover;
-    if (!self)
+    const bool renewed = co_await recover;
+    if (!self || generation != m_generation)
         co_return;
-    const std::optional<SyncUser> user = currentUser();
-    if (recovered && user) {
-        try {
-            startWatch(user->id);
-            setStatus(SyncStatus::Synced);
-        } catch (...) {
-            setStatus(SyncStatus::Error, formatSyncError(std::current_exception()));
-        }
+    if (renewed) {
+        // A new login: the cycle runs again at once.
+        auto again = refreshConnection(false, true);
+        co_await again;
         co_return;
     }
-    setStatus(SyncStatus::Error, formatSyncError(error));
+    if (!canSync() || !currentUser())
+        co_return;
+    scheduleRetry(error);
+}
+
+void SyncEngine::scheduleRetry(std::exception_ptr error) {
+    if (m_retryTimer.isActive())
+        return; // one try is planned already; the first failure's wait stands
+    const int seconds = kRetrySeconds[static_cast<std::size_t>(
+        std::min<int>(m_retryAttempt, static_cast<int>(kRetrySeconds.size()) - 1))];
+    ++m_retryAttempt;
+    m_nextRetryAt = m_clock.nowUtc().addMicroseconds(qint64(seconds) * 1'000'000);
+    m_retryTimer.start(seconds * 1000);
+    const QString wait = QStringLiteral("will retry in %1 s").arg(seconds);
+    setStatus(SyncStatus::Error, isOffline(error)
+                                     ? QStringLiteral("Offline \u2014 ") + wait
+                                     : formatSyncError(error) + QStringLiteral(" \u2014 ") + wait);
 }
 
 QString SyncEngine::formatSyncError(std::exception_ptr error) const {
@@ -336,6 +428,7 @@ QCoro::Task<> SyncEngine::unlockThenRefresh(bool forceReconnect) {
 QCoro::Task<> SyncEngine::signIn(QString email, QString password) {
     QPointer<SyncEngine> self(this);
     const AppSettings settings = m_settings.settings();
+    stopSyncing();
     adopt(m_factory.create(settings.syncBackendType), true);
     const Roles roles = m_roles;
     auto init = initializeRoles(roles, settings.backendConfig());
@@ -352,6 +445,7 @@ QCoro::Task<> SyncEngine::signIn(QString email, QString password) {
 
 QCoro::Task<> SyncEngine::signOut() {
     QPointer<SyncEngine> self(this);
+    stopSyncing();
     if (const auto auth = m_roles.auth) {
         auto out = auth->signOut();
         co_await out;
@@ -375,10 +469,34 @@ QCoro::Task<bool> SyncEngine::configurePassphrase(QString passphrase) {
 }
 
 QCoro::Task<bool> SyncEngine::changePassphrase(QString passphrase) {
+    QPointer<SyncEngine> self(this);
+    // The watch and the old key go first: nothing decrypted under the old key is put back into
+    // the history being erased.
+    const std::shared_ptr<const WorkspaceKey> oldKey = std::exchange(m_key, nullptr);
+    stopSyncing();
+    Q_EMIT changed();
+    try {
+        // Stored before anything is erased: a keyring that refuses it leaves the history whole.
+        auto save = m_passphrases.savePassphrase(passphrase);
+        co_await save;
+    } catch (...) {
+        if (self) {
+            m_key = oldKey;
+            refreshConnection();
+        }
+        throw;
+    }
+    if (!self)
+        co_return false;
     auto clear = m_repository.clearAll();
     co_await clear;
-    auto configure = configurePassphrase(std::move(passphrase));
-    co_return co_await configure;
+    if (!self)
+        co_return false;
+    m_key = std::make_shared<const WorkspaceKey>(m_crypto.deriveWorkspaceKey(passphrase));
+    Q_EMIT changed();
+    auto cycle = refreshConnection();
+    co_await cycle;
+    co_return true;
 }
 
 QCoro::Task<bool> SyncEngine::unlockWithStoredPassphrase() {
@@ -434,318 +552,23 @@ QCoro::Task<> SyncEngine::ensureBackendsReady() {
     co_await init;
 }
 
-void SyncEngine::onLocalItemAdded(const ClipboardItem& item) {
-    if (!m_repository.deviceId() || item.originDeviceId() != m_repository.deviceId())
-        return;
-    [](QPointer<SyncEngine> self, ClipboardItem entry) -> QCoro::Task<> {
-        std::exception_ptr failure;
-        try {
-            auto push = self->pushItem(std::move(entry));
-            co_await push;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure && self) {
-            auto handle = self->handleSyncError(failure);
-            co_await handle;
-        }
-    }(QPointer<SyncEngine>(this), item);
-}
-
-// Record flow: push, pull, watch, images and remote retention.
-
-QCoro::Task<> SyncEngine::pushItem(ClipboardItem item) {
-    if (!canSync())
-        co_return;
-    const std::optional<SyncUser> user = currentUser();
-    if (!user || !m_repository.deviceId() || !m_key)
-        co_return;
-    const Roles roles = m_roles;
-    auto build = buildRecord(std::move(item), user->id, m_key, roles.blobs);
-    const SyncRecord record = co_await build;
-    auto upsert = roles.backend->upsertClip(user->id, record);
-    co_await upsert;
-    ++m_counters.recordsPushed;
-}
-
-QString SyncEngine::uploadedBlobKey(const QString& userId, const ClipboardItem& item) const {
-    const QFileInfo file(item.imageUrl().value_or(QString()));
-    return m_settings.settings().supabaseUrl.trimmed() + QLatin1Char('\n') + userId +
-           QLatin1Char('\n') + item.id() + QLatin1Char('\n') + QString::number(file.size()) +
-           QLatin1Char('\n') + QString::number(file.lastModified().toMSecsSinceEpoch());
-}
-
-QCoro::Task<std::optional<QString>>
-SyncEngine::uploadImageBlob(ClipboardItem item, QString userId,
-                            std::shared_ptr<const WorkspaceKey> key,
-                            std::shared_ptr<BlobStorageBackend> blobs) {
-    const std::optional<QString>& path = item.imageUrl();
-    if (!path || path->startsWith(QLatin1String("http")) || !QFile::exists(*path))
-        co_return std::nullopt;
-    // The same file of the same entry went up already from here: the record points at it.
-    const QString doneKey = uploadedBlobKey(userId, item);
-    if (const auto done = m_uploadedBlobs.constFind(doneKey); done != m_uploadedBlobs.cend())
-        co_return *done;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly))
-        co_return std::nullopt;
-    const QByteArray sealed = m_crypto.encryptBlob(file.readAll(), *key);
-    QPointer<SyncEngine> self(this);
-    auto upload = blobs->uploadEncryptedBlob(item.id(), sealed, userId);
-    const QString blobPath = co_await upload;
-    if (self) {
-        m_uploadedBlobs.insert(doneKey, blobPath);
-        ++m_counters.blobUploads;
-    }
-    co_return blobPath;
-}
-
-QCoro::Task<OrderedStringMap> SyncEngine::publicMetaFor(ClipboardItem item) {
-    OrderedStringMap meta = item.publicMeta();
-    if (!item.boardId())
-        co_return meta;
-    if (!m_boards.isLoaded()) {
-        auto load = m_boards.initialize();
-        co_await load;
-    }
-    if (const auto board = m_boards.boardById(*item.boardId())) {
-        meta.emplace_back(QStringLiteral("boardLabel"), board->label());
-        meta.emplace_back(QStringLiteral("boardColor"), QString::number(board->color()));
-    }
-    co_return meta;
-}
-
-QCoro::Task<SyncRecord> SyncEngine::buildRecord(ClipboardItem item, QString userId,
-                                                std::shared_ptr<const WorkspaceKey> key,
-                                                std::shared_ptr<BlobStorageBackend> blobs) {
-    SyncRecord record;
-    if (item.type() == ClipboardItemType::Image && item.imageUrl()) {
-        auto upload = uploadImageBlob(item, userId, key, blobs);
-        record.blobPath = co_await upload;
-    }
-    record.ciphertext = m_crypto.encryptPayload(m_repository.payloadFor(item), *key);
-    record.id = item.id();
-    record.originDeviceId = m_repository.deviceId().value_or(QString());
-    record.createdAt = item.createdAt();
-    record.updatedAt = m_clock.nowUtc();
-    record.type = clipboardItemTypeName(item.type());
-    auto meta = publicMetaFor(item);
-    record.publicMeta = co_await meta;
-    co_return record;
-}
-
-QCoro::Task<> SyncEngine::pushLocalItems() {
-    const std::optional<QString> deviceId = m_repository.deviceId();
-    const std::optional<SyncUser> user = currentUser();
-    if (!deviceId || !canSync() || !user)
-        co_return;
-    QPointer<SyncEngine> self(this);
-    const Roles roles = m_roles;
-    const auto key = m_key;
-    std::exception_ptr failure;
-    try {
-        // Every entry of this device goes up again with a fresh update time, in batches.
-        QList<SyncRecord> records;
-        const QList<ClipboardItem> items = m_repository.items();
-        for (const ClipboardItem& item : items) {
-            if (item.originDeviceId() != deviceId)
-                continue;
-            auto build = buildRecord(item, user->id, key, roles.blobs);
-            records.append(co_await build);
-            if (!self)
-                co_return;
-        }
-        auto upsert = roles.backend->upsertClips(user->id, records);
-        co_await upsert;
-        if (self)
-            m_counters.recordsPushed += static_cast<int>(records.size());
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure && self) {
-        auto handle = handleSyncError(failure);
-        co_await handle;
-    }
-}
-
-QCoro::Task<> SyncEngine::pullRemoteClips(QString userId) {
-    const auto backend = m_roles.backend;
-    auto fetch = backend->fetchAllClips(userId);
-    QList<SyncRecord> records = co_await fetch;
-    auto handle = handleRemoteRecords(std::move(records));
-    co_await handle;
-}
-
-void SyncEngine::startWatch(const QString& userId) {
-    m_watch.reset();
-    std::unique_ptr<ClipWatch> watch = m_roles.backend->watchClips(userId);
-    connect(watch.get(), &ClipWatch::records, this,
-            [this](const QList<SyncRecord>& records) { handleRemoteRecords(records); });
-    connect(watch.get(), &ClipWatch::failed, this, [this](const QString& message) {
-        handleSyncError(
-            std::make_exception_ptr(QuilletError(QuilletError::Kind::Service, message)));
-    });
-    m_watch = std::move(watch);
-}
-
-QCoro::Task<> SyncEngine::handleRemoteRecords(QList<SyncRecord> records) {
-    if (m_handlingRemote) {
-        // Each delivery is the whole list: the newest one waiting replaces an older one.
-        m_pendingRemote = std::move(records);
-        co_return;
-    }
-    QPointer<SyncEngine> self(this);
-    m_handlingRemote = true;
-    std::optional<QList<SyncRecord>> next = std::move(records);
-    while (next) {
-        auto merge = mergeRemoteRecords(std::move(*next));
-        co_await merge;
-        if (!self)
-            co_return;
-        next = std::exchange(m_pendingRemote, std::nullopt);
-    }
-    m_handlingRemote = false;
-}
-
-QCoro::Task<> SyncEngine::mergeRemoteRecords(QList<SyncRecord> records) {
-    const std::optional<QString> deviceId = m_repository.deviceId();
-    const auto key = m_key;
-    if (!deviceId || !key || !currentUser())
-        co_return;
-    QPointer<SyncEngine> self(this);
-    // What the merge would keep is known before any decryption: a record not newer than the
-    // local copy changes nothing but, perhaps, a missing board.
-    QHash<QString, DateTime> local;
-    const QList<ClipboardItem> items = m_repository.items();
-    local.reserve(items.size());
-    for (const ClipboardItem& item : items)
-        local.insert(item.id(), item.updatedAt().value_or(item.createdAt()));
-    QList<ClipboardRepository::RemoteMerge> merges;
-    for (const SyncRecord& record : std::as_const(records)) {
-        if (record.originDeviceId == *deviceId)
-            continue;
-        if (const auto it = local.constFind(record.id);
-            it != local.cend() && !it->isBefore(record.updatedAt)) {
-            const auto boardId = std::find_if(
-                record.publicMeta.begin(), record.publicMeta.end(),
-                [](const auto& pair) { return pair.first == QLatin1String("boardId"); });
-            if (boardId != record.publicMeta.end() && !m_boards.boardById(boardId->second)) {
-                auto board = m_repository.ensureBoardFromMeta(boardId->second, record.publicMeta);
-                co_await board;
-            }
-            continue;
-        }
-        try {
-            auto entry = remoteEntry(record, key);
-            std::optional<ClipboardItem> item = co_await entry;
-            if (item)
-                merges.append({std::move(*item), record.publicMeta, record.updatedAt});
-        } catch (const std::exception&) {
-            // Undecryptable, damaged or unusable: skipped, tried again at the next delivery.
-        }
-        if (!self)
-            co_return;
-    }
-    auto merge = m_repository.mergeRemoteItems(std::move(merges));
-    co_await merge;
-}
-
-QCoro::Task<std::optional<ClipboardItem>>
-SyncEngine::remoteEntry(SyncRecord record, std::shared_ptr<const WorkspaceKey> key) {
-    // A record comes from outside: its id becomes a file name and its sizes are bounded.
-    if (!isPlainFileName(record.id) || record.id.size() > kMaxRecordIdChars ||
-        record.type.size() > kMaxRecordTypeChars ||
-        record.ciphertext.size() > kMaxCiphertextChars) {
-        co_return std::nullopt;
-    }
-    const SyncClipPayload payload = m_crypto.decryptPayload(record.ciphertext, *key);
-    ++m_counters.recordsDecrypted;
-    ClipboardItemFields fields = m_repository.itemFromPayload(payload, record).fields();
-    // An entry from elsewhere points at no file of this machine but its own downloaded image.
-    if (fields.type == ClipboardItemType::Image ||
-        (fields.imageUrl && !fields.imageUrl->startsWith(QLatin1String("https://")) &&
-         !fields.imageUrl->startsWith(QLatin1String("http://")))) {
-        fields.imageUrl.reset();
-    }
-    if (record.type == QLatin1String("image") && record.blobPath) {
-        auto download = downloadImageBytes(record, key);
-        const std::optional<QByteArray> bytes = co_await download;
-        if (bytes)
-            fields.imageUrl = m_repository.saveSyncedImage(record.id, *bytes);
-    }
-    co_return ClipboardItem(std::move(fields));
-}
-
-QCoro::Task<std::optional<QByteArray>>
-SyncEngine::downloadImageBytes(SyncRecord record, std::shared_ptr<const WorkspaceKey> key) {
-    if (!record.blobPath)
-        co_return std::nullopt;
-    const auto blobs = m_roles.blobs;
-    if (!blobs)
-        co_return std::nullopt;
-    auto download = blobs->downloadEncryptedBlob(*record.blobPath);
-    const QByteArray sealed = co_await download;
-    co_return m_crypto.decryptBlob(sealed, *key);
-}
-
-QCoro::Task<> SyncEngine::applyRemoteRetention(AppSettings settings) {
-    if (settings.retentionDays < 0)
-        co_return;
-    constexpr qint64 kMicrosPerDay = 86'400'000'000LL;
-    const DateTime cutoff =
-        m_clock.nowUtc().addMicroseconds(-settings.retentionDays * kMicrosPerDay);
-    const std::optional<SyncUser> user = currentUser();
-    const auto backend = m_roles.backend;
-    if (!user || !backend)
-        co_return;
-    auto remove = backend->deleteExpired(user->id, cutoff);
-    co_await remove;
-}
-
 QCoro::Task<SyncDataExport>
 SyncEngine::exportSyncedData(std::function<void(qsizetype done, qsizetype total)> progress) {
     if (!m_key)
         throw stateError("Set your encryption passphrase to decrypt synced data.");
     const auto key = m_key;
+    QPointer<SyncEngine> self(this);
     auto ready = ensureBackendsReady();
     co_await ready;
+    if (!self)
+        throw stateError("Sync was closed");
     const Roles roles = m_roles;
     const std::optional<SyncUser> user = roles.auth->currentUser();
     if (!user)
         throw stateError("Sign in to download your synced data.");
-    auto fetch = roles.backend->fetchAllClips(user->id);
-    const QList<SyncRecord> records = co_await fetch;
-    SyncDataExport data;
-    qsizetype done = 0;
-    for (const SyncRecord& record : std::as_const(records)) {
-        if (progress)
-            progress(done++, records.size());
-        try {
-            const SyncClipPayload payload = m_crypto.decryptPayload(record.ciphertext, *key);
-            const ClipboardItem item = m_repository.itemFromPayload(payload, record);
-            std::optional<QByteArray> image;
-            if (record.type == QLatin1String("image") && record.blobPath) {
-                if (!isPlainFileName(record.id))
-                    throw stateError("unusable record id");
-                auto download = downloadImageBytes(record, key);
-                image = co_await download;
-            }
-            nlohmann::ordered_json clip = item.toJson();
-            clip.erase("imageUrl");
-            clip["updatedAt"] = record.updatedAt.toUtc().toIsoUtf8();
-            clip["originDeviceId"] = record.originDeviceId.toStdString();
-            if (image) {
-                clip["imageFile"] = "images/" + record.id.toStdString() + ".png";
-                data.images.emplace_back(record.id, std::move(*image));
-            }
-            data.clips.push_back(std::move(clip));
-        } catch (const std::exception&) {
-            data.failedClipIds.append(record.id);
-        }
-    }
-    if (progress)
-        progress(done, records.size());
-    data.exportedAt = m_clock.nowUtc();
+    auto collect =
+        m_flow.exportData({roles.backend, roles.blobs, user->id, {}, key, 0}, std::move(progress));
+    SyncDataExport data = co_await collect;
     data.userEmail = user->email;
     co_return data;
 }

@@ -7,6 +7,7 @@
 #include "models/SyncDevice.h"
 #include "models/SyncStatus.h"
 #include "sync/SyncBackendFactory.h"
+#include "sync/SyncRecordFlow.h"
 #include "sync/SyncUser.h"
 #include "sync/crypto/CryptoService.h"
 #include "sync/crypto/PassphraseStorage.h"
@@ -15,9 +16,11 @@
 #include <QList>
 #include <QObject>
 #include <QSet>
+#include <QTimer>
 
 #include <QCoro/QCoroTask>
 
+#include <array>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -34,16 +37,20 @@ class SecureStore;
 class SettingsService;
 
 // Multi-device sync: decides when the device may sync, holds the workspace key and the backend's
-// role objects, keeps the sign-in, runs connection cycles, moves records both ways and publishes
-// a status for the settings screen. Notifies `changed` after every change of what it publishes.
+// role objects, keeps the sign-in, runs connection cycles and publishes a status for the settings
+// screen; the records' way is the record flow's. A failed step is tried again by itself after
+// growing waits while sync is on and the user signed in. Notifies `changed` after every change of
+// what it publishes.
 class SyncEngine final : public QObject, public InstalledInstance<SyncEngine> {
     Q_OBJECT
 public:
     static constexpr const char* kAppVersion = "1.0.0";
     // Bounds on what a record from the backend may carry.
-    static constexpr qsizetype kMaxRecordIdChars = 200;
-    static constexpr qsizetype kMaxRecordTypeChars = 32;
-    static constexpr qsizetype kMaxCiphertextChars = 200LL * 1024 * 1024;
+    static constexpr qsizetype kMaxRecordIdChars = SyncRecordFlow::kMaxRecordIdChars;
+    static constexpr qsizetype kMaxRecordTypeChars = SyncRecordFlow::kMaxRecordTypeChars;
+    static constexpr qsizetype kMaxCiphertextChars = SyncRecordFlow::kMaxCiphertextChars;
+    // The waits before the tries after a failure, in seconds; the last one repeats.
+    static constexpr std::array<int, 6> kRetrySeconds{1, 2, 5, 10, 30, 60};
 
     SyncEngine(SettingsService& settings, ClipboardRepository& repository, BoardRepository& boards,
                SecureStore& secureStore, const Clock& clock, QObject* parent = nullptr);
@@ -54,11 +61,17 @@ public:
     const QList<SyncDevice>& connectedDevices() const { return m_devices; }
     bool isUnlocked() const { return m_key != nullptr; }
     std::optional<SyncUser> currentUser() const;
+    // Entries of this device the service does not hold yet in their current version.
+    int pendingCount() const { return m_flow.pendingCount(); }
+    // When the next try after a failure starts; nothing while none is planned.
+    const std::optional<DateTime>& nextRetryAt() const { return m_nextRetryAt; }
 
     QCoro::Task<> initialize();
     QCoro::Task<> signIn(QString email, QString password);
     QCoro::Task<> signOut();
     QCoro::Task<bool> configurePassphrase(QString passphrase);
+    // Stores the new passphrase, then erases the history (nothing is erased when the keyring
+    // refuses it) and syncs under the new key.
     QCoro::Task<bool> changePassphrase(QString passphrase);
     QCoro::Task<bool> unlockWithStoredPassphrase();
     QCoro::Task<std::optional<QString>> readStoredPassphrase();
@@ -67,18 +80,14 @@ public:
     // end.
     QCoro::Task<SyncDataExport>
     exportSyncedData(std::function<void(qsizetype done, qsizetype total)> progress = {});
-    QCoro::Task<> pushItem(ClipboardItem item);
 
-    // The connection cycle; public for the settings screen's retry and for tests.
+    // The connection cycle; public for the settings screen's retry and for tests. A later
+    // cycle, a sign-out or sync turned off ends a running one at its next step.
     QCoro::Task<> refreshConnection(bool forceReconnect = false, bool isRetry = false);
 
     // What the engine sent since it was made, for measurements.
-    struct Counters {
-        int blobUploads = 0;
-        int recordsPushed = 0;
-        int recordsDecrypted = 0;
-    };
-    const Counters& counters() const { return m_counters; }
+    using Counters = SyncRecordFlow::Counters;
+    const Counters& counters() const { return m_flow.counters(); }
 
 Q_SIGNALS:
     void changed();
@@ -92,41 +101,28 @@ private:
 
     bool canSync() const;
     void setStatus(SyncStatus status, std::optional<QString> message = std::nullopt);
+    // Ends the running cycle, the record flow, the watch and any planned try.
+    void stopSyncing();
     void disconnectNow();
     void adopt(SyncBackendBundle bundle, bool replaceAll);
     QCoro::Task<> initializeRoles(Roles roles, SyncBackendConfig config);
+    QCoro::Task<> runCycle(quint64 generation, AppSettings settings, bool forceReconnect);
     void ensureAuthListener(SyncBackendType type);
     void onAuthState(const std::optional<SyncUser>& user);
     QCoro::Task<bool> tryRecoverExpiredSession(std::exception_ptr error);
-    QCoro::Task<> handleSyncError(std::exception_ptr error);
+    // A step of the connection with this generation failed: the login is renewed when the
+    // service no longer took it, otherwise the next try is planned.
+    QCoro::Task<> handleFailure(std::exception_ptr error, quint64 generation);
+    void scheduleRetry(std::exception_ptr error);
     QString formatSyncError(std::exception_ptr error) const;
+    // One service, project, account and key: what acknowledged marks are kept under.
+    QString syncTarget(const QString& userId) const;
     QCoro::Task<> ensureBackendsReady();
     void onSettingsChanged();
     // Unlocks with the stored passphrase when none is held yet, then runs a connection cycle.
     QCoro::Task<> unlockThenRefresh(bool forceReconnect);
-    void onLocalItemAdded(const ClipboardItem& item);
-
-    // Record flow.
-    QCoro::Task<std::optional<QString>> uploadImageBlob(ClipboardItem item, QString userId,
-                                                        std::shared_ptr<const WorkspaceKey> key,
-                                                        std::shared_ptr<BlobStorageBackend> blobs);
-    QCoro::Task<SyncRecord> buildRecord(ClipboardItem item, QString userId,
-                                        std::shared_ptr<const WorkspaceKey> key,
-                                        std::shared_ptr<BlobStorageBackend> blobs);
-    QCoro::Task<OrderedStringMap> publicMetaFor(ClipboardItem item);
-    QCoro::Task<> pushLocalItems();
-    QCoro::Task<> pullRemoteClips(QString userId);
     void startWatch(const QString& userId);
-    QCoro::Task<> handleRemoteRecords(QList<SyncRecord> records);
-    QCoro::Task<> mergeRemoteRecords(QList<SyncRecord> records);
-    // The entry of a record from another device; nothing for a record it cannot be built from.
-    QCoro::Task<std::optional<ClipboardItem>> remoteEntry(SyncRecord record,
-                                                          std::shared_ptr<const WorkspaceKey> key);
-    QCoro::Task<std::optional<QByteArray>>
-    downloadImageBytes(SyncRecord record, std::shared_ptr<const WorkspaceKey> key);
-    QCoro::Task<> applyRemoteRetention(AppSettings settings);
-    // The key under which an image blob counts as uploaded: project, user, entry and file.
-    QString uploadedBlobKey(const QString& userId, const ClipboardItem& item) const;
+    bool watchIsLive() const { return m_watch && !m_watchFailed; }
 
     SettingsService& m_settings;
     ClipboardRepository& m_repository;
@@ -135,8 +131,10 @@ private:
     PassphraseStorage m_passphrases;
     CryptoService m_crypto;
     SyncBackendFactory m_factory;
+    SyncRecordFlow m_flow;
     Roles m_roles;
     std::unique_ptr<ClipWatch> m_watch;
+    bool m_watchFailed = false;
     QMetaObject::Connection m_authSubscription;
     SyncStatus m_status = SyncStatus::Disconnected;
     std::optional<QString> m_statusMessage;
@@ -145,12 +143,11 @@ private:
     std::optional<SyncBackendType> m_lastBackendType;
     bool m_couldSync = false; // the settings allowed sync at the last look
     QList<SyncDevice> m_devices;
-    // Remote deliveries are handled one at a time; only the newest waiting list matters.
-    bool m_handlingRemote = false;
-    std::optional<QList<SyncRecord>> m_pendingRemote;
-    // Image blobs this process uploaded (uploadedBlobKey → blob path); not uploaded twice.
-    QHash<QString, QString> m_uploadedBlobs;
-    Counters m_counters;
+    // Every cycle, sign-out and stop takes a new generation; work of an older one ends.
+    quint64 m_generation = 0;
+    QTimer m_retryTimer;
+    int m_retryAttempt = 0;
+    std::optional<DateTime> m_nextRetryAt;
 };
 
 } // namespace quillet

@@ -3,6 +3,8 @@
 #include "core/QuilletError.h"
 #include "models/ClipboardItem.h"
 
+#include <stdexcept>
+
 namespace quillet::testing {
 
 void FakeHistoryStore::readParts(
@@ -25,6 +27,8 @@ void FakeHistoryStore::store(const StoredHistoryEntry& entry) {
 }
 
 QCoro::Task<> FakeHistoryStore::apply(HistoryChanges changes) {
+    if (throwUnexpected)
+        throw std::runtime_error("unexpected failure");
     if (failWrites)
         throw QuilletError(QuilletError::Kind::Storage, QStringLiteral("write failed"));
     ++writes;
@@ -38,8 +42,11 @@ QCoro::Task<> FakeHistoryStore::apply(HistoryChanges changes) {
     if (changes.removeAll) {
         m_rows.clear();
         m_positions.clear();
+        m_marks.clear();
     }
     for (const QString& id : changes.removals) {
+        for (auto& marks : m_marks)
+            marks.remove(id);
         if (const auto at = m_positions.constFind(id); at != m_positions.cend()) {
             m_rows.erase(*at);
             m_positions.erase(at);
@@ -48,6 +55,17 @@ QCoro::Task<> FakeHistoryStore::apply(HistoryChanges changes) {
     for (const StoredHistoryEntry& entry : changes.upserts)
         store(entry);
     m_legacyImported = m_legacyImported || changes.markLegacyImported;
+    co_return;
+}
+
+QCoro::Task<> FakeHistoryStore::writeSyncMarks(QString target, std::vector<SyncMark> marks) {
+    if (failWrites)
+        throw QuilletError(QuilletError::Kind::Storage, QStringLiteral("write failed"));
+    QHash<QString, SyncMark>& stored = m_marks[target];
+    for (SyncMark& mark : marks) {
+        if (m_positions.contains(mark.id))
+            stored.insert(mark.id, std::move(mark));
+    }
     co_return;
 }
 

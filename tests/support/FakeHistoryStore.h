@@ -19,6 +19,10 @@ public:
     bool legacyImported() const override { return m_legacyImported; }
     bool reopen() override { return !failReads; }
     QCoro::Task<> apply(HistoryChanges changes) override;
+    QHash<QString, SyncMark> readSyncMarks(const QString& target) override {
+        return m_marks.value(target);
+    }
+    QCoro::Task<> writeSyncMarks(QString target, std::vector<SyncMark> marks) override;
 
     // Stores entries (newest first, as the list shows them) without counting a write.
     void seed(const QStringList& newestFirstJson);
@@ -27,6 +31,8 @@ public:
 
     bool failReads = false;
     bool failWrites = false;
+    // A write that fails with an error that is not a QuilletError.
+    bool throwUnexpected = false;
     int writes = 0;
 
 private:
@@ -35,6 +41,7 @@ private:
     QHash<QString, qint64> m_positions;
     qint64 m_nextPosition = 1;
     bool m_legacyImported = false;
+    QHash<QString, QHash<QString, SyncMark>> m_marks; // by target, then entry id
 };
 
 } // namespace quillet::testing

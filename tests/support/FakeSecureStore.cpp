@@ -2,6 +2,10 @@
 
 #include "core/QuilletError.h"
 
+#include <QCoro/QCoroTimer>
+
+#include <chrono>
+
 namespace quillet::testing {
 
 QCoro::Task<std::optional<QString>> FakeSecureStore::read(QString key) {
@@ -14,6 +18,8 @@ QCoro::Task<std::optional<QString>> FakeSecureStore::read(QString key) {
 QCoro::Task<> FakeSecureStore::write(QString key, QString value) {
     if (beforeWrite)
         beforeWrite(key);
+    if (writeDelayMs > 0)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(writeDelayMs));
     if (failWrites)
         throw QuilletError(QuilletError::Kind::Storage, QStringLiteral("keyring locked"));
     values[key] = value;

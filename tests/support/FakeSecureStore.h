@@ -18,6 +18,8 @@ public:
     bool failWrites = false;
     // Runs at the start of every write, before the value is stored.
     std::function<void(const QString& key)> beforeWrite;
+    // A write that waits this long first, as a keyring asking for its password does.
+    int writeDelayMs = 0;
 };
 
 } // namespace quillet::testing

@@ -22,15 +22,22 @@ namespace quillet::testing {
 // One installation: its own preferences, keyring, history, image folder and engine, all on the
 // real clock. The hosted client is process-wide, so every device here shares one login.
 struct SyncTestDevice {
+    SyncTestDevice() = default;
+    // A device whose history lives in `shared` (a restarted installation reads what an earlier
+    // one wrote there).
+    explicit SyncTestDevice(HistoryStore& shared)
+        : external(&shared) {}
+
     QTemporaryDir dir;
     FakeHistoryStore history;
+    HistoryStore* external = nullptr;
     FakePreferencesStore prefs;
     FakeSecureStore secure;
     FakeLaunchAtStartupChannel channel;
     LaunchAtStartupService launch{channel};
     SettingsService settings{prefs, launch};
     BoardRepository boards{prefs};
-    ClipboardRepository repo{history,
+    ClipboardRepository repo{external ? *external : history,
                              prefs,
                              secure,
                              settings,
@@ -40,8 +47,9 @@ struct SyncTestDevice {
     SyncEngine engine{settings, repo, boards, secure, SystemClock::instance()};
 
     // Loaded; sync configured for the stack up to `level`: 0 off, 1 on without a backend,
-    // 2 backend configured, 3 with a passphrase.
-    void start(const LocalbaseStack& stack, int level, const QString& passphrase) {
+    // 2 backend configured, 3 with a passphrase. `url` replaces the stack's (a proxy's).
+    void start(const LocalbaseStack& stack, int level, const QString& passphrase,
+               const QString& url = {}) {
         prefs.seed(QStringLiteral("retention_days"), qint64(-1));
         testing::waitFor(settings.load());
         testing::waitFor(boards.initialize());
@@ -51,7 +59,8 @@ struct SyncTestDevice {
         if (level >= 2) {
             testing::waitFor(settings.setSyncBackendType(SyncBackendType::Supabase));
             testing::waitFor(
-                settings.setSupabaseConfig(stack.url(), QString::fromUtf8(stack.anonKey())));
+                settings.setSupabaseConfig(url.isEmpty() ? stack.url() : url,
+                                           QString::fromUtf8(stack.anonKey())));
         }
         if (level >= 3)
             secure.values[QStringLiteral("sync_encryption_passphrase")] = passphrase;

@@ -15,6 +15,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include <sqlite3.h>
+
 using namespace quillet;
 using namespace quillet::testing;
 
@@ -88,6 +90,53 @@ private Q_SLOTS:
         reopened.open();
         QCOMPARE(rows(reopened), expected);
         QVERIFY(reopened.notice().isEmpty());
+    }
+
+    // What a sync service acknowledged is kept beside the entries: an older database gains the
+    // table with its rows intact, marks outlive a reopen, and go with their entries.
+    void syncMarksAreKeptBesideTheEntries() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("h.sqlite3"));
+        {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db,
+                                  "CREATE TABLE entries(position INTEGER PRIMARY KEY, id TEXT NOT "
+                                  "NULL UNIQUE, item TEXT NOT NULL);"
+                                  "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT);"
+                                  "INSERT INTO entries(id, item) VALUES('a', '{\"id\":\"a\",\"v\":\"x\"}');",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(db);
+        }
+        const QString target = QStringLiteral("https://project.example\nuser\nkey");
+        {
+            SqliteHistoryStore store(path);
+            store.open();
+            QCOMPARE(rows(store), QStringList{"a:x"});
+            QVERIFY(store.readSyncMarks(target).isEmpty());
+            testing::waitFor(store.apply({.upserts = {row("b"), row("c")}}));
+            const auto mark = [](const char* id, const char* version, qint64 at) {
+                return SyncMark{QString::fromLatin1(id), QByteArray(version), at};
+            };
+            testing::waitFor(store.writeSyncMarks(target, {mark("a", "v1", 10), mark("b", "v2", 20),
+                                                           mark("c", "v3", 30), mark("gone", "v", 1)}));
+            testing::waitFor(store.writeSyncMarks(target, {mark("a", "v4", 40)}));
+        }
+        SqliteHistoryStore reopened(path);
+        reopened.open();
+        QVERIFY(reopened.notice().isEmpty());
+        QHash<QString, SyncMark> marks = reopened.readSyncMarks(target);
+        QCOMPARE(marks.size(), 3);
+        QCOMPARE(marks.value(QStringLiteral("a")).version, QByteArray("v4"));
+        QCOMPARE(marks.value(QStringLiteral("a")).pushedAtMicros, 40);
+        QCOMPARE(marks.value(QStringLiteral("c")).version, QByteArray("v3"));
+        QVERIFY(reopened.readSyncMarks(QStringLiteral("another target")).isEmpty());
+        testing::waitFor(reopened.apply({.removals = {"b"}}));
+        QCOMPARE(reopened.readSyncMarks(target).keys().size(), 2);
+        QVERIFY(!reopened.readSyncMarks(target).contains(QStringLiteral("b")));
+        testing::waitFor(reopened.apply({.removeAll = true}));
+        QVERIFY(reopened.readSyncMarks(target).isEmpty());
     }
 
     // Read in parts at once (start-up reads eight runs, more than there are threads), the runs

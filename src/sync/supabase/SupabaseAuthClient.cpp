@@ -99,34 +99,32 @@ QCoro::Task<> SupabaseAuthClient::signInWithPassword(QString email, QString pass
 
 QCoro::Task<bool> SupabaseAuthClient::refreshSession() {
     QPointer<SupabaseAuthClient> self(this);
-    if (m_refreshing) {
-        // One refresh at a time: a rotated refresh token can be spent once.
+    // One refresh at a time: a rotated refresh token can be spent once. A caller that finds one
+    // running takes that refresh's outcome, never a later one's.
+    std::shared_ptr<RefreshOutcome> outcome = m_refresh;
+    if (!outcome) {
+        outcome = std::make_shared<RefreshOutcome>();
+        m_refresh = outcome;
+        try {
+            auto run = runRefresh();
+            outcome->renewed = co_await run;
+        } catch (...) {
+            outcome->error = std::current_exception();
+        }
+        outcome->done = true;
+        if (self) {
+            m_refresh.reset();
+            Q_EMIT refreshFinished();
+        }
+    }
+    while (!outcome->done) {
         co_await qCoro(this, &SupabaseAuthClient::refreshFinished);
         if (!self)
             co_return false;
-        if (m_refreshError)
-            std::rethrow_exception(m_refreshError);
-        co_return m_refreshResult.value_or(false);
     }
-    m_refreshing = true;
-    m_refreshResult.reset();
-    m_refreshError = nullptr;
-    try {
-        auto run = runRefresh();
-        const bool result = co_await run;
-        if (self)
-            m_refreshResult = result;
-    } catch (...) {
-        if (self)
-            m_refreshError = std::current_exception();
-    }
-    if (!self)
-        co_return false;
-    m_refreshing = false;
-    Q_EMIT refreshFinished();
-    if (m_refreshError)
-        std::rethrow_exception(m_refreshError);
-    co_return *m_refreshResult;
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    co_return outcome->renewed;
 }
 
 QCoro::Task<bool> SupabaseAuthClient::runRefresh() {
@@ -142,10 +140,14 @@ QCoro::Task<bool> SupabaseAuthClient::runRefresh() {
     const SupabaseResponse response = co_await send;
     if (!self)
         co_return false;
-    if (response.status >= 400 && response.status < 500) {
-        // The service no longer accepts this login (revoked, reused, user gone).
-        if (m_session && m_session->refreshToken == spent)
-            drop();
+    // Signed out, or signed in anew, while the service answered: the answer is for a login
+    // that no longer exists here and is not adopted.
+    if (!m_session || m_session->refreshToken != spent)
+        co_return false;
+    if (response.status == 400 || response.status == 401 || response.status == 403) {
+        // The service no longer accepts this login (revoked, reused, user gone). Other answers
+        // (a rate limit, a server error) leave the login for the next try.
+        drop();
         co_return false;
     }
     throwUnlessOk(SupabaseService::Auth, response);

@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 
 #include <exception>
+#include <memory>
 #include <optional>
 
 namespace quillet {
@@ -37,8 +38,10 @@ public:
     qint64 nowSeconds() const;
 
     QCoro::Task<> signInWithPassword(QString email, QString password);
-    // True when the service handed out a new session. An auth refusal ends the session (signed
-    // out) and answers false; network failures and other errors are raised.
+    // True when the service handed out a new session. An auth refusal (400, 401, 403) ends the
+    // session (signed out) and answers false; a refresh whose login was signed out or replaced
+    // meanwhile answers false and changes nothing; network failures, rate limits and server
+    // errors are raised and keep the login.
     QCoro::Task<bool> refreshSession();
     // Ends the session on this device; the service is told when it can be reached.
     QCoro::Task<> signOut();
@@ -66,9 +69,12 @@ private:
     bool m_autoRefresh;
     std::optional<SupabaseLoginSession> m_session;
     QTimer m_refreshTimer;
-    bool m_refreshing = false;
-    std::optional<bool> m_refreshResult;
-    std::exception_ptr m_refreshError;
+    struct RefreshOutcome {
+        bool done = false;
+        bool renewed = false;
+        std::exception_ptr error;
+    };
+    std::shared_ptr<RefreshOutcome> m_refresh; // the running refresh
     bool m_persistWanted = false;
     bool m_persisting = false;
 };

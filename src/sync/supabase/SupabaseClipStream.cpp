@@ -75,8 +75,6 @@ void SupabaseClipStream::onSubscribed() {
 }
 
 QCoro::Task<> SupabaseClipStream::load() {
-    if (m_stopped)
-        co_return;
     if (m_loading) {
         m_reloadWanted = true;
         co_return;
@@ -101,15 +99,10 @@ QCoro::Task<> SupabaseClipStream::load() {
         co_return;
     m_loading = false;
     if (!error.isEmpty()) {
+        // Read again after a wait, the first read as any later one: the watch goes on.
         m_buffered.clear();
-        if (!m_loaded) {
-            // Nothing was ever delivered: the watch ends with its error.
-            m_stopped = true;
-            m_channel.reset();
-        } else {
-            m_retry.start(kRetryMs[static_cast<std::size_t>(
-                std::min<int>(m_retryAttempt++, static_cast<int>(kRetryMs.size()) - 1))]);
-        }
+        m_retry.start(kRetryMs[static_cast<std::size_t>(
+            std::min<int>(m_retryAttempt++, static_cast<int>(kRetryMs.size()) - 1))]);
         Q_EMIT failed(error);
         co_return;
     }
@@ -135,8 +128,6 @@ QCoro::Task<> SupabaseClipStream::load() {
 }
 
 void SupabaseClipStream::onChanged(const nlohmann::json& data) {
-    if (m_stopped)
-        return;
     if (m_loading) {
         m_buffered.push_back(data);
         return;

@@ -53,7 +53,6 @@ private:
     bool m_loading = false;
     bool m_loaded = false;
     bool m_reloadWanted = false;
-    bool m_stopped = false;
     std::vector<nlohmann::json> m_buffered;
     QTimer m_retry;
     QTimer m_firstLoadFallback;

@@ -33,7 +33,11 @@ std::optional<SupabaseLoginSession> fromJsonObject(const nlohmann::json& json, q
         session.user.email = *email;
     const auto expiresAt = json.find("expires_at");
     const auto expiresIn = json.find("expires_in");
-    if (expiresAt != json.end() && expiresAt->is_number())
+    // The lifetime measured on this machine's clock: the service's own "expires_at" is on its
+    // clock, and a local clock an hour ahead would find every token expired.
+    if (expiresIn != json.end() && expiresIn->is_number() && nowSeconds > 0)
+        session.expiresAt = nowSeconds + expiresIn->get<qint64>();
+    else if (expiresAt != json.end() && expiresAt->is_number())
         session.expiresAt = expiresAt->get<qint64>();
     else if (expiresIn != json.end() && expiresIn->is_number())
         session.expiresAt = nowSeconds + expiresIn->get<qint64>();

@@ -19,8 +19,9 @@ struct SupabaseLoginSession {
     qint64 expiresAt = 0;
     SyncUser user;
 
-    // From the service's session answer; `now` fills in the expiry when only "expires_in" is
-    // given. Nothing when a required field is missing or of the wrong type.
+    // From the service's session answer. The expiry is `now` (this machine's clock) plus
+    // "expires_in"; the service's "expires_at" only when `now` is not given. Nothing when a
+    // required field is missing or of the wrong type.
     static std::optional<SupabaseLoginSession> fromServiceJson(const QByteArray& json,
                                                                qint64 nowSeconds);
     // The form kept in the secure store, and back.

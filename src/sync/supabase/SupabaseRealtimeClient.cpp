@@ -67,6 +67,9 @@ SupabaseRealtimeClient::SupabaseRealtimeClient(const QUrl& projectUrl, QByteArra
     connect(&m_heartbeat, &QTimer::timeout, this, &SupabaseRealtimeClient::onHeartbeat);
     m_reconnect.setSingleShot(true);
     connect(&m_reconnect, &QTimer::timeout, this, &SupabaseRealtimeClient::ensureOpen);
+    m_connectTimer.setSingleShot(true);
+    m_connectTimer.setInterval(m_timing.connectTimeout);
+    connect(&m_connectTimer, &QTimer::timeout, this, &SupabaseRealtimeClient::onConnectTimeout);
 }
 
 SupabaseRealtimeClient::~SupabaseRealtimeClient() {
@@ -113,10 +116,21 @@ void SupabaseRealtimeClient::ensureOpen() {
     if (!wanted)
         return;
     m_opening = true;
+    m_connectTimer.start();
     m_socket->open(m_socketUrl);
 }
 
+void SupabaseRealtimeClient::onConnectTimeout() {
+    if (!m_opening)
+        return;
+    // The handshake stalled: given up, then opened again as after any drop.
+    m_socket->abort();
+    if (m_opening)
+        onDisconnected();
+}
+
 void SupabaseRealtimeClient::onConnected() {
+    m_connectTimer.stop();
     m_opening = false;
     m_open = true;
     m_reconnectAttempt = 0;
@@ -129,6 +143,7 @@ void SupabaseRealtimeClient::onConnected() {
 }
 
 void SupabaseRealtimeClient::onDisconnected() {
+    m_connectTimer.stop();
     m_opening = false;
     m_open = false;
     m_heartbeat.stop();

@@ -21,7 +21,7 @@ class SupabaseRealtimeChannel;
 
 // The realtime socket of a hosted project: Phoenix channels (serializer 1.0.0) over one
 // WebSocket, opened while a channel wants it. Heartbeats every 25 s (an unanswered one drops the
-// socket), reconnects after 1, 2, 5, then every 10 s, and re-joins every channel with the current
+// socket; so does an opening handshake that stalls), reconnects after 1, 2, 5, then every 10 s, and re-joins every channel with the current
 // access token; a new token is sent to every joined channel.
 class SupabaseRealtimeClient final : public QObject {
     Q_OBJECT
@@ -29,6 +29,9 @@ public:
     struct Timing {
         std::chrono::milliseconds heartbeat{25'000};
         std::chrono::milliseconds joinTimeout{10'000};
+        // A socket whose opening handshake has not completed by then is given up and opened
+        // again after the reconnect wait.
+        std::chrono::milliseconds connectTimeout{10'000};
     };
 
     SupabaseRealtimeClient(const QUrl& projectUrl, QByteArray anonKey,
@@ -50,6 +53,7 @@ private:
     void scheduleRejoin(SupabaseRealtimeChannel& channel);
     void ensureOpen();
     void onConnected();
+    void onConnectTimeout();
     void onDisconnected();
     void onMessage(const QString& text);
     void onHeartbeat();
@@ -67,6 +71,7 @@ private:
     QList<QPointer<SupabaseRealtimeChannel>> m_channels;
     QTimer m_heartbeat;
     QTimer m_reconnect;
+    QTimer m_connectTimer;
     QString m_pendingHeartbeat;
     int m_reconnectAttempt = 0;
     quint64 m_ref = 0;

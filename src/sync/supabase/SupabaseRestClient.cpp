@@ -41,25 +41,28 @@ SupabaseRequest SupabaseRestClient::pageRequest(const QString& table, const QUrl
 QCoro::Task<nlohmann::json> SupabaseRestClient::select(QString table, QUrlQuery filters) {
     nlohmann::json rows = nlohmann::json::array();
     // The next page is asked for while this one is read, so the two overlap.
+    // A project may cap its answers below the page size, so only an empty page ends the list.
     auto next = m_http.send(pageRequest(table, filters, 0));
-    for (qint64 offset = 0;; offset += kPageRows) {
+    for (qint64 offset = 0;;) {
         const SupabaseResponse response = co_await next;
         throwUnlessOk(SupabaseService::Rest, response);
-        next = m_http.send(pageRequest(table, filters, offset + kPageRows));
+        if (response.body.trimmed() == "[]")
+            break;
         nlohmann::json page =
             nlohmann::json::parse(response.body.constData(),
                                   response.body.constData() + response.body.size(), nullptr, false);
         if (!page.is_array())
             throw supabaseMalformedAnswer(SupabaseService::Rest, QStringLiteral("not a row list"));
-        const std::size_t count = page.size();
+        if (page.empty())
+            break;
+        offset += static_cast<qint64>(page.size());
+        next = m_http.send(pageRequest(table, filters, offset));
         if (rows.empty()) {
             rows = std::move(page);
         } else {
             for (auto& row : page)
                 rows.push_back(std::move(row));
         }
-        if (count < static_cast<std::size_t>(kPageRows))
-            break;
     }
     co_return rows;
 }

@@ -10,8 +10,9 @@
 namespace quillet {
 namespace {
 
-// "/storage/v1/object/<prefix><bucket>/<path>" with every segment encoded; an object path must
-// stay an object path, so empty, "." and ".." segments are refused.
+// "/storage/v1/object/<prefix><bucket>/<path>" as plain text: the URL encodes it once when it
+// is set as the path. An object path must stay an object path, so empty, "." and ".."
+// segments are refused.
 QString objectPath(const QString& prefix, const QString& bucket, const QString& path) {
     QStringList segments{bucket};
     segments += path.split(QLatin1Char('/'));
@@ -24,7 +25,7 @@ QString objectPath(const QString& prefix, const QString& bucket, const QString& 
         }
         if (i > 0)
             out += QLatin1Char('/');
-        out += QString::fromLatin1(QUrl::toPercentEncoding(segment));
+        out += segment;
     }
     return out;
 }

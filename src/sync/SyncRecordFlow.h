@@ -1,0 +1,150 @@
+#pragma once
+
+#include "models/ClipboardItem.h"
+#include "models/SyncDataExport.h"
+#include "models/SyncRecord.h"
+#include "services/HistoryStore.h"
+#include "sync/SyncBackend.h"
+#include "sync/crypto/CryptoService.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+
+#include <QCoro/QCoroTask>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quillet {
+
+class BoardRepository;
+class ClipboardRepository;
+class Clock;
+
+// What records move through: the backend's stores, the account, the key, and the generation of
+// the connection that opened it. Work started for one session stops when it is no longer current.
+struct SyncSession {
+    std::shared_ptr<SyncBackend> backend;
+    std::shared_ptr<BlobStorageBackend> blobs;
+    QString userId;
+    // One service, project and account: what the acknowledged marks are kept under.
+    QString target;
+    std::shared_ptr<const WorkspaceKey> key;
+    quint64 generation = 0;
+};
+
+// The records' way both ways. Up: the entries of this device that the service does not hold in
+// their current version are pushed, one run at a time, in batches built from the entries as they
+// are when the batch goes; what the service acknowledged is kept beside the history, so a
+// reconnect pushes what changed and a copy made offline is pushed after a restart. Down: records
+// of other devices are decrypted, their images downloaded, and handed to the repository as one
+// batch. Failures of work that no caller awaits go to the failure handler.
+class SyncRecordFlow final : public QObject {
+    Q_OBJECT
+public:
+    // Bounds on what a record from the backend may carry.
+    static constexpr qsizetype kMaxRecordIdChars = 200;
+    static constexpr qsizetype kMaxRecordTypeChars = 32;
+    static constexpr qsizetype kMaxCiphertextChars = 200LL * 1024 * 1024;
+    // Records per upsert.
+    static constexpr int kPushBatch = 500;
+
+    struct Counters {
+        int blobUploads = 0;
+        int recordsPushed = 0;
+        int recordsDecrypted = 0;
+    };
+    using FailureHandler = std::function<void(std::exception_ptr error, quint64 generation)>;
+
+    SyncRecordFlow(ClipboardRepository& repository, BoardRepository& boards, const Clock& clock,
+                   QObject* parent = nullptr);
+
+    void setFailureHandler(FailureHandler handler) { m_onFailure = std::move(handler); }
+    // Starts moving records for the session; the entries the target lacks become pending.
+    void begin(SyncSession session, qint64 retentionDays);
+    // Stops: running work ends at its next step, nothing new starts.
+    void end();
+    bool isActive() const { return m_session.has_value(); }
+    // The session's key is the one given (a merge stops when the key changed under it).
+    bool isCurrent(quint64 generation) const {
+        return m_session && m_session->generation == generation;
+    }
+
+    // Entries waiting to be pushed.
+    int pendingCount() const { return static_cast<int>(m_queue.size()); }
+    const Counters& counters() const { return m_counters; }
+
+    // An entry of this device was added or changed: pushed soon.
+    void noteLocalChange(const ClipboardItem& item);
+    // Pushes every pending entry; raises the first failure.
+    QCoro::Task<> pushPending();
+    // Reads every record of the account and merges what other devices sent.
+    QCoro::Task<> pull();
+    // A watch delivery (the whole list): merged one at a time, the newest waiting one replacing
+    // an older one; a failed merge does not stop later ones.
+    void deliver(QList<SyncRecord> records);
+    // Deletes the account's records older than the retention, and marks this device's entries
+    // that went with them as pending again.
+    QCoro::Task<> applyRemoteRetention(qint64 days);
+    // Every record of the account decrypted with the session's key, images included;
+    // `progress` is told how many records are done, before each and at the end.
+    QCoro::Task<SyncDataExport>
+    exportData(SyncSession session, std::function<void(qsizetype done, qsizetype total)> progress);
+
+Q_SIGNALS:
+    // The pending count or a counter changed.
+    void changed();
+    void pushRunEnded();
+
+private:
+    struct PushRun {
+        bool done = false;
+        std::exception_ptr error;
+    };
+
+    // Starts a push run soon (changes made together go up together); its failure is reported.
+    void schedulePush();
+    QCoro::Task<> runPushes(std::shared_ptr<PushRun> run);
+    // False when the session ended before the batch was sent.
+    QCoro::Task<bool> pushBatch(SyncSession session, QList<ClipboardItem> batch);
+    void markPendingFromHistory(qint64 retentionDays);
+    void enqueue(const QString& id);
+    bool isAcknowledged(const ClipboardItem& item, qint64 cutoffMicros) const;
+    // A digest of what a push of the entry sends: payload, type, times, board and image file.
+    QByteArray versionOf(const ClipboardItem& item) const;
+    OrderedStringMap publicMetaFor(const ClipboardItem& item) const;
+    QCoro::Task<SyncRecord> buildRecord(ClipboardItem item, SyncSession session);
+    QCoro::Task<std::optional<QString>> uploadImageBlob(ClipboardItem item, SyncSession session);
+    QCoro::Task<> handleDeliveries(QList<SyncRecord> records);
+    QCoro::Task<> mergeRemoteRecords(QList<SyncRecord> records, SyncSession session);
+    QCoro::Task<std::optional<QByteArray>> downloadImage(SyncRecord record, SyncSession session);
+    bool isUsable(const SyncRecord& record) const;
+    void reportFailure(std::exception_ptr error, quint64 generation);
+
+    ClipboardRepository& m_repository;
+    BoardRepository& m_boards;
+    const Clock& m_clock;
+    CryptoService m_crypto;
+    FailureHandler m_onFailure;
+    std::optional<SyncSession> m_session;
+    // What the current target acknowledged, by entry id (read from the history database).
+    QString m_marksTarget;
+    QHash<QString, SyncMark> m_marks;
+    // Pending entry ids, oldest change first.
+    QList<QString> m_queue;
+    QSet<QString> m_queued;
+    std::shared_ptr<PushRun> m_pushRun;
+    bool m_pushSoon = false;
+    // Watch deliveries are handled one at a time; only the newest waiting list matters.
+    bool m_handlingRemote = false;
+    std::optional<QList<SyncRecord>> m_pendingRemote;
+    // Image blobs this process uploaded (target, entry, file size and time → blob path).
+    QHash<QString, QString> m_uploadedBlobs;
+    Counters m_counters;
+};
+
+} // namespace quillet
