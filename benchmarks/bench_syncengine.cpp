@@ -1,6 +1,6 @@
 // The sync engine on the local stack: a copy on one device until it is stored on another; a
-// connection cycle with 10,000 local entries (first and second); the CPU one watch delivery of
-// 10,000 records with one change costs the receiving device.
+// connection cycle with 10,000 local entries (first, second, and after ten new copies); the CPU one
+// watch delivery of 10,000 records with one change costs the receiving device.
 #include "LocalbaseStack.h"
 #include "SyncTestDevice.h"
 
@@ -122,6 +122,13 @@ void BM_ReconnectWith10kEntries(benchmark::State& state) {
         };
         cycle("first");
         cycle("second");
+        // Ten new copies, then a cycle: what goes up is those ten records.
+        const int pushed = a.engine.counters().recordsPushed;
+        for (int i = 0; i < 10; ++i)
+            a.capture({.text = QStringLiteral("new copy %1").arg(i)});
+        cycle("after_10_copies");
+        QTest::qWait(500);
+        state.counters["after_10_copies_records"] = a.engine.counters().recordsPushed - pushed;
         // The receiving side: B pulls the 10,000 records once, then one of them changes. A stops
         // watching, so that the CPU measured is B's alone.
         SupabaseSyncBackend backend;

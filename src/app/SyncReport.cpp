@@ -66,9 +66,10 @@ QString SyncReport::text(const QByteArray& json) {
     out += QLatin1Char('\n');
     if (const auto pending = report.find("pending");
         pending != report.end() && pending->is_number_integer() && pending->get<int>() > 0) {
-        out += QStringLiteral("Waiting to sync: %1 %2\n")
-                   .arg(pending->get<int>())
-                   .arg(pending->get<int>() == 1 ? QStringLiteral("copy") : QStringLiteral("copies"));
+        out +=
+            QStringLiteral("Waiting to sync: %1 %2\n")
+                .arg(pending->get<int>())
+                .arg(pending->get<int>() == 1 ? QStringLiteral("copy") : QStringLiteral("copies"));
     }
     if (!field("nextRetryAt").isEmpty())
         out += QStringLiteral("Next try: %1\n").arg(field("nextRetryAt"));

@@ -101,7 +101,9 @@ public:
     QCoro::Task<> applyRemoteBatch(QList<RemoteRecord> batch);
 
     // What a sync target acknowledged of this history, by entry id; and storing new marks.
-    QHash<QString, SyncMark> syncMarks(const QString& target) { return m_history.readSyncMarks(target); }
+    QHash<QString, SyncMark> syncMarks(const QString& target) {
+        return m_history.readSyncMarks(target);
+    }
     QCoro::Task<> recordSyncMarks(QString target, std::vector<SyncMark> marks);
 
     // Writes a downloaded image as "<id>.png" in the image folder and returns its path. An id

@@ -512,41 +512,42 @@ QHash<QString, SyncMark> SqliteHistoryStore::readSyncMarks(const QString& target
 }
 
 QCoro::Task<> SqliteHistoryStore::writeSyncMarks(QString target, std::vector<SyncMark> marks) {
-    auto write = QtConcurrent::run(&m_writer, [this, target = std::move(target),
-                                               marks = std::move(marks)] {
-        const std::lock_guard lock(m_mutex);
-        if (!m_db)
-            return QStringLiteral("The history database is not open");
-        try {
-            exec(m_db, "BEGIN IMMEDIATE");
+    auto write =
+        QtConcurrent::run(&m_writer, [this, target = std::move(target), marks = std::move(marks)] {
+            const std::lock_guard lock(m_mutex);
+            if (!m_db)
+                return QStringLiteral("The history database is not open");
             try {
-                // Only marks of stored entries: an entry removed meanwhile stays unmarked.
-                Statement upsert(m_db, "INSERT INTO sync_marks(id, target, version, pushed_at) "
-                                       "SELECT ?1, ?2, ?3, ?4 WHERE EXISTS "
-                                       "(SELECT 1 FROM entries WHERE id = ?1) "
-                                       "ON CONFLICT(id, target) DO UPDATE SET "
-                                       "version = excluded.version, pushed_at = excluded.pushed_at");
-                const QByteArray targetUtf8 = target.toUtf8();
-                for (const SyncMark& mark : marks) {
-                    const QByteArray id = mark.id.toUtf8();
-                    upsert.bind(1, std::string_view(id.constData(), size_t(id.size())));
-                    upsert.bind(2, std::string_view(targetUtf8.constData(),
-                                                    size_t(targetUtf8.size())));
-                    upsert.bind(3, std::string_view(mark.version.constData(),
-                                                    size_t(mark.version.size())));
-                    upsert.bindInt(4, mark.pushedAtMicros);
-                    upsert.run();
+                exec(m_db, "BEGIN IMMEDIATE");
+                try {
+                    // Only marks of stored entries: an entry removed meanwhile stays unmarked.
+                    Statement upsert(m_db,
+                                     "INSERT INTO sync_marks(id, target, version, pushed_at) "
+                                     "SELECT ?1, ?2, ?3, ?4 WHERE EXISTS "
+                                     "(SELECT 1 FROM entries WHERE id = ?1) "
+                                     "ON CONFLICT(id, target) DO UPDATE SET "
+                                     "version = excluded.version, pushed_at = excluded.pushed_at");
+                    const QByteArray targetUtf8 = target.toUtf8();
+                    for (const SyncMark& mark : marks) {
+                        const QByteArray id = mark.id.toUtf8();
+                        upsert.bind(1, std::string_view(id.constData(), size_t(id.size())));
+                        upsert.bind(
+                            2, std::string_view(targetUtf8.constData(), size_t(targetUtf8.size())));
+                        upsert.bind(3, std::string_view(mark.version.constData(),
+                                                        size_t(mark.version.size())));
+                        upsert.bindInt(4, mark.pushedAtMicros);
+                        upsert.run();
+                    }
+                    exec(m_db, "COMMIT");
+                } catch (const SqliteFailure&) {
+                    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+                    throw;
                 }
-                exec(m_db, "COMMIT");
-            } catch (const SqliteFailure&) {
-                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-                throw;
+            } catch (const SqliteFailure& failure) {
+                return failure.message;
             }
-        } catch (const SqliteFailure& failure) {
-            return failure.message;
-        }
-        return QString();
-    });
+            return QString();
+        });
     const QString error = co_await write;
     if (!error.isEmpty())
         throw QuilletError(QuilletError::Kind::Storage, error);

@@ -200,7 +200,9 @@ QCoro::Task<> SyncEngine::refreshConnection(bool forceReconnect, bool isRetry) {
 QCoro::Task<> SyncEngine::runCycle(quint64 generation, AppSettings settings, bool forceReconnect) {
     QPointer<SyncEngine> self(this);
     // After every wait: the engine still exists and no later cycle, sign-out or stop came.
-    const auto stale = [&self, generation] { return !self || generation != self->m_generation; };
+    const auto stale = [&self, generation] {
+        return !self || generation != self->m_generation;
+    };
     SyncBackendBundle bundle = m_factory.create(settings.syncBackendType);
     if (forceReconnect) {
         QObject::disconnect(m_authSubscription);
@@ -243,8 +245,8 @@ QCoro::Task<> SyncEngine::runCycle(quint64 generation, AppSettings settings, boo
         throw stateError("This device has no identifier yet");
     m_flow.begin({roles.backend, roles.blobs, user->id, syncTarget(user->id), m_key, generation},
                  settings.retentionDays);
-    auto registerDevice = roles.backend->registerDevice(
-        QString::fromLatin1(kAppVersion), *deviceId, PlatformLabels::platformCode(), user->id);
+    auto registerDevice = roles.backend->registerDevice(QString::fromLatin1(kAppVersion), *deviceId,
+                                                        PlatformLabels::platformCode(), user->id);
     co_await registerDevice;
     if (stale())
         co_return;

@@ -430,8 +430,8 @@ QCoro::Task<> SyncRecordFlow::applyRemoteRetention(qint64 days) {
         co_return;
     const SyncSession session = *m_session;
     const qint64 cutoff = retentionCutoffMicros(m_clock, days);
-    auto remove =
-        session.backend->deleteExpired(session.userId, DateTime::fromMicrosecondsSinceEpoch(cutoff, true));
+    auto remove = session.backend->deleteExpired(
+        session.userId, DateTime::fromMicrosecondsSinceEpoch(cutoff, true));
     co_await remove;
 }
 
@@ -447,7 +447,8 @@ SyncRecordFlow::exportData(SyncSession session,
         if (progress)
             progress(done++, records.size());
         try {
-            const SyncClipPayload payload = m_crypto.decryptPayload(record.ciphertext, *session.key);
+            const SyncClipPayload payload =
+                m_crypto.decryptPayload(record.ciphertext, *session.key);
             const ClipboardItem item = m_repository.itemFromPayload(payload, record);
             std::optional<QByteArray> image;
             if (record.type == QLatin1String("image") && record.blobPath) {

@@ -59,9 +59,7 @@ private:
         process();
     }
 
-    void onUpstreamData() {
-        send(m_client, m_upstream->readAll());
-    }
+    void onUpstreamData() { send(m_client, m_upstream->readAll()); }
 
     void send(QTcpSocket* to, QByteArray bytes) {
         if (bytes.isEmpty())

@@ -73,8 +73,7 @@ private:
     };
     void onNewConnection();
     // The rule that takes a request; counts it down.
-    std::optional<Entry> match(Service service, const QByteArray& method,
-                               const QByteArray& target);
+    std::optional<Entry> match(Service service, const QByteArray& method, const QByteArray& target);
     void releaseStalled();
 
     QTcpServer* m_server;

@@ -58,9 +58,8 @@ struct SyncTestDevice {
             testing::waitFor(settings.setMultiDeviceSyncEnabled(true));
         if (level >= 2) {
             testing::waitFor(settings.setSyncBackendType(SyncBackendType::Supabase));
-            testing::waitFor(
-                settings.setSupabaseConfig(url.isEmpty() ? stack.url() : url,
-                                           QString::fromUtf8(stack.anonKey())));
+            testing::waitFor(settings.setSupabaseConfig(url.isEmpty() ? stack.url() : url,
+                                                        QString::fromUtf8(stack.anonKey())));
         }
         if (level >= 3)
             secure.values[QStringLiteral("sync_encryption_passphrase")] = passphrase;

@@ -28,9 +28,7 @@ class ShiftedClock final : public Clock {
 public:
     explicit ShiftedClock(qint64 seconds)
         : m_shift(seconds * 1'000'000) {}
-    DateTime now() const override {
-        return SystemClock::instance().now().addMicroseconds(m_shift);
-    }
+    DateTime now() const override { return SystemClock::instance().now().addMicroseconds(m_shift); }
 
 private:
     qint64 m_shift;
@@ -179,8 +177,7 @@ private Q_SLOTS:
         a.start(*m_stack, 3, QStringLiteral("shared"), url());
         testing::waitFor(a.engine.signIn(m_email, kPassword));
         SupabaseInitializer::client().realtime().dropConnection();
-        const int stall =
-            m_proxy->addRule({.service = Proxy::Service::Realtime, .times = 1});
+        const int stall = m_proxy->addRule({.service = Proxy::Service::Realtime, .times = 1});
         b.start(*m_stack, 3, QStringLiteral("shared"), url());
         QTRY_COMPARE(m_proxy->hits(stall), 1);
         const ClipboardItem copy = a.capture({.text = QStringLiteral("after the stall")});

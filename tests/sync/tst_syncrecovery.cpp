@@ -130,6 +130,7 @@ private Q_SLOTS:
         a->start(*m_stack, 3, QStringLiteral("s"), url());
         b.start(*m_stack, 3, QStringLiteral("s"), url());
         testing::waitFor(a->engine.signIn(m_email, kPassword));
+        testing::waitFor(b.engine.refreshConnection());
         QCOMPARE(a->engine.counters().recordsPushed, 30);
         testing::waitFor(a->engine.refreshConnection());
         QCOMPARE(a->engine.counters().recordsPushed, 30);
@@ -366,11 +367,12 @@ private Q_SLOTS:
         const QString user = a.engine.currentUser()->id;
         SupabaseStorageClient& storage = SupabaseInitializer::client().storage();
         const QString bucket = SupabaseBlobStorageBackend::bucket();
-        testing::waitFor(storage.upload(bucket, user + QStringLiteral("/a b%c"), "bytes", "application/octet-stream", 60));
+        testing::waitFor(storage.upload(bucket, user + QStringLiteral("/a b%c"), "bytes",
+                                        "application/octet-stream", 60));
         QNetworkAccessManager network;
-        QNetworkRequest request(QUrl::fromEncoded(
-            m_stack->url().toUtf8() + "/storage/v1/object/authenticated/" + bucket.toUtf8() +
-            "/" + user.toUtf8() + "/a%20b%25c"));
+        QNetworkRequest request(
+            QUrl::fromEncoded(m_stack->url().toUtf8() + "/storage/v1/object/authenticated/" +
+                              bucket.toUtf8() + "/" + user.toUtf8() + "/a%20b%25c"));
         request.setRawHeader("apikey", m_stack->serviceKey());
         request.setRawHeader("Authorization", "Bearer " + m_stack->serviceKey());
         QNetworkReply* reply = network.get(request);

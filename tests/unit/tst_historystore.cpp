@@ -100,12 +100,13 @@ private Q_SLOTS:
         {
             sqlite3* db = nullptr;
             QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(db,
-                                  "CREATE TABLE entries(position INTEGER PRIMARY KEY, id TEXT NOT "
-                                  "NULL UNIQUE, item TEXT NOT NULL);"
-                                  "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT);"
-                                  "INSERT INTO entries(id, item) VALUES('a', '{\"id\":\"a\",\"v\":\"x\"}');",
-                                  nullptr, nullptr, nullptr),
+            QCOMPARE(sqlite3_exec(
+                         db,
+                         "CREATE TABLE entries(position INTEGER PRIMARY KEY, id TEXT NOT "
+                         "NULL UNIQUE, item TEXT NOT NULL);"
+                         "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT);"
+                         "INSERT INTO entries(id, item) VALUES('a', '{\"id\":\"a\",\"v\":\"x\"}');",
+                         nullptr, nullptr, nullptr),
                      SQLITE_OK);
             sqlite3_close(db);
         }
@@ -119,8 +120,9 @@ private Q_SLOTS:
             const auto mark = [](const char* id, const char* version, qint64 at) {
                 return SyncMark{QString::fromLatin1(id), QByteArray(version), at};
             };
-            testing::waitFor(store.writeSyncMarks(target, {mark("a", "v1", 10), mark("b", "v2", 20),
-                                                           mark("c", "v3", 30), mark("gone", "v", 1)}));
+            testing::waitFor(
+                store.writeSyncMarks(target, {mark("a", "v1", 10), mark("b", "v2", 20),
+                                              mark("c", "v3", 30), mark("gone", "v", 1)}));
             testing::waitFor(store.writeSyncMarks(target, {mark("a", "v4", 40)}));
         }
         SqliteHistoryStore reopened(path);

@@ -21,8 +21,9 @@ class SupabaseRealtimeChannel;
 
 // The realtime socket of a hosted project: Phoenix channels (serializer 1.0.0) over one
 // WebSocket, opened while a channel wants it. Heartbeats every 25 s (an unanswered one drops the
-// socket; so does an opening handshake that stalls), reconnects after 1, 2, 5, then every 10 s, and re-joins every channel with the current
-// access token; a new token is sent to every joined channel.
+// socket; so does an opening handshake that stalls), reconnects after 1, 2, 5, then every 10 s, and
+// re-joins every channel with the current access token; a new token is sent to every joined
+// channel.
 class SupabaseRealtimeClient final : public QObject {
     Q_OBJECT
 public:
