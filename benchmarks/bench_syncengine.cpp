@@ -121,6 +121,8 @@ void BM_ReconnectWith10kEntries(benchmark::State& state) {
                 state.SkipWithError("the cycle did not end synced");
         };
         cycle("first");
+        // The watch the first cycle opened reads the list once; that read is not the second's.
+        QTest::qWait(3000);
         cycle("second");
         // Ten new copies, then a cycle: what goes up is those ten records.
         const int pushed = a.engine.counters().recordsPushed;
