@@ -1,5 +1,7 @@
 #include "models/SyncQrPayload.h"
 
+#include "models/SupabaseApiKey.h"
+
 #include <QByteArray>
 #include <QUrl>
 
@@ -59,6 +61,9 @@ std::optional<SyncQrPayload> decodeLegacyJson(const QString& text) {
 
 bool SyncQrPayload::isValid() const {
     if (backend != SyncBackendType::Supabase || anonKey.trimmed().isEmpty())
+        return false;
+    // A secret key is never shared with another device.
+    if (SupabaseApiKey::kindOf(anonKey) == SupabaseApiKey::Kind::Secret)
         return false;
     const QUrl parsed(url.trimmed(), QUrl::StrictMode);
     return parsed.isValid() && !parsed.scheme().isEmpty() && !parsed.host().isEmpty();

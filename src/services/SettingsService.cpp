@@ -1,6 +1,7 @@
 #include "services/SettingsService.h"
 
 #include "core/QuilletError.h"
+#include "models/SupabaseApiKey.h"
 #include "models/SyncQrPayload.h"
 #include "services/LaunchAtStartupService.h"
 #include "services/PreferencesStore.h"
@@ -164,6 +165,9 @@ QCoro::Task<> SettingsService::setSyncBackendType(SyncBackendType type) {
 }
 
 QCoro::Task<> SettingsService::setSupabaseConfig(QString url, QString anonKey) {
+    // A secret key never reaches the preferences.
+    if (const auto refused = SupabaseApiKey::refusal(anonKey))
+        throw QuilletError(QuilletError::Kind::Argument, *refused, QStringLiteral("secret_key"));
     return update({.supabaseUrl = std::move(url), .supabaseAnonKey = std::move(anonKey)});
 }
 
@@ -214,6 +218,8 @@ QCoro::Task<> SettingsService::setPassphraseHint(QString hint) {
 QCoro::Task<> SettingsService::applySyncQrPayload(SyncQrPayload payload) {
     if (!payload.isValid())
         throw QuilletError(QuilletError::Kind::Argument, QStringLiteral("Invalid sync QR payload"));
+    if (const auto refused = SupabaseApiKey::refusal(payload.anonKey))
+        throw QuilletError(QuilletError::Kind::Argument, *refused, QStringLiteral("secret_key"));
     return update({.multiDeviceSyncEnabled = true,
                    .syncBackendType = payload.backend,
                    .supabaseUrl = payload.url.trimmed(),

@@ -38,6 +38,9 @@ public:
 // The blob store of a backend. Failures are QuilletErrors.
 class BlobStorageBackend {
 public:
+    // The code of the error of an upload larger than the backend takes.
+    static constexpr const char* kTooLargeCode = "blob_too_large";
+
     virtual ~BlobStorageBackend() = default;
 
     virtual QCoro::Task<> initialize(SyncBackendConfig config) = 0;

@@ -75,6 +75,16 @@ bool SyncEngine::canSync() const {
 
 void SyncEngine::setStatus(SyncStatus status, std::optional<QString> message) {
     m_status = status;
+    // While in step, the line says which images stayed behind for the project's upload limit.
+    const qsizetype oversized = m_flow.oversizedImageCount();
+    if (!message && status == SyncStatus::Synced && oversized > 0) {
+        message = oversized == 1
+                      ? QStringLiteral("1 image is larger than the project's upload limit and "
+                                       "synced without its picture.")
+                      : QStringLiteral("%1 images are larger than the project's upload limit and "
+                                       "synced without their pictures.")
+                            .arg(oversized);
+    }
     m_statusMessage = std::move(message);
     Q_EMIT changed();
 }

@@ -54,6 +54,7 @@ void SyncRecordFlow::begin(SyncSession session, qint64 retentionDays) {
         m_marksTarget = session.target;
         m_marks = m_repository.syncMarks(session.target);
         m_uploadedBlobs.clear();
+        m_oversizedBlobs.clear();
     }
     m_session = std::move(session);
     markPendingFromHistory(retentionDays);
@@ -290,13 +291,29 @@ QCoro::Task<std::optional<QString>> SyncRecordFlow::uploadImageBlob(ClipboardIte
                             QString::number(info.lastModified().toMSecsSinceEpoch());
     if (const auto done = m_uploadedBlobs.constFind(doneKey); done != m_uploadedBlobs.cend())
         co_return *done;
+    // Refused once for its size: the entry goes without it rather than failing every cycle.
+    if (m_oversizedBlobs.contains(doneKey))
+        co_return std::nullopt;
     QFile file(*path);
     if (!file.open(QIODevice::ReadOnly))
         co_return std::nullopt;
     const QByteArray sealed = m_crypto.encryptBlob(file.readAll(), *session.key);
     QPointer<SyncRecordFlow> self(this);
     auto upload = session.blobs->uploadEncryptedBlob(item.id(), sealed, session.userId);
-    const QString blobPath = co_await upload;
+    QString blobPath;
+    try {
+        blobPath = co_await upload;
+    } catch (const QuilletError& e) {
+        if (e.code() != QLatin1String(BlobStorageBackend::kTooLargeCode))
+            throw;
+        if (self) {
+            qWarning("sync: the image of entry %s is larger than the project's upload limit; it "
+                     "syncs without its picture",
+                     qPrintable(item.id()));
+            m_oversizedBlobs.insert(doneKey);
+        }
+        co_return std::nullopt;
+    }
     if (self) {
         m_uploadedBlobs.insert(doneKey, blobPath);
         ++m_counters.blobUploads;

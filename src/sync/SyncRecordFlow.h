@@ -77,6 +77,8 @@ public:
     // Entries waiting to be pushed.
     int pendingCount() const { return static_cast<int>(m_queue.size()); }
     const Counters& counters() const { return m_counters; }
+    // Images left behind for the project's upload limit since the target was set.
+    qsizetype oversizedImageCount() const { return m_oversizedBlobs.size(); }
 
     // An entry of this device was added or changed: pushed soon.
     void noteLocalChange(const ClipboardItem& item);
@@ -144,6 +146,8 @@ private:
     std::optional<QList<SyncRecord>> m_pendingRemote;
     // Image blobs this process uploaded (target, entry, file size and time → blob path).
     QHash<QString, QString> m_uploadedBlobs;
+    // Image blobs the backend refused for their size (same keys); not tried again.
+    QSet<QString> m_oversizedBlobs;
     Counters m_counters;
 };
 

@@ -16,16 +16,30 @@ QString script() {
 
 } // namespace
 
-LocalbaseStack::LocalbaseStack(int accessTokenLifetime) {
-    if (qEnvironmentVariableIsSet("QUILLET_LOCALBASE_URL")) {
+LocalbaseStack::LocalbaseStack(int accessTokenLifetime)
+    : LocalbaseStack(Options{.accessTokenLifetime = accessTokenLifetime}) {
+}
+
+LocalbaseStack::LocalbaseStack(const Options& options) {
+    const bool defaults = options.setupSqlFile.isEmpty() && options.uploadLimit == 0;
+    if (defaults && qEnvironmentVariableIsSet("QUILLET_LOCALBASE_URL")) {
         m_url = qEnvironmentVariable("QUILLET_LOCALBASE_URL");
         m_anonKey = qgetenv("QUILLET_LOCALBASE_ANON_KEY");
         m_serviceKey = qgetenv("QUILLET_LOCALBASE_SERVICE_KEY");
+        m_publishableKey = qgetenv("QUILLET_LOCALBASE_PUBLISHABLE_KEY");
         return;
     }
     QProcess start;
-    start.start(script(),
-                {QStringLiteral("start"), m_dir.path(), QString::number(accessTokenLifetime)});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!options.setupSqlFile.isEmpty())
+        environment.insert(QStringLiteral("QUILLET_SETUP_SQL_FILE"), options.setupSqlFile);
+    if (options.uploadLimit > 0) {
+        environment.insert(QStringLiteral("QUILLET_LOCALBASE_UPLOAD_LIMIT"),
+                           QString::number(options.uploadLimit));
+    }
+    start.setProcessEnvironment(environment);
+    start.start(script(), {QStringLiteral("start"), m_dir.path(),
+                           QString::number(options.accessTokenLifetime)});
     if (!start.waitForFinished(120'000) || start.exitCode() != 0) {
         m_error = QString::fromUtf8(start.readAllStandardError());
         return;
@@ -36,6 +50,8 @@ LocalbaseStack::LocalbaseStack(int accessTokenLifetime) {
     m_url = info.value(QStringLiteral("url")).toString();
     m_anonKey = info.value(QStringLiteral("anon_key")).toString().toUtf8();
     m_serviceKey = info.value(QStringLiteral("service_key")).toString().toUtf8();
+    m_publishableKey = info.value(QStringLiteral("publishable_key")).toString().toUtf8();
+    m_secretKey = info.value(QStringLiteral("secret_key")).toString().toUtf8();
     if (m_url.isEmpty())
         m_error = QStringLiteral("the stack printed no address");
 }

@@ -10,12 +10,21 @@
 namespace quillet::testing {
 
 // The local stand-in for a hosted project, for C++ sync tests. Reuses a running stack named by
-// QUILLET_LOCALBASE_URL, QUILLET_LOCALBASE_ANON_KEY and QUILLET_LOCALBASE_SERVICE_KEY, or starts
-// one with tools/localbase/localbase.sh (QUILLET_LOCALBASE and QUILLET_SETUP_SQL name the
+// QUILLET_LOCALBASE_URL, QUILLET_LOCALBASE_ANON_KEY, _SERVICE_KEY and _PUBLISHABLE_KEY, or
+// starts one with tools/localbase/localbase.sh (QUILLET_LOCALBASE and QUILLET_SETUP_SQL name the
 // programs) and stops it when destroyed.
 class LocalbaseStack final {
 public:
+    // A stack of its own beyond the defaults: other setup SQL than the app's, another upload
+    // limit.
+    struct Options {
+        int accessTokenLifetime = 3600;
+        QString setupSqlFile;
+        qint64 uploadLimit = 0;
+    };
+
     explicit LocalbaseStack(int accessTokenLifetime = 3600);
+    explicit LocalbaseStack(const Options& options);
     ~LocalbaseStack();
     LocalbaseStack(const LocalbaseStack&) = delete;
     LocalbaseStack& operator=(const LocalbaseStack&) = delete;
@@ -26,6 +35,9 @@ public:
     const QString& url() const { return m_url; }
     const QByteArray& anonKey() const { return m_anonKey; }
     const QByteArray& serviceKey() const { return m_serviceKey; }
+    // The key forms of a project created today (no JWTs).
+    const QByteArray& publishableKey() const { return m_publishableKey; }
+    const QByteArray& secretKey() const { return m_secretKey; }
 
     struct Reply {
         int status = 0;
@@ -52,6 +64,8 @@ private:
     QString m_url;
     QByteArray m_anonKey;
     QByteArray m_serviceKey;
+    QByteArray m_publishableKey;
+    QByteArray m_secretKey;
     QString m_error;
 };
 

@@ -58,8 +58,11 @@ struct SyncTestDevice {
             testing::waitFor(settings.setMultiDeviceSyncEnabled(true));
         if (level >= 2) {
             testing::waitFor(settings.setSyncBackendType(SyncBackendType::Supabase));
+            // The key a project created today hands out; a stack that names none, the legacy one.
+            const QByteArray key =
+                stack.publishableKey().isEmpty() ? stack.anonKey() : stack.publishableKey();
             testing::waitFor(settings.setSupabaseConfig(url.isEmpty() ? stack.url() : url,
-                                                        QString::fromUtf8(stack.anonKey())));
+                                                        QString::fromUtf8(key)));
         }
         if (level >= 3)
             secure.values[QStringLiteral("sync_encryption_passphrase")] = passphrase;

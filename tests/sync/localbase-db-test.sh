@@ -57,10 +57,12 @@ check "a user cannot write a clip for another" \
   "$(as authenticated "$A" "$(clip c2 "$B")")"
 check "the owner sees the clip" "^c1$" "$(as authenticated "$A" "select id from public.clips")"
 check "another user sees nothing" "^0$" "$(as authenticated "$B" "select count(*) from public.clips")"
-check "anon sees nothing" "^0$" "$(as anon "" "select count(*) from public.clips")"
+check "anon is not granted the clips" "permission denied for table clips" \
+  "$(as anon "" "select count(*) from public.clips")"
 check "another user cannot delete it" "^0$" \
   "$(as authenticated "$B" "delete from public.clips where id = 'c1' returning 1" | grep -c 1)"
-check "service_role sees every clip" "^1$" "$(as service_role "" "select count(*) from public.clips")"
+check "service_role is granted nothing by itself either" "permission denied for table clips" \
+  "$(as service_role "" "select count(*) from public.clips")"
 check "devices follow the same rule" \
   'ERROR:  new row violates row-level security policy for table "devices"' \
   "$(as authenticated "$A" "insert into public.devices values ('$B', 'd', now(), 'linux', '1')")"
@@ -84,6 +86,29 @@ as authenticated "$A" "update public.clips set ciphertext = 'bmV3' where id = 'c
 check "changes come out of a wal2json slot" '"action":"U","schema":"public","table":"clips"' \
   "$(sql "select data from pg_logical_slot_get_changes('quillet_test', null, null, 'format-version', '2', 'include-transaction', 'false')" | tr -d ' ')"
 sql "select pg_drop_replication_slot('quillet_test')" >/dev/null
+
+succeeds "the app's setup SQL runs again on a prepared project" "$("$1" | "$db" psql "$dir" 2>&1)"
+check "running it again keeps the clips" "^c1$" "$(as authenticated "$A" "select id from public.clips")"
+
+# A project created today grants nothing by itself: the setup SQL of earlier versions, without
+# grants, leaves the tables out of the API's reach, as the service answers it.
+legacy=$(mktemp -d)
+dir_main=$dir
+trap '"$db" stop "$dir_main" >/dev/null 2>&1; "$db" stop "$legacy" >/dev/null 2>&1; rm -rf "$dir_main" "$legacy"' EXIT
+QUILLET_SETUP_SQL_FILE="$(dirname "$0")/legacy-setup.sql" "$db" start "$legacy" >/dev/null ||
+  { cat "$legacy"/*.log; exit 1; }
+dir=$legacy
+sql "insert into auth.users (id, email, encrypted_password) values ('$A', 'a@example.org', 'x')" >/dev/null
+check "without grants a signed-in user is refused" "permission denied for table clips" \
+  "$(as authenticated "$A" "select count(*) from public.clips")"
+succeeds "the app's setup SQL runs on it" "$("$1" | "$db" psql "$dir" 2>&1)"
+succeeds "and runs a second time" "$("$1" | "$db" psql "$dir" 2>&1)"
+succeeds "then the user writes an own clip" "$(as authenticated "$A" "$(clip c9 "$A")")"
+check "policies are not doubled" "^2$" \
+  "$(sql "select count(*) from pg_policies where schemaname = 'public'")"
+check "clips are published once" "^1$" \
+  "$(sql "select count(*) from pg_publication_tables where pubname = 'supabase_realtime'")"
+dir=$dir_main
 
 "$db" stop "$dir" >/dev/null
 "$db" start "$dir" >/dev/null

@@ -5,6 +5,7 @@
 #include "SyncTestDevice.h"
 #include "WaitFor.h"
 
+#include "models/SupabaseApiKey.h"
 #include "services/BiometricAuthService.h"
 #include "services/ExportFileService.h"
 #include "sync/supabase/SupabaseInitializer.h"
@@ -91,6 +92,17 @@ private Q_SLOTS:
         QVERIFY(
             visibleTexts(general).contains(QStringLiteral("Enter a valid Supabase project URL.")));
         QVERIFY(device.settings.settings().supabaseUrl.isEmpty());
+
+        // A secret key is refused with its reason and kept nowhere, not even in the field; the
+        // field asks for the publishable key.
+        QVERIFY(visibleTexts(general).contains(QStringLiteral("Publishable key")));
+        general.urlField()->setText(m_stack->url());
+        general.anonKeyField()->setText(QString::fromUtf8(m_stack->secretKey()));
+        QVERIFY(!testing::waitFor(general.applySupabaseConfig()));
+        QCOMPARE(window.state().errorMessage, SupabaseApiKey::kSecretKeyRefused);
+        QVERIFY(general.anonKeyField()->text().isEmpty());
+        QVERIFY(device.settings.settings().supabaseAnonKey.isEmpty());
+        QTest::keyClicks(general.anonKeyField(), QString::fromUtf8(m_stack->publishableKey()));
 
         // A wrong password: the message, the password kept, also seen under Privacy.
         general.urlField()->setText(QStringLiteral("  ") + m_stack->url() + QStringLiteral(" "));

@@ -2,6 +2,7 @@
 #include "FakePreferencesStore.h"
 #include "WaitFor.h"
 #include "core/QuilletError.h"
+#include "models/SupabaseApiKey.h"
 #include "models/SyncClipPayload.h"
 #include "models/SyncDevice.h"
 #include "models/SyncQrPayload.h"
@@ -19,6 +20,15 @@
 using namespace quillet;
 
 namespace {
+
+// A token of the given payload; its signature is never checked here.
+QString jwt(const QByteArray& payload) {
+    const auto part = [](const QByteArray& bytes) {
+        return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    };
+    return QString::fromLatin1(part("{\"alg\":\"HS256\",\"typ\":\"JWT\"}") + '.' + part(payload) +
+                               ".c2lnbmF0dXJl");
+}
 
 QString prefixed(const QByteArray& version, const QByteArray& json) {
     return QStringLiteral("quillet-sync/") + QString::fromLatin1(version) + QLatin1Char('/') +
@@ -183,6 +193,31 @@ private Q_SLOTS:
     void pairingTexts() {
         QFETCH(QString, text);
         QTEST(SyncQrPayload::tryDecode(text).has_value(), "decodes");
+    }
+
+    void projectKeyForms_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("isJwt");
+        using Kind = SupabaseApiKey::Kind;
+        QTest::newRow("publishable") << "sb_publishable_abc123" << int(Kind::Publishable) << false;
+        QTest::newRow("secret") << " sb_secret_abc123\n" << int(Kind::Secret) << false;
+        QTest::newRow("legacy anon") << jwt(R"({"iss":"supabase","role":"anon","exp":1})")
+                                     << int(Kind::LegacyAnon) << true;
+        QTest::newRow("legacy service_role")
+            << jwt(R"({"iss":"supabase","role":"service_role","exp":1})") << int(Kind::Secret)
+            << true;
+        QTest::newRow("token without role") << jwt(R"({"sub":"x"})") << int(Kind::Other) << true;
+        QTest::newRow("payload not JSON") << jwt("not json") << int(Kind::Other) << false;
+        QTest::newRow("some text") << "a.b" << int(Kind::Other) << false;
+    }
+    void projectKeyForms() {
+        QFETCH(QString, key);
+        QFETCH(int, kind);
+        QCOMPARE(int(SupabaseApiKey::kindOf(key)), kind);
+        QTEST(SupabaseApiKey::isJwt(key), "isJwt");
+        QCOMPARE(SupabaseApiKey::refusal(key).has_value(),
+                 kind == int(SupabaseApiKey::Kind::Secret));
     }
 
     void applyingAPairingCode() {

@@ -13,4 +13,4 @@ url=$(field url)
 python3 "$here/sync_rest.py" create-user "$url" "$(field service_key)" typed@example.org \
   typed-password || exit 1
 "$root/tests/securestore/run-with-keyring.sh" "$here/run-with-display.sh" \
-  "$here/settings-e2e.sh" "$1" "$url" "$(field anon_key)" typed@example.org typed-password "$4"
+  "$here/settings-e2e.sh" "$1" "$url" "$(field publishable_key)" typed@example.org typed-password "$4"

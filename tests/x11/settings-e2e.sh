@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The real program's settings screen against a local stack: `quillet settings` opens it, the
-# keyboard turns sync on and types the project URL, anon key, e-mail, password and passphrase
+# keyboard turns sync on and types the project URL, publishable key, e-mail, password and passphrase
 # into the real fields, and the status reaches "synced" with this device listed.
 # Usage (inside run-with-keyring.sh and run-with-display.sh):
-#   settings-e2e.sh <quillet> <url> <anon key> <email> <password> <screenshot folder>
+#   settings-e2e.sh <quillet> <url> <publishable key> <email> <password> <screenshot folder>
 set -uo pipefail
 quillet=$1 url=$2 anon=$3 email=$4 password=$5 shots=$6
 mkdir -p "$shots"
@@ -34,7 +34,7 @@ import -window root "$shots/settings-e2e-start.png"
 # The keyboard starts at "Start at login": Tab to "Multi-device sync" and switch it on.
 keys Tab space
 check "sync switched on" wait_until 10 bash -c "'$quillet' sync --json | grep -q 'Configure a sync backend'"
-# Backend, then the project URL and the anon key.
+# Backend, then the project URL and the publishable key.
 keys Tab Tab
 typed "$url"
 keys Tab

@@ -18,7 +18,7 @@ trap '"$root/tools/localbase/localbase.sh" stop "$stack" >/dev/null 2>&1; rm -rf
 info=$("$root/tools/localbase/localbase.sh" start "$stack" | tail -n1) || { echo "no stack"; exit 1; }
 field() { python3 -c 'import json,sys; print(json.loads(sys.argv[1])[sys.argv[2]])' "$info" "$1"; }
 url=$(field url)
-anon=$(field anon_key)
+anon=$(field publishable_key)
 service=$(field service_key)
 email=two-devices@example.org
 password=device-password

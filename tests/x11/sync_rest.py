@@ -7,7 +7,10 @@ import urllib.request
 def call(url, key, path, body=None, token=None, method=None):
     request = urllib.request.Request(url + path, method=method or ("POST" if body else "GET"))
     request.add_header("apikey", key)
-    request.add_header("Authorization", "Bearer " + (token or key))
+    # A publishable key is no JWT: it goes in the API key header alone.
+    bearer = token or (key if key.count(".") == 2 else None)
+    if bearer:
+        request.add_header("Authorization", "Bearer " + bearer)
     data = None
     if body is not None:
         request.add_header("Content-Type", "application/json")

@@ -9,12 +9,9 @@ create role authenticator login noinherit;
 grant anon, authenticated, service_role to authenticator;
 
 grant usage on schema public to anon, authenticated, service_role;
-alter default privileges in schema public
-  grant all on tables to postgres, anon, authenticated, service_role;
-alter default privileges in schema public
-  grant all on functions to postgres, anon, authenticated, service_role;
-alter default privileges in schema public
-  grant all on sequences to postgres, anon, authenticated, service_role;
+-- As in a project created today: new tables, functions and sequences in public are not granted to
+-- the API roles. A table is reachable through the API only after an explicit grant; until then
+-- the API answers 42501 "permission denied for table …".
 
 create schema extensions;
 create extension if not exists pgcrypto with schema extensions;

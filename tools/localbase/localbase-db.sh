@@ -9,6 +9,7 @@
 #   localbase-db.sh psql DIR ... runs psql as the superuser on it
 #
 # QUILLET_SETUP_SQL: the program printing the app's setup SQL (default: next to this build).
+# QUILLET_SETUP_SQL_FILE: a file of setup SQL applied instead (tests of other setups).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 bin=/usr/lib/postgresql/15/bin
@@ -23,7 +24,7 @@ free_port() {
 psql_on() {
   local port
   port=$(cat "$dir/port")
-  as_pg "$bin/psql" -X -q -h "$dir/socket" -p "$port" -U postgres -d postgres -v ON_ERROR_STOP=1 "$@"
+  PGOPTIONS="-c client_min_messages=warning" as_pg "$bin/psql" -X -q -h "$dir/socket" -p "$port" -U postgres -d postgres -v ON_ERROR_STOP=1 "$@"
 }
 
 case "$cmd" in
@@ -44,8 +45,12 @@ start)
      -c max_replication_slots=8 -c max_wal_senders=8 -c fsync=off -c timezone=UTC" >/dev/null
   if [ "$first" = 1 ]; then
     psql_on -f "$here/bootstrap.sql"
-    setup=${QUILLET_SETUP_SQL:-quillet_setup_sql}
-    "$setup" | psql_on
+    if [ -n "${QUILLET_SETUP_SQL_FILE:-}" ]; then
+      psql_on <"$QUILLET_SETUP_SQL_FILE"
+    else
+      setup=${QUILLET_SETUP_SQL:-quillet_setup_sql}
+      "$setup" | psql_on
+    fi
   fi
   echo "port=$port"
   ;;

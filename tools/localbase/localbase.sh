@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The whole local stack: the database (localbase-db.sh) and the server on loopback.
 #
-#   localbase.sh start DIR [access-token-lifetime]   prints the server's JSON line
-#                                                    {"url","anon_key","service_key"}
+#   localbase.sh start DIR [access-token-lifetime]   prints the server's JSON line {"url",
+#                                  "anon_key","service_key","publishable_key","secret_key"}
 #   localbase.sh stop DIR
 #   localbase.sh stop-server DIR                     stops the server, not the database
 #   localbase.sh start-server DIR [lifetime]         starts it again on the same port
 #
 # Started again on the same DIR, the stack keeps its data, users and keys.
 # QUILLET_LOCALBASE_PORT: the server's port (default: any free one).
+# QUILLET_LOCALBASE_UPLOAD_LIMIT: the largest object an upload may carry, in bytes (default 50 MB,
+# as on the free plan).
 # QUILLET_LOCALBASE: the server program; QUILLET_SETUP_SQL: see localbase-db.sh.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -21,6 +23,7 @@ start_server() {
   "$server" --db "host=$dir/socket port=$port user=postgres dbname=postgres" \
     --jwt-secret-file "$dir/jwt_secret" --access-token-lifetime "$lifetime" \
     --storage-dir "$dir/storage" --port "$listen" \
+    --upload-limit "${QUILLET_LOCALBASE_UPLOAD_LIMIT:-52428800}" \
     >"$dir/server.json" 2>>"$dir/server.log" &
   echo $! >"$dir/server.pid"
   echo "$lifetime" >"$dir/lifetime"

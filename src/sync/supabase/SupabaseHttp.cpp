@@ -1,6 +1,7 @@
 #include "sync/supabase/SupabaseHttp.h"
 
 #include "core/QuilletError.h"
+#include "models/SupabaseApiKey.h"
 
 #include <QBuffer>
 #include <QCoroNetworkReply>
@@ -27,6 +28,7 @@ SupabaseHttp::SupabaseHttp(QUrl baseUrl, QByteArray anonKey, std::chrono::millis
     : QObject(parent)
     , m_baseUrl(std::move(baseUrl))
     , m_anonKey(std::move(anonKey))
+    , m_keyIsJwt(SupabaseApiKey::isJwt(QString::fromUtf8(m_anonKey)))
     , m_timeout(timeout)
     , m_network(new QNetworkAccessManager(this)) {
 }
@@ -54,8 +56,12 @@ QCoro::Task<SupabaseResponse> SupabaseHttp::send(SupabaseRequest request) {
     QNetworkRequest net(urlFor(request.path, request.query));
     net.setTransferTimeout(static_cast<int>(m_timeout.count()));
     net.setRawHeader("apikey", m_anonKey);
-    net.setRawHeader("Authorization",
-                     "Bearer " + (request.bearer.isEmpty() ? m_anonKey : request.bearer));
+    // Signed out, a legacy key (a JWT) also stands as the bearer; a publishable key is no JWT and
+    // goes in the API key header alone.
+    if (!request.bearer.isEmpty())
+        net.setRawHeader("Authorization", "Bearer " + request.bearer);
+    else if (m_keyIsJwt)
+        net.setRawHeader("Authorization", "Bearer " + m_anonKey);
     for (const auto& [name, value] : std::as_const(request.headers))
         net.setRawHeader(name, value);
 

@@ -27,7 +27,7 @@ struct SupabaseResponse {
 };
 
 // One request to the hosted service: a path under the project URL, its query, extra headers, a
-// body, and the bearer token (the anon key when empty).
+// body, and the bearer token (none, or the legacy anon key, when empty).
 struct SupabaseRequest {
     QByteArray method = "GET";
     QString path;
@@ -68,6 +68,7 @@ public:
 private:
     QUrl m_baseUrl;
     QByteArray m_anonKey;
+    bool m_keyIsJwt;
     std::chrono::milliseconds m_timeout;
     QNetworkAccessManager* m_network;
     QSet<QNetworkReply*> m_running;

@@ -2,6 +2,7 @@
 
 #include "core/QuilletError.h"
 #include "core/SystemClock.h"
+#include "models/SupabaseApiKey.h"
 
 #include <QPointer>
 
@@ -34,6 +35,9 @@ QCoro::Task<> SupabaseInitializer::initialize(SupabaseSyncConfig config) {
         throw QuilletError(QuilletError::Kind::State,
                            QStringLiteral("Supabase URL and anon key are required."));
     }
+    // A secret key stored by an earlier version is not used.
+    if (const auto refused = SupabaseApiKey::refusal(config.anonKey))
+        throw QuilletError(QuilletError::Kind::State, *refused, QStringLiteral("secret_key"));
     const SupabaseSyncConfig normalized{config.url.trimmed(), config.anonKey.trimmed()};
     State& s = state();
     if (!(s.active && *s.active == normalized && s.client)) {

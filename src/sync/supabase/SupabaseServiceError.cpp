@@ -30,15 +30,32 @@ QString textOf(const nlohmann::json& body, std::initializer_list<const char*> ke
     return {};
 }
 
+// The status the storage service means: the classic API answers 400 and puts the real one in
+// the body.
+int storageStatusOf(const nlohmann::json& body, int status) {
+    if (!body.is_object())
+        return status;
+    bool numeric = false;
+    const int inner = textOf(body, {"statusCode"}).toInt(&numeric);
+    return numeric && inner > 0 ? inner : status;
+}
+
+nlohmann::json parsedBody(const SupabaseResponse& response) {
+    return nlohmann::json::parse(response.body.constData(),
+                                 response.body.constData() + response.body.size(), nullptr, false);
+}
+
 } // namespace
+
+int supabaseStorageStatus(const SupabaseResponse& response) {
+    return storageStatusOf(parsedBody(response), response.status);
+}
 
 QuilletError supabaseServiceError(SupabaseService service, const SupabaseResponse& response) {
     int status = response.status;
     QString code;
     QString message;
-    const nlohmann::json body =
-        nlohmann::json::parse(response.body.constData(),
-                              response.body.constData() + response.body.size(), nullptr, false);
+    const nlohmann::json body = parsedBody(response);
     if (body.is_object()) {
         switch (service) {
         case SupabaseService::Auth:
@@ -49,16 +66,11 @@ QuilletError supabaseServiceError(SupabaseService service, const SupabaseRespons
             code = textOf(body, {"code"});
             message = textOf(body, {"message", "details", "hint"});
             break;
-        case SupabaseService::Storage: {
-            // The classic storage API answers 400 and puts the real status in the body.
-            bool numeric = false;
-            const int inner = textOf(body, {"statusCode"}).toInt(&numeric);
-            if (numeric && inner > 0)
-                status = inner;
+        case SupabaseService::Storage:
+            status = storageStatusOf(body, status);
             code = textOf(body, {"code", "error"});
             message = textOf(body, {"message", "error"});
             break;
-        }
         }
     }
     // A code that is only the HTTP status again says nothing new.

@@ -13,6 +13,9 @@ enum class SupabaseService { Auth, Rest, Storage };
 // "JWT expired (PostgREST: HTTP 401 Unauthorized, PGRST303)". The code is also the error's code.
 QuilletError supabaseServiceError(SupabaseService service, const SupabaseResponse& response);
 
+// The status a storage answer means (the classic API answers 400 with the real one in its body).
+int supabaseStorageStatus(const SupabaseResponse& response);
+
 // Throws supabaseServiceError unless the response is a success.
 void throwUnlessOk(SupabaseService service, const SupabaseResponse& response);
 

@@ -49,6 +49,10 @@ QCoro::Task<> SupabaseStorageClient::upload(QString bucket, QString path, QByteA
     request.bearer = m_bearer();
     auto send = m_http.send(std::move(request));
     const SupabaseResponse response = co_await send;
+    if (supabaseStorageStatus(response) == 413) {
+        const QuilletError refused = supabaseServiceError(SupabaseService::Storage, response);
+        throw QuilletError(QuilletError::Kind::Service, refused.message(), kObjectTooLargeCode);
+    }
     throwUnlessOk(SupabaseService::Storage, response);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/settings/GeneralSettingsView.h"
 
 #include "core/QuilletError.h"
+#include "models/SupabaseApiKey.h"
 #include "models/SyncQrPayload.h"
 #include "services/ClipboardRepository.h"
 #include "services/SettingsService.h"
@@ -165,8 +166,10 @@ QWidget* GeneralSettingsView::buildProjectPart() {
     QWidget* url = SettingsRows::configField(QStringLiteral("Project URL"),
                                              QStringLiteral("https://your-project.supabase.co"),
                                              false, &m_url, nullptr, part);
-    QWidget* key = SettingsRows::configField(QStringLiteral("Anon key"), QStringLiteral("Anon key"),
-                                             true, &m_anonKey, nullptr, part);
+    QWidget* key = SettingsRows::configField(
+        QStringLiteral("Publishable key"),
+        QStringLiteral("sb_publishable_\u2026 (or the legacy anon key)"), true, &m_anonKey, nullptr,
+        part);
     column->addWidget(SettingsRows::group(QStringLiteral("Supabase Project"), {url, key}, part));
     auto* save = SettingsRows::actionButton(QStringLiteral("Save configuration"), part);
     connect(save, &QPushButton::clicked, this, [this] { applySupabaseConfig(); });
@@ -336,7 +339,13 @@ QCoro::Task<bool> GeneralSettingsView::applySupabaseConfig() {
     const QString url = m_url->text().trimmed();
     const QString key = m_anonKey->text().trimmed();
     if (url.isEmpty() || key.isEmpty()) {
-        m_window.setErrorMessage(QStringLiteral("Supabase URL and anon key are required."));
+        m_window.setErrorMessage(QStringLiteral("Supabase URL and publishable key are required."));
+        co_return false;
+    }
+    if (const auto refused = SupabaseApiKey::refusal(key)) {
+        // Not kept anywhere, not even in the field.
+        m_anonKey->clear();
+        m_window.setErrorMessage(*refused);
         co_return false;
     }
     const QUrl parsed(url, QUrl::StrictMode);

@@ -16,7 +16,7 @@ class RetentionSlider;
 class SettingsWindow;
 
 // The General section: start at login, multi-device sync and its backend, the sync status and
-// devices, the hosted project's URL and anon key (typed, or taken from a pairing text), the
+// devices, the hosted project's URL and publishable key (typed, or taken from a pairing text), the
 // account, the pairing code and the history retention.
 class GeneralSettingsView final : public QWidget {
     Q_OBJECT

@@ -37,11 +37,12 @@ struct Trouble {
     const char* symptom;
     const char* cause;
 };
-const std::array<Trouble, 6> kTroubles = {{
+const std::array<Trouble, 8> kTroubles = {{
     {"Sync status shows \"JWT expired\" or session expired",
      "Your sign-in session timed out. Sign out under Account, then sign in again."},
     {"Sync status shows an auth error",
-     "Wrong email/password, or Project URL and anon key do not match your Supabase project."},
+     "Wrong email/password, or Project URL and publishable key do not match your Supabase "
+     "project."},
     {"Clips do not appear on other devices",
      "Realtime is not enabled on clips, or devices use different encryption passphrases."},
     {"Image sync fails with a row-level security error",
@@ -50,6 +51,13 @@ const std::array<Trouble, 6> kTroubles = {{
      "Database RLS policies were not applied, or you are not signed in."},
     {"Storage 403 on image overwrite",
      "Storage needs select and update policies, not just insert (required for upsert)."},
+    {"Sync status shows \"permission denied for table clips\"",
+     "The project does not expose new tables to the API by itself. Run the grant line of Step 3 "
+     "(or the whole schema SQL again): grant select, insert, update, delete on table "
+     "public.clips, public.devices to authenticated;"},
+    {"Image sync says an image is larger than the project's upload limit",
+     "The entry syncs without its image. Raise the upload size limit under Storage \u2192 "
+     "Settings (50 MB on the free plan) to sync such images."},
 }};
 
 QLabel* explanation(const QString& text, QWidget* parent) {
@@ -114,21 +122,24 @@ QWidget* GuidesSettingsView::stepContent(int step, QWidget* parent) {
     case 1:
         column->addWidget(explanation(
             QStringLiteral("Sign in at ") + SupabaseSetupTexts::kWebDomain +
-                QStringLiteral(" and create a project. Then open Project Settings \u2192 API and "
-                               "copy your Project URL and anon public key."),
+                QStringLiteral(" and create a project. Then copy your Project URL (Project "
+                               "Settings \u2192 Data API) and the publishable key (Project "
+                               "Settings \u2192 API Keys \u2192 \"Publishable key\"; the legacy "
+                               "anon key also works)."),
             box));
         buttons->addWidget(linkButton(QStringLiteral("Open Supabase"), box, [] {
             QDesktopServices::openUrl(QUrl(SupabaseSetupTexts::kHomePage));
         }));
         m_apiSettings = linkButton(QStringLiteral("API settings"), box,
-                                   [this] { openDashboard(QStringLiteral("/settings/api")); });
+                                   [this] { openDashboard(QStringLiteral("/settings/api-keys")); });
         buttons->addWidget(m_apiSettings);
         addButtons();
         break;
     case 2:
-        column->addWidget(explanation(QStringLiteral("Paste your Project URL and anon key in "
-                                                     "General settings, then click Save "
-                                                     "configuration."),
+        column->addWidget(explanation(QStringLiteral("Paste your Project URL and publishable "
+                                                     "key in General settings, then click Save "
+                                                     "configuration. Never use a secret key: "
+                                                     "Quillet refuses it."),
                                       box));
         buttons->addWidget(linkButton(QStringLiteral("Go to General settings"), box, [this] {
             m_window.selectSection(SettingsSection::General);
@@ -139,7 +150,8 @@ QWidget* GuidesSettingsView::stepContent(int step, QWidget* parent) {
         column->addWidget(explanation(
             QStringLiteral("In Supabase, open SQL \u2192 New query, paste the SQL below, and run "
                            "it. This creates the clips and devices tables with row-level "
-                           "security."),
+                           "security and grants them to signed-in users; running it again is "
+                           "safe."),
             box));
         buttons->addWidget(linkButton(QStringLiteral("Open SQL editor"), box,
                                       [this] { openDashboard(QStringLiteral("/sql/new")); }));

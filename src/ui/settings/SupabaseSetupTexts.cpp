@@ -42,10 +42,12 @@ const char* const kPromptTemplate =
     "\n"
     "### 1. Create a Supabase project (if not done)\n"
     "1. Sign in at %%HOME_PAGE%% and create a project.\n"
-    "2. Open Project Settings → API.\n"
-    "3. Copy the Project URL and anon public key.\n"
+    "2. Copy the Project URL (Project Settings → Data API).\n"
+    "3. Copy the publishable key (Project Settings → API Keys → \"Publishable key\", "
+    "`sb_publishable_…`; the legacy anon key also works). Never use a secret key (`sb_secret_…` "
+    "or the legacy service_role key): it bypasses row-level security, and Quillet refuses it.\n"
     "4. In Quillet: Settings → General → enable Multi-device sync → select Supabase → paste URL "
-    "and anon key → Save configuration.\n"
+    "and publishable key → Save configuration.\n"
     "\n"
     "### 2. Database schema\n"
     "Open SQL → New query in the Supabase dashboard, paste and run:\n"
@@ -58,6 +60,10 @@ const char* const kPromptTemplate =
     "- `public.clips` — encrypted clip records (ciphertext column, optional blob_path for images)\n"
     "- `public.devices` — device heartbeats per user\n"
     "- RLS policies so each user can only read/write their own rows\n"
+    "- grants of both tables to the `authenticated` role (new projects no longer expose new "
+    "tables to the Data API by themselves) and an index for the app's reads\n"
+    "\n"
+    "The SQL is safe to run again.\n"
     "\n"
     "### 3. Enable Realtime on clips\n"
     "Devices need live updates when clips change. Either:\n"
@@ -111,11 +117,13 @@ const char* const kPromptTemplate =
     "| Symptom | Likely cause |\n"
     "| --- | --- |\n"
     "| JWT expired / session expired | Sign out and sign in again in the app |\n"
-    "| Auth error on sync | Wrong email/password, or Project URL/anon key mismatch |\n"
+    "| Auth error on sync | Wrong email/password, or Project URL/publishable key mismatch |\n"
     "| Clips not on other devices | Realtime not enabled on `clips`, or different encryption "
     "passphrase |\n"
     "| RLS error on `storage.objects` | Missing `clipboard-blobs` bucket or storage policies |\n"
     "| Permission denied inserting clips | RLS policies not applied, or not signed in |\n"
+    "| permission denied for table clips (42501) | Tables not granted to the API: run `%%GRANT_SQL%%` "
+    "|\n"
     "| Storage 403 on image overwrite | Missing select/update storage policies (upsert needs them) "
     "|\n"
     "\n"
@@ -155,14 +163,14 @@ QString SupabaseSetupTexts::aiPrompt(const Progress& progress) {
     const QStringList lines{
         progress.projectUrlEntered
             ? QStringLiteral(
-                  "[x] Supabase project created (Project URL and anon public key obtained)")
+                  "[x] Supabase project created (Project URL and publishable key obtained)")
             : QStringLiteral(
-                  "[ ] Create a Supabase project and copy Project URL + anon public key"),
+                  "[ ] Create a Supabase project and copy Project URL + publishable key"),
         progress.configSaved
-            ? QStringLiteral("[x] Quillet app is configured with Project URL and anon key")
-            : QStringLiteral("[ ] Paste Project URL and anon key in Quillet \u2192 Settings \u2192 "
-                             "General \u2192 Save configuration"),
-        QStringLiteral("[ ] Run database schema SQL (clips + devices tables with RLS)"),
+            ? QStringLiteral("[x] Quillet app is configured with Project URL and publishable key")
+            : QStringLiteral("[ ] Paste Project URL and publishable key in Quillet \u2192 Settings "
+                             "\u2192 General \u2192 Save configuration"),
+        QStringLiteral("[ ] Run database schema SQL (clips + devices tables with RLS and grants)"),
         QStringLiteral("[ ] Enable Realtime on the clips table"),
         QStringLiteral("[ ] Create private clipboard-blobs storage bucket + four storage policies"),
         progress.signedIn
@@ -179,6 +187,7 @@ QString SupabaseSetupTexts::aiPrompt(const Progress& progress) {
     prompt.replace(QLatin1String("%%REALTIME_SQL%%"), supabaseSetupSql::realtime().trimmed());
     prompt.replace(QLatin1String("%%BUCKET_SQL%%"), supabaseSetupSql::bucket().trimmed());
     prompt.replace(QLatin1String("%%STORAGE_SQL%%"), supabaseSetupSql::storagePolicies().trimmed());
+    prompt.replace(QLatin1String("%%GRANT_SQL%%"), supabaseSetupSql::grants());
     return prompt.trimmed();
 }
 

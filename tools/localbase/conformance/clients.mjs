@@ -10,12 +10,13 @@ export const options = {
 
 export const createClient = (url, key) => create(url, key, options);
 
-// A signed-in client for a new user created through the admin API.
-export async function userClient(stack, email) {
+// A signed-in client for a new user created through the admin API, with the project key given
+// (the legacy anon key by default).
+export async function userClient(stack, email, key = stack.anon_key) {
   const admin = createClient(stack.url, stack.service_key);
   const { data: created, error } = await admin.auth.admin.createUser({ email, password: 'secret123', email_confirm: true });
   if (error) throw error;
-  const client = createClient(stack.url, stack.anon_key);
+  const client = createClient(stack.url, key);
   const { data, error: signInError } = await client.auth.signInWithPassword({ email, password: 'secret123' });
   if (signInError) throw signInError;
   return { client, id: created.user.id, session: data.session };

@@ -83,10 +83,12 @@ test('another user sees nothing of them and cannot write or delete them', async 
   assert.equal(still.length, 3);
 });
 
-test('anon reads nothing and may not write', async () => {
+test('anon is granted nothing: it may neither read nor write', async () => {
   const anon = createClient(stack.url, stack.anon_key);
-  const { data } = await anon.from('clips').select();
-  assert.deepEqual(data, []);
+  const read = await anon.from('clips').select();
+  assert.equal(read.status, 401);
+  assert.equal(read.error.code, '42501');
+  assert.equal(read.error.message, 'permission denied for table clips');
   const write = await anon.from('clips').upsert(clip(a.id, 'anon', '2026-01-01T10:00:00Z'));
   assert.equal(write.status, 401);
   assert.equal(write.error.code, '42501');

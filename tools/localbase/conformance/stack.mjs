@@ -7,9 +7,11 @@ import { fileURLToPath } from 'node:url';
 
 const script = join(dirname(fileURLToPath(import.meta.url)), '..', 'localbase.sh');
 
-export function startStack(lifetime = 3600) {
+// `env` adds to the stack's environment, for example QUILLET_SETUP_SQL_FILE for another setup.
+export function startStack(lifetime = 3600, env = {}) {
   const dir = mkdtempSync(join(tmpdir(), 'localbase-'));
-  const line = execFileSync(script, ['start', dir, String(lifetime)], { encoding: 'utf8' });
+  const line = execFileSync(script, ['start', dir, String(lifetime)],
+    { encoding: 'utf8', env: { ...process.env, ...env } });
   const info = JSON.parse(line.trim().split('\n').pop());
   return {
     ...info,

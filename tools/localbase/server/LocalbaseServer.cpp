@@ -8,11 +8,7 @@ namespace localbase {
 
 namespace {
 
-// Far in the future, as the CLI's demo keys are.
-constexpr qint64 kKeyExpiry = 1983812996;
-// Request bodies: objects up to the bucket size a hosted project allows by default; auth and table
-// requests are small.
-constexpr qsizetype kMaxObjectBytes = 50LL * 1024 * 1024;
+// Auth and table requests are small; objects may be as large as the project's upload limit.
 constexpr qsizetype kMaxRequestBytes = 8LL * 1024 * 1024;
 
 QByteArray apiKeyOf(const QHttpServerRequest& request) {
@@ -28,24 +24,28 @@ LocalbaseServer::LocalbaseServer(Settings settings, QObject* parent)
     : QAbstractHttpServer(parent)
     , m_settings(std::move(settings))
     , m_jwt(m_settings.jwtSecret)
+    , m_keys(m_jwt, m_settings.jwtSecret)
     , m_db(m_settings.conninfo)
     , m_auth(m_db, m_jwt, m_settings.issuer, m_settings.accessTokenLifetime)
-    , m_rest(m_db, m_jwt)
-    , m_storage(m_db, m_jwt, m_settings.storageFolder)
+    , m_rest(m_db, m_jwt, m_keys)
+    , m_storage(m_db, m_jwt, m_keys, m_settings.storageFolder)
     , m_realtime(m_db, m_jwt) {
     connect(this, &QAbstractHttpServer::newWebSocketConnection, this, [this] {
         while (hasPendingWebSocketConnections()) {
             std::unique_ptr<QWebSocket> socket = nextPendingWebSocketConnection();
             const QUrlQuery query(socket->requestUrl());
-            const QByteArray key = query.queryItemValue(QStringLiteral("apikey")).toUtf8();
+            QByteArray key = query.queryItemValue(QStringLiteral("apikey")).toUtf8();
+            // Realtime verifies its key as a JWT: the gateway stands in for a publishable or
+            // secret key with the legacy token of the same role.
+            if (key == m_keys.publishable())
+                key = m_keys.anon();
+            else if (key == m_keys.secret())
+                key = m_keys.service();
             const bool arrays =
                 query.queryItemValue(QStringLiteral("vsn")) == QLatin1String("2.0.0");
             m_realtime.accept(std::move(socket), key, arrays);
         }
     });
-    m_anonKey = m_jwt.sign({{"iss", "supabase-demo"}, {"role", "anon"}, {"exp", kKeyExpiry}});
-    m_serviceKey =
-        m_jwt.sign({{"iss", "supabase-demo"}, {"role", "service_role"}, {"exp", kKeyExpiry}});
 }
 
 std::optional<HttpReply> LocalbaseServer::checkApiKey(const QHttpServerRequest& request) const {
@@ -55,7 +55,7 @@ std::optional<HttpReply> LocalbaseServer::checkApiKey(const QHttpServerRequest& 
                                {{"message", "No API key found in request"},
                                 {"hint", "No `apikey` request header or url param was found."}});
     }
-    if (key != m_anonKey && key != m_serviceKey) {
+    if (!m_keys.roleOf(key)) {
         return HttpReply::json(
             401, {{"message", "Invalid API key"},
                   {"hint", "Double check your Supabase `anon` or `service_role` API key."}});
@@ -80,12 +80,13 @@ bool LocalbaseServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
     if (!storage && !path.startsWith(authPrefix) && !path.startsWith(restPrefix))
         return false;
     // Objects may be large; auth and table requests never are.
-    if (request.body().size() > (storage ? kMaxObjectBytes : kMaxRequestBytes)) {
+    if (request.body().size() > (storage ? m_settings.uploadLimit : kMaxRequestBytes)) {
         send(request, socket,
              storage ? HttpReply::json(
                            400, {{"statusCode", "413"},
                                  {"error", "Payload too large"},
-                                 {"message", "The object exceeded the maximum allowed size"}})
+                                 {"message", "The object exceeded the maximum allowed size"},
+                                 {"code", "EntityTooLarge"}})
                      : HttpReply::json(413, {{"message", "Request body too large"}}));
         return true;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ApiKeys.h"
 #include "AuthApi.h"
 #include "HttpReply.h"
 #include "Jwt.h"
@@ -23,14 +24,15 @@ public:
         qint64 accessTokenLifetime = 3600;
         QString issuer;
         QString storageFolder;
+        // The project's upload limit for one object (the free plan's 50 MB by default).
+        qsizetype uploadLimit = 50LL * 1024 * 1024;
     };
 
     explicit LocalbaseServer(Settings settings, QObject* parent = nullptr);
 
     bool isReady() const { return m_db.isOpen(); }
     QByteArray databaseError() const { return m_db.errorMessage(); }
-    const QByteArray& anonKey() const { return m_anonKey; }
-    const QByteArray& serviceKey() const { return m_serviceKey; }
+    const ApiKeys& keys() const { return m_keys; }
     // The address the server answers at, once it listens.
     void setBaseUrl(const QString& url) { m_auth.setIssuer(url + QStringLiteral("/auth/v1")); }
 
@@ -44,13 +46,12 @@ private:
 
     Settings m_settings;
     Jwt m_jwt;
+    ApiKeys m_keys;
     PgConnection m_db;
     AuthApi m_auth;
     RestApi m_rest;
     StorageApi m_storage;
     RealtimeHub m_realtime;
-    QByteArray m_anonKey;
-    QByteArray m_serviceKey;
 };
 
 } // namespace localbase

@@ -200,10 +200,13 @@ void RealtimeHub::join(Client& client, const std::string& topic, const std::stri
     channel.topic = topic;
     channel.joinRef = ref;
     std::string error;
-    const QByteArray token =
-        payload.contains("access_token") && payload["access_token"].is_string()
-            ? QByteArray::fromStdString(payload["access_token"].get<std::string>())
-            : client.apiKey;
+    // A key in place of a user token ("sb_…") stands for nothing more than the socket's own key.
+    QByteArray token = client.apiKey;
+    if (payload.contains("access_token") && payload["access_token"].is_string()) {
+        const std::string given = payload["access_token"].get<std::string>();
+        if (given.rfind("sb_", 0) != 0)
+            token = QByteArray::fromStdString(given);
+    }
     if (!claimsFor(token, channel, error)) {
         errorReply(error);
         return;
@@ -231,6 +234,7 @@ void RealtimeHub::join(Client& client, const std::string& topic, const std::stri
             binding.filterOp = filter.substr(eq + 1, dot - eq - 1);
             binding.filterValue = filter.substr(dot + 1);
         }
+        binding.schema = spec.value("schema", "public");
         binding.id = static_cast<qint64>(std::hash<std::string>{}(spec.dump()) & 0x7fffffff);
         nlohmann::json echo = spec;
         echo["id"] = binding.id;
@@ -244,9 +248,23 @@ void RealtimeHub::join(Client& client, const std::string& topic, const std::stri
         m_slotReady = true;
     }
     std::erase_if(client.channels, [&](const Channel& c) { return c.topic == topic; });
-    client.channels.push_back(channel);
     send(client, ref, ref, topic, "phx_reply",
          {{"status", "ok"}, {"response", {{"postgres_changes", echoed}}}});
+    // As the service, a binding whose filter names a column the role may not read is refused
+    // after the join: the channel stays, without changes.
+    if (const auto refused = refusedBinding(channel)) {
+        send(client, ref, nullptr, topic, "system",
+             {{"extension", "postgres_changes"},
+              {"status", "error"},
+              {"message", "Unable to subscribe to changes with given parameters. Please check "
+                          "Realtime is enabled for the given connect parameters: [" +
+                              *refused + "]"},
+              {"channel", topic.substr(9)}});
+        channel.bindings.clear();
+        client.channels.push_back(channel);
+        return;
+    }
+    client.channels.push_back(channel);
     if (!channel.bindings.empty()) {
         send(client, ref, nullptr, topic, "system",
              {{"extension", "postgres_changes"},
@@ -256,6 +274,25 @@ void RealtimeHub::join(Client& client, const std::string& topic, const std::stri
     }
     if (!m_poll.isActive())
         m_poll.start();
+}
+
+std::optional<std::string> RealtimeHub::refusedBinding(const Channel& channel) {
+    for (const Binding& binding : channel.bindings) {
+        if (binding.filterColumn.empty())
+            continue;
+        const std::string table = binding.schema + "." + binding.table;
+        const PgResult readable =
+            m_db.exec("select coalesce(has_column_privilege($1, to_regclass($2), $3, 'SELECT'),"
+                      " false)",
+                      {channel.role, QByteArray::fromStdString(table),
+                       QByteArray::fromStdString(binding.filterColumn)});
+        if (!readable.ok || readable.value() != QByteArray("t")) {
+            return "event: " + binding.event + ", schema: " + binding.schema +
+                   ", table: " + binding.table + ", filters: [{\"" + binding.filterColumn +
+                   "\", \"" + binding.filterOp + "\", \"" + binding.filterValue + "\"}]";
+        }
+    }
+    return std::nullopt;
 }
 
 void RealtimeHub::poll() {

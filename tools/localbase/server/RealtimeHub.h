@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QWebSocket;
@@ -35,6 +36,7 @@ private:
     struct Binding {
         qint64 id = 0;
         std::string event;
+        std::string schema;
         std::string table;
         std::string filterColumn;
         std::string filterOp;
@@ -62,6 +64,9 @@ private:
     void send(Client& client, const nlohmann::json& joinRef, const nlohmann::json& ref,
               const std::string& topic, const std::string& event, const nlohmann::json& payload);
     bool claimsFor(const QByteArray& token, Channel& channel, std::string& error) const;
+    // The first binding whose filter column the channel's role may not read, described as the
+    // service describes it.
+    std::optional<std::string> refusedBinding(const Channel& channel);
     struct TableFacts {
         bool published = false;
         nlohmann::json columns = nlohmann::json::array();

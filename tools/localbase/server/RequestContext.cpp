@@ -28,12 +28,16 @@ HttpReply unauthorized(const char* code, const char* message) {
 } // namespace
 
 std::variant<RequestContext, HttpReply>
-RequestContext::fromRequest(const QHttpServerRequest& request, const Jwt& jwt) {
+RequestContext::fromRequest(const QHttpServerRequest& request, const Jwt& jwt,
+                            const ApiKeys& keys) {
     RequestContext context;
     const QByteArray authorization = requestHeader(request, "Authorization");
     if (!authorization.startsWith("Bearer ")) {
-        context.role = "anon";
-        context.claims = "{\"role\":\"anon\"}";
+        QByteArray key = requestHeader(request, "apikey");
+        if (key.isEmpty())
+            key = request.query().queryItemValue(QStringLiteral("apikey")).toUtf8();
+        context.role = keys.roleOf(key).value_or("anon");
+        context.claims = "{\"role\":\"" + context.role + "\"}";
         return context;
     }
     const auto claims = jwt.verify(authorization.mid(7).trimmed());

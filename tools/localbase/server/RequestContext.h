@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ApiKeys.h"
 #include "HttpReply.h"
 #include "Jwt.h"
 
@@ -19,9 +20,10 @@ struct RequestContext {
     QByteArray claims; // JSON
     QByteArray sub;
 
-    // The context of a request's bearer token, or the PostgREST-shaped 401.
+    // The context of a request's bearer token (without one, the role of its API key), or the
+    // PostgREST-shaped 401. A bearer that is no JWT, such as a publishable key, is refused.
     static std::variant<RequestContext, HttpReply> fromRequest(const QHttpServerRequest& request,
-                                                               const Jwt& jwt);
+                                                               const Jwt& jwt, const ApiKeys& keys);
     // begin; set local role; the claim settings; UTC. False when the role cannot be taken.
     bool begin(PgConnection& db, const QByteArray& method, const QByteArray& path) const;
 };

@@ -124,13 +124,14 @@ QSet<QByteArray> preferences(const QHttpServerRequest& request) {
 
 } // namespace
 
-RestApi::RestApi(PgConnection& db, const Jwt& jwt)
+RestApi::RestApi(PgConnection& db, const Jwt& jwt, const ApiKeys& keys)
     : m_db(db)
-    , m_jwt(jwt) {
+    , m_jwt(jwt)
+    , m_keys(keys) {
 }
 
 HttpReply RestApi::handle(const QHttpServerRequest& request, const QString& path) {
-    auto context = RequestContext::fromRequest(request, m_jwt);
+    auto context = RequestContext::fromRequest(request, m_jwt, m_keys);
     if (auto* reply = std::get_if<HttpReply>(&context))
         return *reply;
     const RequestContext& ctx = std::get<RequestContext>(context);

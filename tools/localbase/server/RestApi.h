@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ApiKeys.h"
 #include "HttpReply.h"
 #include "Jwt.h"
 
@@ -18,7 +19,7 @@ struct RequestContext;
 // built only from allow-listed, quoted table and column names; every value is a bound parameter.
 class RestApi final {
 public:
-    RestApi(PgConnection& db, const Jwt& jwt);
+    RestApi(PgConnection& db, const Jwt& jwt, const ApiKeys& keys);
 
     HttpReply handle(const QHttpServerRequest& request, const QString& path);
 
@@ -33,6 +34,7 @@ private:
 
     PgConnection& m_db;
     const Jwt& m_jwt;
+    const ApiKeys& m_keys;
 };
 
 } // namespace localbase

@@ -87,9 +87,10 @@ std::optional<Upload> readUpload(const QHttpServerRequest& request) {
 
 } // namespace
 
-StorageApi::StorageApi(PgConnection& db, const Jwt& jwt, QString folder)
+StorageApi::StorageApi(PgConnection& db, const Jwt& jwt, const ApiKeys& keys, QString folder)
     : m_db(db)
     , m_jwt(jwt)
+    , m_keys(keys)
     , m_folder(std::move(folder)) {
 }
 
@@ -118,7 +119,7 @@ HttpReply StorageApi::handle(const QHttpServerRequest& request, const QString& p
     auto segments = objectPath(path.mid(prefix.size()));
     if (!segments)
         return storageError("400", "InvalidKey", QStringLiteral("Invalid key"));
-    auto context = RequestContext::fromRequest(request, m_jwt);
+    auto context = RequestContext::fromRequest(request, m_jwt, m_keys);
     if (std::holds_alternative<HttpReply>(context)) {
         return storageError("403", "Unauthorized",
                             QStringLiteral("\"exp\" claim timestamp check failed"));

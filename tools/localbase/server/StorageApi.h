@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ApiKeys.h"
 #include "HttpReply.h"
 #include "Jwt.h"
 
@@ -18,7 +19,7 @@ struct RequestContext;
 // bucket's policies decide; the bytes are kept under the storage folder.
 class StorageApi final {
 public:
-    StorageApi(PgConnection& db, const Jwt& jwt, QString folder);
+    StorageApi(PgConnection& db, const Jwt& jwt, const ApiKeys& keys, QString folder);
 
     HttpReply handle(const QHttpServerRequest& request, const QString& path);
 
@@ -34,6 +35,7 @@ private:
 
     PgConnection& m_db;
     const Jwt& m_jwt;
+    const ApiKeys& m_keys;
     QString m_folder;
 };
 

@@ -1,5 +1,5 @@
 // The local stand-in for a hosted project, on loopback, for sync tests. Prints one JSON line
-// {"url","anon_key","service_key"} once it listens.
+// {"url","anon_key","service_key","publishable_key","secret_key"} once it listens.
 #include "LocalbaseServer.h"
 #include "PasswordHash.h"
 
@@ -30,7 +30,11 @@ int main(int argc, char** argv) {
     const QCommandLineOption storage(QStringLiteral("storage-dir"),
                                      QStringLiteral("Folder for stored objects."),
                                      QStringLiteral("folder"));
-    parser.addOptions({port, db, secret, lifetime, storage});
+    const QCommandLineOption uploadLimit(QStringLiteral("upload-limit"),
+                                         QStringLiteral("Largest object an upload may carry."),
+                                         QStringLiteral("bytes"),
+                                         QString::number(50LL * 1024 * 1024));
+    parser.addOptions({port, db, secret, lifetime, storage, uploadLimit});
     parser.process(app);
 
     QFile secretFile(parser.value(secret));
@@ -43,6 +47,7 @@ int main(int argc, char** argv) {
     settings.jwtSecret = secretFile.readAll().trimmed();
     settings.accessTokenLifetime = parser.value(lifetime).toLongLong();
     settings.storageFolder = parser.value(storage);
+    settings.uploadLimit = parser.value(uploadLimit).toLongLong();
     LocalbaseServer server(settings);
     if (!server.isReady()) {
         QTextStream(stderr) << "database: " << server.databaseError() << '\n';
@@ -57,8 +62,10 @@ int main(int argc, char** argv) {
     server.setBaseUrl(url);
     nlohmann::ordered_json ready;
     ready["url"] = url.toStdString();
-    ready["anon_key"] = server.anonKey().toStdString();
-    ready["service_key"] = server.serviceKey().toStdString();
+    ready["anon_key"] = server.keys().anon().toStdString();
+    ready["service_key"] = server.keys().service().toStdString();
+    ready["publishable_key"] = server.keys().publishable().toStdString();
+    ready["secret_key"] = server.keys().secret().toStdString();
     QTextStream(stdout) << QString::fromStdString(ready.dump()) << Qt::endl;
     return QCoreApplication::exec();
 }
