@@ -111,23 +111,25 @@ private Q_SLOTS:
         testing::waitFor(auth.signIn({email, kPassword}));
         const QString user = auth.currentUser()->id;
 
-        testing::waitFor(backend.upsertClip(user, record(QStringLiteral("first"))));
+        // Ids of this row only: the other row's user owns its own.
+        const QString first = QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral("-1");
+        const QString second = QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral("-2");
+        testing::waitFor(backend.upsertClip(user, record(first)));
         const auto watch = backend.watchClips(user);
         QSignalSpy deliveries(watch.get(), &ClipWatch::records);
         QSignalSpy failed(watch.get(), &ClipWatch::failed);
         QTRY_COMPARE(deliveries.count(), 1);
         QTest::qWait(300); // joined
-        testing::waitFor(backend.upsertClip(user, record(QStringLiteral("second"))));
-        QTRY_COMPARE_WITH_TIMEOUT(
-            deliveries.last().at(0).value<QList<SyncRecord>>().size(), 2, 10'000);
+        testing::waitFor(backend.upsertClip(user, record(second)));
+        QTRY_COMPARE_WITH_TIMEOUT(deliveries.last().at(0).value<QList<SyncRecord>>().size(), 2,
+                                  10'000);
         QCOMPARE(failed.count(), 0);
         QCOMPARE(testing::waitFor(backend.fetchAllClips(user)).size(), 2);
 
         SupabaseBlobStorageBackend blobs;
         testing::waitFor(blobs.initialize(config));
         const QByteArray bytes(4096, 'x');
-        const QString path =
-            testing::waitFor(blobs.uploadEncryptedBlob(QStringLiteral("first"), bytes, user));
+        const QString path = testing::waitFor(blobs.uploadEncryptedBlob(first, bytes, user));
         QCOMPARE(testing::waitFor(blobs.downloadEncryptedBlob(path)), bytes);
         testing::waitFor(backend.registerDevice(QStringLiteral("1.0.0"), QStringLiteral("dev"),
                                                 QStringLiteral("linux"), user));
@@ -150,9 +152,8 @@ private Q_SLOTS:
         LaunchAtStartupService launch(channel);
         SettingsService settings(prefs, launch);
         testing::waitFor(settings.load());
-        QCOMPARE(errorCodeOf([&] {
-                     testing::waitFor(settings.setSupabaseConfig(m_stack->url(), secret));
-                 }),
+        QCOMPARE(errorCodeOf(
+                     [&] { testing::waitFor(settings.setSupabaseConfig(m_stack->url(), secret)); }),
                  QStringLiteral("secret_key"));
         QVERIFY(settings.settings().supabaseAnonKey.isEmpty());
         QVERIFY(!prefs.value(QStringLiteral("supabase_anon_key")));
@@ -199,9 +200,10 @@ private Q_SLOTS:
             const auto watch = backend.watchClips(user);
             QSignalSpy failed(watch.get(), &ClipWatch::failed);
             QTRY_VERIFY_WITH_TIMEOUT(!failed.isEmpty(), 10'000);
-            QVERIFY2(failed.first().at(0).toString().contains(QStringLiteral("Unable to subscribe")) ||
-                         failed.first().at(0).toString().contains(QStringLiteral("42501")),
-                     qPrintable(failed.first().at(0).toString()));
+            QVERIFY2(
+                failed.first().at(0).toString().contains(QStringLiteral("Unable to subscribe")) ||
+                    failed.first().at(0).toString().contains(QStringLiteral("42501")),
+                qPrintable(failed.first().at(0).toString()));
         }
 
         QVERIFY(legacy.runSql(supabaseSetupSql::full()));
@@ -213,8 +215,8 @@ private Q_SLOTS:
         QTRY_COMPARE(deliveries.count(), 1);
         QTest::qWait(300);
         testing::waitFor(backend.upsertClip(user, record(QStringLiteral("live"))));
-        QTRY_COMPARE_WITH_TIMEOUT(
-            deliveries.last().at(0).value<QList<SyncRecord>>().size(), 2, 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(deliveries.last().at(0).value<QList<SyncRecord>>().size(), 2,
+                                  10'000);
         QCOMPARE(failed.count(), 0);
     }
 

@@ -202,8 +202,8 @@ private Q_SLOTS:
         using Kind = SupabaseApiKey::Kind;
         QTest::newRow("publishable") << "sb_publishable_abc123" << int(Kind::Publishable) << false;
         QTest::newRow("secret") << " sb_secret_abc123\n" << int(Kind::Secret) << false;
-        QTest::newRow("legacy anon") << jwt(R"({"iss":"supabase","role":"anon","exp":1})")
-                                     << int(Kind::LegacyAnon) << true;
+        QTest::newRow("legacy anon")
+            << jwt(R"({"iss":"supabase","role":"anon","exp":1})") << int(Kind::LegacyAnon) << true;
         QTest::newRow("legacy service_role")
             << jwt(R"({"iss":"supabase","role":"service_role","exp":1})") << int(Kind::Secret)
             << true;

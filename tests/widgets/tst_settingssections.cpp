@@ -377,9 +377,10 @@ private Q_SLOTS:
         const QString sql = QGuiApplication::clipboard()->text();
         QCOMPARE(sql, supabaseSetupSql::full());
         QVERIFY(!sql.endsWith(QLatin1Char('\n')));
-        QCOMPARE(sql.count(QStringLiteral(";\n\ndrop policy if exists \"Users upload own blobs\" on "
-                                          "storage.objects;\ncreate policy")),
-                 1);
+        QCOMPARE(
+            sql.count(QStringLiteral(";\n\ndrop policy if exists \"Users upload own blobs\" on "
+                                     "storage.objects;\ncreate policy")),
+            1);
         // Projects of today need the grants; the prompt's troubleshooting names them too.
         QCOMPARE(sql.count(supabaseSetupSql::grants()), 1);
         QCOMPARE(prompt.count(supabaseSetupSql::grants()), 2);

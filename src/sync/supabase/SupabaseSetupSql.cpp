@@ -4,8 +4,7 @@ namespace quillet::supabaseSetupSql {
 namespace {
 
 // One storage policy, dropped first so that running the block again replaces it.
-QString storagePolicy(const char* name, const char* command, bool checksExisting,
-                      bool checksNew) {
+QString storagePolicy(const char* name, const char* command, bool checksExisting, bool checksNew) {
     const QString condition = QStringLiteral("    bucket_id = 'clipboard-blobs'\n"
                                              "    and (storage.foldername(name))[1] = "
                                              "(select auth.uid())::text\n");
@@ -98,12 +97,10 @@ QString bucket() {
 }
 
 QString storagePolicies() {
-    return storagePolicy("Users upload own blobs", "insert", false, true) +
-           QStringLiteral("\n\n") +
-           storagePolicy("Users read own blobs", "select", true, false) +
-           QStringLiteral("\n\n") +
-           storagePolicy("Users delete own blobs", "delete", true, false) +
-           QStringLiteral("\n\n") + storagePolicy("Users update own blobs", "update", true, true);
+    return storagePolicy("Users upload own blobs", "insert", false, true) + QStringLiteral("\n\n") +
+           storagePolicy("Users read own blobs", "select", true, false) + QStringLiteral("\n\n") +
+           storagePolicy("Users delete own blobs", "delete", true, false) + QStringLiteral("\n\n") +
+           storagePolicy("Users update own blobs", "update", true, true);
 }
 
 QString full() {

@@ -166,10 +166,10 @@ QWidget* GeneralSettingsView::buildProjectPart() {
     QWidget* url = SettingsRows::configField(QStringLiteral("Project URL"),
                                              QStringLiteral("https://your-project.supabase.co"),
                                              false, &m_url, nullptr, part);
-    QWidget* key = SettingsRows::configField(
-        QStringLiteral("Publishable key"),
-        QStringLiteral("sb_publishable_\u2026 (or the legacy anon key)"), true, &m_anonKey, nullptr,
-        part);
+    QWidget* key =
+        SettingsRows::configField(QStringLiteral("Publishable key"),
+                                  QStringLiteral("sb_publishable_\u2026 (or the legacy anon key)"),
+                                  true, &m_anonKey, nullptr, part);
     column->addWidget(SettingsRows::group(QStringLiteral("Supabase Project"), {url, key}, part));
     auto* save = SettingsRows::actionButton(QStringLiteral("Save configuration"), part);
     connect(save, &QPushButton::clicked, this, [this] { applySupabaseConfig(); });

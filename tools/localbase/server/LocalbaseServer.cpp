@@ -82,11 +82,11 @@ bool LocalbaseServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
     // Objects may be large; auth and table requests never are.
     if (request.body().size() > (storage ? m_settings.uploadLimit : kMaxRequestBytes)) {
         send(request, socket,
-             storage ? HttpReply::json(
-                           400, {{"statusCode", "413"},
-                                 {"error", "Payload too large"},
-                                 {"message", "The object exceeded the maximum allowed size"},
-                                 {"code", "EntityTooLarge"}})
+             storage ? HttpReply::json(400,
+                                       {{"statusCode", "413"},
+                                        {"error", "Payload too large"},
+                                        {"message", "The object exceeded the maximum allowed size"},
+                                        {"code", "EntityTooLarge"}})
                      : HttpReply::json(413, {{"message", "Request body too large"}}));
         return true;
     }

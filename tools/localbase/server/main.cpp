@@ -30,10 +30,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption storage(QStringLiteral("storage-dir"),
                                      QStringLiteral("Folder for stored objects."),
                                      QStringLiteral("folder"));
-    const QCommandLineOption uploadLimit(QStringLiteral("upload-limit"),
-                                         QStringLiteral("Largest object an upload may carry."),
-                                         QStringLiteral("bytes"),
-                                         QString::number(50LL * 1024 * 1024));
+    const QCommandLineOption uploadLimit(
+        QStringLiteral("upload-limit"), QStringLiteral("Largest object an upload may carry."),
+        QStringLiteral("bytes"), QString::number(50LL * 1024 * 1024));
     parser.addOptions({port, db, secret, lifetime, storage, uploadLimit});
     parser.process(app);
 
