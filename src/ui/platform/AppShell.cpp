@@ -59,6 +59,12 @@ QWidget* AppShell::buildSettingsPage() {
     return frame;
 }
 
+void AppShell::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    if (m_settingsPage && m_pages->currentWidget() == m_settingsPage)
+        m_settingsPage->setFocus(Qt::OtherFocusReason);
+}
+
 // Each opening of the settings starts a new settings screen, and each closing a new overlay; the
 // one left goes once the event that switched has been handled (it may be one of its buttons).
 void AppShell::showPageFor(bool settingsOpen) {
@@ -91,6 +97,8 @@ void AppShell::showPageFor(bool settingsOpen) {
     QWidget* inner = settingsOpen && m_settingsPage ? m_settingsPage->focusWidget() : nullptr;
     if (inner)
         inner->setFocus(Qt::OtherFocusReason);
+    else if (settingsOpen && m_settingsPage)
+        m_settingsPage->setFocus(Qt::OtherFocusReason); // it passes it to its first control
     else if (!settingsOpen && m_overlay)
         m_overlay->setFocus(); // its strip takes the keys
     else

@@ -28,6 +28,11 @@ public:
              BoardRepository& boards, ClipboardOverlay::PasteItem pasteItem, const Clock& clock,
              SettingsFactory makeSettings = {}, QWidget* parent = nullptr);
 
+protected:
+    // A window activated without a focused control gives the keyboard to the shell; with the
+    // settings shown it goes on to the settings screen's first control.
+    void focusInEvent(QFocusEvent* event) override;
+
 private:
     QWidget* buildSettingsPage();
     void showPageFor(bool settingsOpen);

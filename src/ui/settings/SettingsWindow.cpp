@@ -174,6 +174,11 @@ void SettingsWindow::selectSection(SettingsSection section) {
     focusFirstControl();
 }
 
+void SettingsWindow::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    focusFirstControl();
+}
+
 void SettingsWindow::focusFirstControl() {
     // The keyboard starts at the section's first control; Tab goes on from there.
     QWidget* page = m_pages->currentWidget();

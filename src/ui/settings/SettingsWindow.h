@@ -42,6 +42,10 @@ public:
 
     static QString sectionLabel(SettingsSection section);
 
+protected:
+    // The keyboard given to the screen itself goes to the section's first control.
+    void focusInEvent(QFocusEvent* event) override;
+
 private:
     QWidget* buildSidebar(const std::function<void()>& onClose);
     void loadBiometricAvailability();
