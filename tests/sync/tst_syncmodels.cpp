@@ -202,12 +202,12 @@ private Q_SLOTS:
         using Kind = SupabaseApiKey::Kind;
         QTest::newRow("publishable") << "sb_publishable_abc123" << int(Kind::Publishable) << false;
         QTest::newRow("secret") << " sb_secret_abc123\n" << int(Kind::Secret) << false;
-        QTest::newRow("legacy anon")
-            << jwt(R"({"iss":"supabase","role":"anon","exp":1})") << int(Kind::LegacyAnon) << true;
+        QTest::newRow("legacy anon") << jwt("{\"iss\":\"supabase\",\"role\":\"anon\",\"exp\":1}")
+                                     << int(Kind::LegacyAnon) << true;
         QTest::newRow("legacy service_role")
-            << jwt(R"({"iss":"supabase","role":"service_role","exp":1})") << int(Kind::Secret)
-            << true;
-        QTest::newRow("token without role") << jwt(R"({"sub":"x"})") << int(Kind::Other) << true;
+            << jwt("{\"iss\":\"supabase\",\"role\":\"service_role\",\"exp\":1}")
+            << int(Kind::Secret) << true;
+        QTest::newRow("token without role") << jwt("{\"sub\":\"x\"}") << int(Kind::Other) << true;
         QTest::newRow("payload not JSON") << jwt("not json") << int(Kind::Other) << false;
         QTest::newRow("some text") << "a.b" << int(Kind::Other) << false;
     }
@@ -241,7 +241,8 @@ private Q_SLOTS:
         QCOMPARE(settings.settings().syncBackendType, SyncBackendType::Supabase);
         QCOMPARE(settings.settings().supabaseUrl, QStringLiteral("https://a.supabase.co"));
         QCOMPARE(settings.settings().supabaseAnonKey, QStringLiteral("k"));
-        QCOMPARE(prefs.writtenKeys.size(), 12);
+        // Every setting is written, the two of pasting into the active window included.
+        QCOMPARE(prefs.writtenKeys.size(), 14);
     }
 
     void factoryAndPlaceholder() {
