@@ -1,6 +1,5 @@
 #include "sync/supabase/SupabaseBlobStorageBackend.h"
 
-#include "core/QuilletError.h"
 #include "sync/SyncBackendBundle.h"
 #include "sync/supabase/SupabaseAuthProvider.h"
 #include "sync/supabase/SupabaseInitializer.h"
@@ -19,13 +18,7 @@ SupabaseBlobStorageBackend::uploadEncryptedBlob(QString clipId, QByteArray bytes
     const QString path = userId + QLatin1Char('/') + clipId;
     auto upload =
         storage.upload(bucket(), path, std::move(bytes), "application/octet-stream", 3600);
-    try {
-        co_await upload;
-    } catch (const QuilletError& e) {
-        if (e.code() != SupabaseStorageClient::kObjectTooLargeCode)
-            throw;
-        throw QuilletError(e.kind(), e.message(), QString::fromLatin1(kTooLargeCode));
-    }
+    co_await upload;
     co_return path;
 }
 

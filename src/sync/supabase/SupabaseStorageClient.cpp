@@ -1,6 +1,7 @@
 #include "sync/supabase/SupabaseStorageClient.h"
 
 #include "core/QuilletError.h"
+#include "sync/SyncBackend.h"
 #include "sync/supabase/SupabaseHttp.h"
 #include "sync/supabase/SupabaseServiceError.h"
 
@@ -51,7 +52,10 @@ QCoro::Task<> SupabaseStorageClient::upload(QString bucket, QString path, QByteA
     const SupabaseResponse response = co_await send;
     if (supabaseStorageStatus(response) == 413) {
         const QuilletError refused = supabaseServiceError(SupabaseService::Storage, response);
-        throw QuilletError(QuilletError::Kind::Service, refused.message(), kObjectTooLargeCode);
+        // Larger than the project's upload limit: the blob store's own code, so that sync can
+        // leave the picture behind instead of failing every cycle.
+        throw QuilletError(QuilletError::Kind::Service, refused.message(),
+                           QString::fromLatin1(BlobStorageBackend::kTooLargeCode));
     }
     throwUnlessOk(SupabaseService::Storage, response);
 }

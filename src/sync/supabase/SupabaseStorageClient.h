@@ -15,9 +15,6 @@ class SupabaseHttp;
 // Refusals are Service errors carrying the storage service's status, code and message.
 class SupabaseStorageClient final {
 public:
-    // The code of the error of an object larger than the project's upload limit.
-    static inline const QString kObjectTooLargeCode = QStringLiteral("object_too_large");
-
     SupabaseStorageClient(SupabaseHttp& http, std::function<QByteArray()> bearer);
 
     // Stores the bytes as one binary object, replacing an object already at the path.

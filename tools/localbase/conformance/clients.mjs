@@ -21,3 +21,13 @@ export async function userClient(stack, email, key = stack.anon_key) {
   if (signInError) throw signInError;
   return { client, id: created.user.id, session: data.session };
 }
+
+// Polls `check` every 50 ms until it holds or `ms` have passed; its last answer.
+export const waitFor = async (check, ms = 5000) => {
+  const end = Date.now() + ms;
+  while (Date.now() < end) {
+    if (check()) return true;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  return check();
+};

@@ -4,7 +4,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { createClient, userClient } from './clients.mjs';
+import { createClient, userClient, waitFor } from './clients.mjs';
 import { startStack } from './stack.mjs';
 
 const legacySql = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..', 'tests', 'sync',
@@ -23,15 +23,6 @@ const subscribed = (channel) => new Promise((resolve, reject) => {
     else if (status === 'CHANNEL_ERROR' || status === 'TIMED_OUT') reject(err ?? new Error(status));
   });
 });
-
-const waitFor = async (check, ms = 5000) => {
-  const end = Date.now() + ms;
-  while (Date.now() < end) {
-    if (check()) return true;
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  return check();
-};
 
 before(async () => {
   stack = startStack();

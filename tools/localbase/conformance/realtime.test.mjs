@@ -3,7 +3,7 @@
 // reaches an unfiltered channel; another user's channels get none of it.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { userClient } from './clients.mjs';
+import { userClient, waitFor } from './clients.mjs';
 import { startStack } from './stack.mjs';
 
 let stack, a, b;
@@ -26,15 +26,6 @@ function watch(user, name, filter) {
   });
   return { events, channel, ready };
 }
-
-const waitFor = async (check, ms = 5000) => {
-  const end = Date.now() + ms;
-  while (Date.now() < end) {
-    if (check()) return true;
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  return check();
-};
 
 before(async () => {
   stack = startStack();

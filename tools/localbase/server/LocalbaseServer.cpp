@@ -1,5 +1,7 @@
 #include "LocalbaseServer.h"
 
+#include "RequestContext.h"
+
 #include <QHttpServerResponder>
 #include <QUrlQuery>
 #include <QWebSocket>
@@ -10,13 +12,6 @@ namespace {
 
 // Auth and table requests are small; objects may be as large as the project's upload limit.
 constexpr qsizetype kMaxRequestBytes = 8LL * 1024 * 1024;
-
-QByteArray apiKeyOf(const QHttpServerRequest& request) {
-    const QByteArray header = request.value("apikey");
-    if (!header.isEmpty())
-        return header;
-    return request.query().queryItemValue(QStringLiteral("apikey")).toUtf8();
-}
 
 } // namespace
 

@@ -14,6 +14,13 @@ QByteArray requestHeader(const QHttpServerRequest& request, const QByteArray& na
     return {};
 }
 
+QByteArray apiKeyOf(const QHttpServerRequest& request) {
+    const QByteArray header = requestHeader(request, "apikey");
+    if (!header.isEmpty())
+        return header;
+    return request.query().queryItemValue(QStringLiteral("apikey")).toUtf8();
+}
+
 namespace {
 
 HttpReply unauthorized(const char* code, const char* message) {
@@ -33,10 +40,7 @@ RequestContext::fromRequest(const QHttpServerRequest& request, const Jwt& jwt,
     RequestContext context;
     const QByteArray authorization = requestHeader(request, "Authorization");
     if (!authorization.startsWith("Bearer ")) {
-        QByteArray key = requestHeader(request, "apikey");
-        if (key.isEmpty())
-            key = request.query().queryItemValue(QStringLiteral("apikey")).toUtf8();
-        context.role = keys.roleOf(key).value_or("anon");
+        context.role = keys.roleOf(apiKeyOf(request)).value_or("anon");
         context.claims = "{\"role\":\"" + context.role + "\"}";
         return context;
     }

@@ -29,5 +29,7 @@ struct RequestContext {
 };
 
 QByteArray requestHeader(const QHttpServerRequest& request, const QByteArray& name);
+// The API key of a request: its header, or the query parameter WebSockets use.
+QByteArray apiKeyOf(const QHttpServerRequest& request);
 
 } // namespace localbase
