@@ -1,6 +1,7 @@
 #include "DiskHistoryStack.h"
 #include "HistoryFixture.h"
 #include "WaitFor.h"
+#include "core/BackgroundWork.h"
 #include "core/SystemClock.h"
 #include "services/BoardRepository.h"
 #include "services/ClipboardRepository.h"
@@ -45,7 +46,7 @@ void BM_InitializeLoad(benchmark::State& state) {
             state.SkipWithError("entries were lost");
         stack.reset(); // freeing the history is not part of loading it
         // Nor is the background preparation of search aids that loading starts.
-        QThreadPool::globalInstance()->waitForDone();
+        BackgroundWork::idlePool().waitForDone();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

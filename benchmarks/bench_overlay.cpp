@@ -3,6 +3,7 @@
 #include "FakeOverlayStack.h"
 #include "HistoryFixture.h"
 #include "WaitFor.h"
+#include "core/BackgroundWork.h"
 #include "services/OverlayWindowService.h"
 #include "services/StoredStringList.h"
 #include "ui/overlay/ClipboardItemStrip.h"
@@ -57,7 +58,7 @@ struct OverlayBench : FakeOverlayStack {
         }
         testing::waitFor(repo.initialize());
         // Search texts are built in the background after loading; measure after that.
-        QThreadPool::globalInstance()->waitForDone();
+        BackgroundWork::idlePool().waitForDone();
         testing::waitFor(service.initialize());
         window.resize(1440, ClipboardOverlay::kPanelHeight);
         overlay = new ClipboardOverlay(

@@ -1,109 +1,169 @@
 #!/usr/bin/env bash
-# Whole-program figures on a private display (run through scripts/bench-desktop.sh):
-# idle cost with an empty clipboard, resident memory with a stored history, and the time from a
-# copy to its entry being on disk.
+# Whole-program figures on a private display (run through scripts/bench-desktop.sh), side by side
+# with CopyQ (Debian's copyq) where both programs can be measured the same way, then Quillet alone
+# at larger sizes. Every figure of a pair comes from the same run on the same machine.
 # Usage: desktop.sh <quillet> <seed tool> <idle seconds> <copies>
 set -euo pipefail
 quillet=$1 seed=$2 idle=$3 copies=$4
 export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
+export COPYQ_SETTINGS_PATH="$HOME/copyq-settings"
 database="$XDG_DATA_HOME/quillet/history.sqlite3"
+peer=$(command -v copyq || true)
 
-ticks() { # utime + stime of the process, in clock ticks
-  awk '{print $14 + $15}' "/proc/$1/stat"
-}
-switches() { # context switches of all threads (each one a wakeup)
-  cat /proc/"$1"/task/*/status | awk '/ctxt_switches/ {s += $2} END {print s}'
-}
-start() {
-  /usr/bin/time -v "$quillet" >"$HOME/run.log" 2>&1 &
-  for _ in $(seq 1 100); do
-    "$quillet" toggle >/dev/null 2>&1 && "$quillet" toggle >/dev/null 2>&1 && break
-    sleep 0.1
-  done
-  pid=$(pgrep -n -x quillet)
-}
-stop() {
-  kill "$pid"
-  wait 2>/dev/null || true
+now() { date +%s%N; }
+ms() { echo $((($2 - $1) / 1000000)); }
+median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
+range() { sort -n | awk '{a[NR] = $1} END {printf "%s–%s", a[1], a[NR]}'; }
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; } # utime + stime, in clock ticks
+switches() { cat /proc/"$1"/task/*/status | awk '/ctxt_switches/ {s += $2} END {print s}'; }
+rss() { awk '/VmRSS/ {print $2}' "/proc/$1/status"; }
+private() { awk '/^Private_(Clean|Dirty)/ {s += $2} END {print s}' "/proc/$1/smaps_rollup"; }
+row() { # figure, quillet, copyq (numbers, lower is better), unit
+  if [ -n "$3" ] && [ "$3" != 0 ]; then
+    printf '| %s | %s %s | %s %s | %s |\n' "$1" "$2" "$4" "$3" "$4" "$(awk -v a="$2" -v b="$3" 'BEGIN {printf "%.2f", a / b}')"
+  else
+    printf '| %s | %s %s | %s | |\n' "$1" "$2" "$4" "${3:-n/a}"
+  fi
 }
 
-echo "== idle for ${idle} s, empty history and clipboard"
-start
-sleep 2
-t0=$(ticks "$pid") s0=$(switches "$pid")
-sleep "$idle"
-t1=$(ticks "$pid") s1=$(switches "$pid")
-hz=$(getconf CLK_TCK)
-awk -v t="$((t1 - t0))" -v hz="$hz" -v s="$((s1 - s0))" -v d="$idle" \
-  'BEGIN {printf "cpu %.3f %% of one core, %.1f wakeups/s\n", 100 * t / hz / d, s / d}'
-stop
+# Quillet: the command program execs the desktop program, so the started pid is the program's.
+q_start() { "$quillet" >>"$HOME/quillet.log" 2>&1 & qpid=$!; }
+q_ready() { until "$quillet" toggle >/dev/null 2>&1; do :; done; "$quillet" toggle >/dev/null; }
+# Ready without showing the strip (for memory after start): the status request answers once the
+# program has started.
+q_quiet_ready() { until "$quillet" sync --json >/dev/null 2>&1; do :; done; }
+q_stop() { kill "$qpid" 2>/dev/null || true; wait "$qpid" 2>/dev/null || true; }
+c_start() { copyq >>"$HOME/copyq.log" 2>&1 & cpid=$!; }
+c_ready() { until copyq count >/dev/null 2>&1; do :; done; }
+c_stop() { kill "$cpid" 2>/dev/null || true; wait "$cpid" 2>/dev/null || true; }
 
-median() { sort -n | awk '{a[NR] = $1} END {printf "median %d ms, min %d ms, max %d ms (n=%d)", a[int((NR + 1) / 2)], a[1], a[NR], NR}'; }
-
-echo "== start until \"quillet toggle\" answers, 10,000 stored entries"
+echo "== seeding 10,000 entries into both programs"
 "$seed" 10000 >/dev/null
-starts=()
-for _ in 1 2 3 4 5; do
-  t0=$(date +%s%N)
-  "$quillet" >"$HOME/start.log" 2>&1 &
-  until "$quillet" toggle >/dev/null 2>&1; do :; done
-  t1=$(date +%s%N)
-  starts+=($(((t1 - t0) / 1000000)))
-  pid=$(pgrep -n -x quillet)
-  stop
+if [ -n "$peer" ]; then
+  c_start
+  c_ready
+  copyq config maxitems 20000 >/dev/null
+  # The same texts, oldest added first so that both lists show the same order.
+  "$quillet" history --json | python3 -c '
+import json, sys
+items = [i for i in json.load(sys.stdin) if i.get("text")]
+sys.stdout.write("".join(i["text"] + "\0" for i in reversed(items)))' >"$HOME/texts"
+  xargs -0 -n 200 copyq add <"$HOME/texts"
+  echo "CopyQ holds $(copyq count) entries ($(tr -cd '\0' <"$HOME/texts" | wc -c) texts of Quillet's)"
+  c_stop
+else
+  echo "copyq is not installed (apt-get install copyq): Quillet's figures only"
+fi
+
+echo
+echo "| figure | Quillet | CopyQ | ratio |"
+echo "|---|---|---|---|"
+
+q=() c=()
+for _ in 1 2 3 4 5 6 7; do
+  t0=$(now); q_start; q_ready; t1=$(now); q+=("$(ms "$t0" "$t1")"); q_stop
+  if [ -n "$peer" ]; then t0=$(now); c_start; c_ready; t1=$(now); c+=("$(ms "$t0" "$t1")"); c_stop; fi
 done
-echo "start->toggle $(printf '%s\n' "${starts[@]}" | median)"
+row "start until ready, 10,000 entries (median of 7; \`quillet toggle\` / \`copyq count\` answers)" \
+  "$(printf '%s\n' "${q[@]}" | median)" "$( [ -n "$peer" ] && printf '%s\n' "${c[@]}" | median)" ms
 
-echo "== resident memory after start with 10,000 stored entries"
-start
-sleep 2
-echo "rss $(awk '/VmRSS/ {print $2, $3}' /proc/"$pid"/status) (after start)"
-"$quillet" toggle
-sleep 1
-echo "rss $(awk '/VmRSS/ {print $2, $3}' /proc/"$pid"/status) (window shown)"
+q_start; q_quiet_ready
+[ -n "$peer" ] && { c_start; c_ready; }
+sleep 3
+row "resident memory after start" "$(($(rss "$qpid") / 1024))" "$([ -n "$peer" ] && echo $(($(rss "$cpid") / 1024)))" MB
+row "private memory (Private_Clean + Private_Dirty)" "$(($(private "$qpid") / 1024))" \
+  "$([ -n "$peer" ] && echo $(($(private "$cpid") / 1024)))" MB
 
-echo "== copy to stored entry, $copies copies"
-samples=()
+q=() c=()
+for _ in $(seq 1 10); do
+  t0=$(now); "$quillet" toggle; t1=$(now); q+=("$(ms "$t0" "$t1")"); sleep 0.3; "$quillet" toggle; sleep 0.2
+  if [ -n "$peer" ]; then t0=$(now); copyq show; t1=$(now); c+=("$(ms "$t0" "$t1")"); sleep 0.3; copyq hide; sleep 0.2; fi
+done
+row "show the window (median of 10)" "$(printf '%s\n' "${q[@]}" | median)" \
+  "$([ -n "$peer" ] && printf '%s\n' "${c[@]}" | median)" ms
+
+q=() c=()
 for i in $(seq 1 "$copies"); do
-  text="bench copy $i $RANDOM"
-  t0=$(date +%s%N)
+  text="bench copy $i $RANDOM$RANDOM"
+  t0=$(now)
   printf '%s' "$text" | xclip -selection clipboard
   # Committed means in the write-ahead log (or, after a checkpoint, in the database itself).
-  until grep -aqs "$text" "$database-wal" "$database"; do sleep 0.005; done
-  t1=$(date +%s%N)
-  samples+=($(((t1 - t0) / 1000000)))
+  until grep -aqs "$text" "$database-wal" "$database"; do sleep 0.002; done
+  t1=$(now); q+=("$(ms "$t0" "$t1")")
+  if [ -n "$peer" ]; then
+    until [ "$(copyq read 0 2>/dev/null)" = "$text" ]; do :; done
+    t2=$(now); c+=("$(ms "$t0" "$t2")")
+  fi
   sleep 0.$((RANDOM % 5))
 done
-echo "copy->disk $(printf '%s\n' "${samples[@]}" | median)"
-stop
-grep -E 'Maximum resident|Elapsed|Percent of CPU' "$HOME/run.log" | sed 's/^\s*/time -v: /'
+row "copy → stored entry (median of $copies; on disk / \`copyq read 0\`)" "$(printf '%s\n' "${q[@]}" | median)" \
+  "$([ -n "$peer" ] && printf '%s\n' "${c[@]}" | median)" ms
 
-echo "== resident memory after start with 100,000 stored entries"
+t0q=$(ticks "$qpid") s0q=$(switches "$qpid")
+[ -n "$peer" ] && { t0c=$(ticks "$cpid"); s0c=$(switches "$cpid"); }
+sleep "$idle"
+t1q=$(ticks "$qpid") s1q=$(switches "$qpid")
+[ -n "$peer" ] && { t1c=$(ticks "$cpid"); s1c=$(switches "$cpid"); }
+row "wakeups in ${idle} idle seconds" "$((s1q - s0q))" "$([ -n "$peer" ] && echo $((s1c - s0c)))" ""
+row "CPU ticks in ${idle} idle seconds" "$((t1q - t0q))" "$([ -n "$peer" ] && echo $((t1c - t0c)))" ""
+
+text="kept after a kill $RANDOM$RANDOM"
+printf '%s' "$text" | xclip -selection clipboard
+sleep 1
+kill -9 "$qpid"; wait "$qpid" 2>/dev/null || true
+[ -n "$peer" ] && { kill -9 "$cpid"; wait "$cpid" 2>/dev/null || true; }
+q_start; q_ready
+qkept=$("$quillet" history --json | grep -qF "$text" && echo kept || echo lost)
+ckept=n/a
+if [ -n "$peer" ]; then
+  c_start; c_ready
+  ckept=lost
+  for i in 0 1 2 3 4; do [ "$(copyq read "$i")" = "$text" ] && ckept=kept; done
+  c_stop
+fi
+echo "| copy 1 s before kill -9 | $qkept | $ckept | |"
+q_stop
+
+q=() s=() t=() b=()
+q_start; q_ready
+for _ in $(seq 1 20); do
+  t0=$(now); "$quillet" toggle; t1=$(now); q+=("$(((t1 - t0) / 100000))")
+  t0=$(now); "$quillet" sync >/dev/null 2>&1 || true; t1=$(now); s+=("$(((t1 - t0) / 100000))")
+  t0=$(now); /bin/true; t1=$(now); b+=("$(((t1 - t0) / 100000))")
+done
+"$quillet" toggle
+q_stop
+tenths() { awk '{printf "%.1f", $1 / 10}'; }
+echo
+echo "commands, median of 20: quillet toggle $(printf '%s\n' "${q[@]}" | median | tenths) ms," \
+  "quillet sync $(printf '%s\n' "${s[@]}" | median | tenths) ms, /bin/true $(printf '%s\n' "${b[@]}" | median | tenths) ms"
+
+echo
+echo "== Quillet alone: start until ready and memory with 100,000 stored entries"
 "$seed" 100000 >/dev/null
-start
-sleep 3
-echo "rss $(awk '/VmRSS/ {print $2, $3}' /proc/"$pid"/status) (after start)"
-stop
+q=()
+for _ in 1 2 3 4 5; do t0=$(now); q_start; q_ready; t1=$(now); q+=("$(ms "$t0" "$t1")"); q_stop; done
+echo "start until ready: median $(printf '%s\n' "${q[@]}" | median) ms, range $(printf '%s\n' "${q[@]}" | range) ms"
+q_start; q_ready; sleep 3
+echo "rss $(($(rss "$qpid") / 1024)) MB, private $(($(private "$qpid") / 1024)) MB"
+q_stop
 
 echo "== a copy of 100 MB of text, empty history"
 rm -f "$database" "$database-wal" "$database-shm"
-start
-rss0=$(awk '/VmRSS/ {print $2}' /proc/"$pid"/status)
+q_start; q_ready
+rss0=$(rss "$qpid")
 big=$HOME/big.txt
 python3 -c "import sys; sys.stdout.writelines('line %07d %s\n' % (i, 'x' * 87) for i in range(1000000))" >"$big"
-t0=$(date +%s%N)
+t0=$(now)
 xclip -selection clipboard -i "$big"
 until [ "$(stat -c %s "$database-wal" 2>/dev/null || echo 0)" -gt 100000000 ] ||
   [ "$(stat -c %s "$database" 2>/dev/null || echo 0)" -gt 100000000 ]; do sleep 0.02; done
-t1=$(date +%s%N)
-echo "stored after $(((t1 - t0) / 1000000)) ms ($(stat -c %s "$big") bytes)"
-t2=$(date +%s%N)
-"$quillet" toggle
-t3=$(date +%s%N)
-echo "toggle answered in $(((t3 - t2) / 1000000)) ms after the copy was stored"
+t1=$(now)
+echo "stored after $(ms "$t0" "$t1") ms ($(stat -c %s "$big") bytes)"
+t2=$(now); "$quillet" toggle; t3=$(now)
+echo "toggle answered in $(ms "$t2" "$t3") ms after the copy was stored"
 sleep 2
-echo "rss $(awk '/VmRSS/ {print $2, $3}' /proc/"$pid"/status) with the strip shown (before the copy: $rss0 kB)"
+echo "rss $(rss "$qpid") kB with the strip shown (before the copy: $rss0 kB)"
 shot=${SHOT_DIR:-/tmp}/huge-copy.png
 import -window root "$shot" 2>/dev/null && echo "screenshot $shot"
-stop
-grep -E 'Maximum resident' "$HOME/run.log" | sed 's/^\s*/time -v: /'
+q_stop

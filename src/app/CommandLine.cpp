@@ -4,68 +4,68 @@ namespace quillet {
 
 namespace {
 
-CommandLine invalid(const QString& error) {
+CommandLine invalid(std::string error) {
     CommandLine line;
     line.command = CommandLine::Command::Invalid;
-    line.error = error;
+    line.error = std::move(error);
     return line;
 }
 
 } // namespace
 
-CommandLine CommandLine::parse(const QStringList& arguments) {
+CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
     CommandLine line;
-    if (arguments.isEmpty())
+    if (arguments.empty())
         return line;
-    const QString& first = arguments.first();
-    const QStringList rest = arguments.mid(1);
-    if (first == QLatin1String("-h") || first == QLatin1String("--help") ||
-        first == QLatin1String("help")) {
+    const std::string& first = arguments.front();
+    const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+    if (first == "-h" || first == "--help" || first == "help") {
         line.command = Command::Help;
-    } else if (first == QLatin1String("-v") || first == QLatin1String("--version")) {
+    } else if (first == "-v" || first == "--version") {
         line.command = Command::Version;
-    } else if (first == QLatin1String("toggle")) {
+    } else if (first == "toggle") {
         line.command = Command::Toggle;
-    } else if (first == QLatin1String("settings")) {
+    } else if (first == "settings") {
         line.command = Command::Settings;
-    } else if (first == QLatin1String("history") || first == QLatin1String("sync")) {
-        line.command = first == QLatin1String("sync") ? Command::Sync : Command::History;
-        for (const QString& arg : rest) {
-            if (arg != QLatin1String("--json"))
-                return invalid(QStringLiteral("unknown option for %1: %2").arg(first, arg));
+    } else if (first == "history" || first == "sync") {
+        line.command = first == "sync" ? Command::Sync : Command::History;
+        for (const std::string& arg : rest) {
+            if (arg != "--json")
+                return invalid("unknown option for " + first + ": " + arg);
             line.json = true;
         }
         return line;
-    } else if (first.startsWith(QLatin1Char('-'))) {
-        return invalid(QStringLiteral("unknown option: %1").arg(first));
+    } else if (first.starts_with('-')) {
+        return invalid("unknown option: " + first);
     } else {
-        return invalid(QStringLiteral("unknown command: %1").arg(first));
+        return invalid("unknown command: " + first);
     }
-    if (!rest.isEmpty())
-        return invalid(QStringLiteral("%1 takes no arguments").arg(first));
+    if (!rest.empty())
+        return invalid(first + " takes no arguments");
     return line;
 }
 
-QString CommandLine::usage() {
-    return QStringLiteral(
-        "Usage: quillet [command]\n"
-        "\n"
-        "Quillet keeps a history of everything you copy.\n"
-        "\n"
-        "Commands:\n"
-        "  (none)            start Quillet (does nothing when it already runs)\n"
-        "  toggle            show or hide the clipboard strip of the running Quillet\n"
-        "  settings          open the settings of the running Quillet\n"
-        "  history [--json]  print the stored history, newest first (as JSON with --json)\n"
-        "  sync [--json]     the running Quillet's sync status, account and devices\n"
-        "\n"
-        "Options:\n"
-        "  -h, --help        show this help\n"
-        "  -v, --version     show the version\n"
-        "\n"
-        "On a Wayland desktop Quillet runs through XWayland, where no program can grab a global\n"
-        "shortcut: bind the command \"quillet toggle\" to a shortcut in your desktop's keyboard\n"
-        "settings instead.\n");
+const char* CommandLine::usage() {
+    return "Usage: quillet [command]\n"
+           "\n"
+           "Quillet keeps a history of everything you copy.\n"
+           "\n"
+           "Commands:\n"
+           "  (none)            start Quillet (does nothing when it already runs)\n"
+           "  toggle            show or hide the clipboard strip of the running Quillet\n"
+           "  settings          open the settings of the running Quillet\n"
+           "  history [--json]  print the stored history, newest first (as JSON with --json)\n"
+           "  sync [--json]     the running Quillet's sync status, account and devices\n"
+           "\n"
+           "Options:\n"
+           "  -h, --help        show this help\n"
+           "  -v, --version     show the version\n"
+           "\n"
+           "On a Wayland desktop Quillet runs through XWayland, where no program can grab a "
+           "global\n"
+           "shortcut: bind the command \"quillet toggle\" to a shortcut in your desktop's "
+           "keyboard\n"
+           "settings instead.\n";
 }
 
 } // namespace quillet

@@ -196,14 +196,15 @@ void DesktopApp::startCommandServer() {
 QCoro::Task<QByteArray> DesktopApp::handleCommand(QString request) {
     if (request == QLatin1String("ping"))
         co_return QByteArray();
-    if (request == QLatin1String("syncStatus")) {
+    if (request == QLatin1String("syncStatus") || request == QLatin1String("syncReport")) {
         // Like the settings screen's device section, the report reads the device list afresh.
         QPointer<DesktopApp> self(this);
         auto devices = m_services->sync.refreshConnectedDevices();
         co_await devices;
         if (!self)
             co_return QByteArray();
-        co_return SyncReport::json(m_services->sync);
+        const QByteArray json = SyncReport::json(m_services->sync);
+        co_return request == QLatin1String("syncReport") ? SyncReport::text(json).toUtf8() : json;
     }
     if (request != QLatin1String("toggleOverlay") && request != QLatin1String("openSettings")) {
         throw QuilletError(QuilletError::Kind::Argument,

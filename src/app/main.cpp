@@ -15,8 +15,8 @@ using namespace quillet;
 
 namespace {
 
-QString socketPath() {
-    return AppPaths::runtimeDir() + QStringLiteral("/quillet.sock");
+std::string socketPath() {
+    return (AppPaths::runtimeDir() + QStringLiteral("/quillet.sock")).toStdString();
 }
 
 void setIdentity() {
@@ -28,13 +28,13 @@ int sendRequest(int argc, char** argv, const QString& request) {
     QCoreApplication app(argc, argv);
     setIdentity();
     QTextStream err(stderr);
-    const auto reply = InstanceClient(socketPath()).send(request);
+    const auto reply = InstanceClient(socketPath()).send(request.toStdString());
     if (!reply) {
         err << "Quillet is not running. Start it with \"quillet\" first.\n";
         return 1;
     }
     if (!reply->ok) {
-        err << "Quillet could not do that: " << reply->message << '\n';
+        err << "Quillet could not do that: " << QString::fromStdString(reply->message) << '\n';
         return 1;
     }
     return 0;
@@ -43,21 +43,23 @@ int sendRequest(int argc, char** argv, const QString& request) {
 int syncStatus(int argc, char** argv, bool json) {
     QCoreApplication app(argc, argv);
     setIdentity();
-    const auto reply = InstanceClient(socketPath()).send(QStringLiteral("syncStatus"));
+    const auto reply = InstanceClient(socketPath()).send("syncStatus");
     if (!reply) {
         QTextStream(stderr) << "Quillet is not running, so it is not syncing. Start it with "
                                "\"quillet\" first.\n";
         return 1;
     }
     if (!reply->ok) {
-        QTextStream(stderr) << "Quillet could not tell: " << reply->message << '\n';
+        QTextStream(stderr) << "Quillet could not tell: " << QString::fromStdString(reply->message)
+                            << '\n';
         return 1;
     }
     QTextStream out(stdout);
+    const QByteArray body = QByteArray::fromStdString(reply->body);
     if (json)
-        out << QString::fromUtf8(reply->body);
+        out << QString::fromUtf8(body);
     else
-        out << SyncReport::text(reply->body);
+        out << SyncReport::text(body);
     return 0;
 }
 
@@ -131,9 +133,7 @@ int run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
     const CommandLine line = CommandLine::parse(arguments);
     switch (line.command) {
     case CommandLine::Command::Run:
@@ -153,7 +153,8 @@ int main(int argc, char** argv) {
         QTextStream(stdout) << "quillet " << QUILLET_VERSION << '\n';
         return 0;
     case CommandLine::Command::Invalid:
-        QTextStream(stderr) << "quillet: " << line.error << "\n\n" << CommandLine::usage();
+        QTextStream(stderr) << "quillet: " << QString::fromStdString(line.error) << "\n\n"
+                            << CommandLine::usage();
         return 2;
     }
     return 2;

@@ -1,28 +1,30 @@
 #pragma once
 
-#include <QString>
-
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace quillet {
 
-// The command line's end of the command socket.
+// The command line's end of the command socket: one request line out, "ok" plus a body or
+// "error <message>" back, then the server closes. Plain POSIX, so that the small command program
+// loads no Qt library.
 class InstanceClient final {
 public:
     struct Reply {
         bool ok = false;
-        QString message;
+        std::string message;
         // The answer's text after the "ok" line.
-        QByteArray body;
+        std::string body;
     };
 
-    explicit InstanceClient(QString socketPath);
+    explicit InstanceClient(std::string socketPath);
 
-    // Sends one request and waits for the answer; null when no instance answers.
-    std::optional<Reply> send(const QString& request, int timeoutMs = 10000) const;
+    // Sends one request and waits for the answer; null when no instance answers in time.
+    std::optional<Reply> send(std::string_view request, int timeoutMs = 10000) const;
 
 private:
-    QString m_socketPath;
+    std::string m_socketPath;
 };
 
 } // namespace quillet

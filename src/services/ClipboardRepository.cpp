@@ -1,5 +1,6 @@
 #include "services/ClipboardRepository.h"
 
+#include "core/BackgroundWork.h"
 #include "core/PlainFileName.h"
 #include "core/QuilletError.h"
 #include "core/Uuid.h"
@@ -90,7 +91,7 @@ ClipboardRepository::~ClipboardRepository() {
 
 void ClipboardRepository::beginLoading() {
     if (!m_loading && !m_loaded)
-        m_loading = QtConcurrent::run([this] { return readStored(); });
+        m_loading = QtConcurrent::run(&BackgroundWork::pool(), [this] { return readStored(); });
 }
 
 QCoro::Task<> ClipboardRepository::initialize() {
@@ -180,7 +181,7 @@ void ClipboardRepository::adoptLoaded(Loaded loaded) {
     m_items = std::move(loaded.items);
     reindex();
     // The first search would otherwise build every entry's search text while the user types.
-    (void)QtConcurrent::run([items = m_items] {
+    (void)QtConcurrent::run(&BackgroundWork::idlePool(), [items = m_items] {
         for (const ClipboardItem& item : items)
             item.prepareSearch();
     });

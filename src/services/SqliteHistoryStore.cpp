@@ -1,5 +1,6 @@
 #include "services/SqliteHistoryStore.h"
 
+#include "core/BackgroundWork.h"
 #include "core/PrivateFiles.h"
 #include "core/QuilletError.h"
 
@@ -219,7 +220,7 @@ void readRowParts(sqlite3* db, const QString& path, int parts,
     const int threads = std::clamp(QThread::idealThreadCount(), 1, parts);
     std::vector<QFuture<std::exception_ptr>> others;
     for (int thread = 1; thread < threads; ++thread) {
-        others.push_back(QtConcurrent::run([&]() -> std::exception_ptr {
+        others.push_back(QtConcurrent::run(&BackgroundWork::pool(), [&]() -> std::exception_ptr {
             if (next >= parts)
                 return nullptr; // started late, with nothing left to read
             std::optional<ReadOnlyConnection> reader;

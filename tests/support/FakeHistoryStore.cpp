@@ -11,6 +11,8 @@ void FakeHistoryStore::readParts(
     int parts, const std::function<void(int part, std::string_view json)>& visit) {
     if (failReads)
         throw QuilletError(QuilletError::Kind::Storage, QStringLiteral("read failed"));
+    if (whileReading)
+        whileReading();
     const size_t perPart = (m_rows.size() + size_t(parts) - 1) / size_t(std::max(parts, 1));
     size_t n = 0;
     for (auto it = m_rows.crbegin(); it != m_rows.crend(); ++it, ++n)

@@ -34,6 +34,8 @@ public:
     // A write that fails with an error that is not a QuilletError.
     bool throwUnexpected = false;
     int writes = 0;
+    // Runs on the reading thread before a read hands out its rows (a slow disk, say).
+    std::function<void()> whileReading;
 
 private:
     void store(const StoredHistoryEntry& entry);

@@ -8,9 +8,12 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <limits>
 
 #include "WaitFor.h"
@@ -326,6 +329,37 @@ private Q_SLOTS:
                            text(QStringLiteral("3"), QStringLiteral("real")).toJsonText())});
         later.start();
         QCOMPARE(later.ids(), QStringList({"3"}));
+    }
+
+    // Qt splits painting work over its shared pool; a history read that takes long must not hold
+    // that pool, or the window waits for the whole history before it can be drawn.
+    void longHistoryReadLeavesQtsPoolFree() {
+        Fixture f;
+        f.history.seed({QString::fromStdString(
+            text(QStringLiteral("a"), QStringLiteral("one")).storedJsonText())});
+        QThreadPool& shared = *QThreadPool::globalInstance();
+        const int threads = shared.maxThreadCount();
+        shared.setMaxThreadCount(1);
+        QSemaphore reading;
+        QSemaphore release;
+        f.history.whileReading = [&] {
+            reading.release();
+            release.acquire();
+        };
+        f.repo.beginLoading();
+        QVERIFY(reading.tryAcquire(1, 10'000));
+        // Polled, not waited for: a wait would run the job on this thread itself.
+        QFuture<int> paintWork = QtConcurrent::run(&shared, [] { return 1; });
+        bool ranDuringRead = false;
+        for (int i = 0; i < 500 && !ranDuringRead; ++i) {
+            ranDuringRead = paintWork.isFinished();
+            QTest::qWait(10);
+        }
+        release.release();
+        f.start();
+        shared.setMaxThreadCount(threads);
+        QVERIFY(ranDuringRead);
+        QCOMPARE(f.ids(), QStringList{QStringLiteral("a")});
     }
 
     void unreadableEntriesAreSkippedNotFatal() {

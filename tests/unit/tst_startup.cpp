@@ -4,12 +4,18 @@
 #include "app/CommandLine.h"
 #include "app/HistoryPrinter.h"
 #include "app/OverlayStartup.h"
+#include "core/QuilletError.h"
+#include "nativehost/InstanceClient.h"
+#include "nativehost/InstanceServer.h"
 #include "services/OverlayWindowService.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <future>
 
 #include <nlohmann/json.hpp>
 
@@ -104,10 +110,49 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(int, command);
         QFETCH(bool, json);
-        const CommandLine line = CommandLine::parse(arguments);
+        std::vector<std::string> plain;
+        for (const QString& argument : arguments)
+            plain.push_back(argument.toStdString());
+        const CommandLine line = CommandLine::parse(plain);
         QCOMPARE(int(line.command), command);
         QCOMPARE(line.json, json);
-        QCOMPARE(line.error.isEmpty(), command != int(CommandLine::Command::Invalid));
+        QCOMPARE(line.error.empty(), command != int(CommandLine::Command::Invalid));
+    }
+
+    // The command program's socket client against the running program's server: an answer's body
+    // arrives whole, a refusal carries its message, and no server means no answer.
+    void commandSocket_data() {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("body") << "report" << true << QString(QLatin1Char('x')).repeated(100'000);
+        QTest::newRow("empty body") << "toggleOverlay" << true << QString();
+        QTest::newRow("refused") << "nonsense" << false << "unknown request: nonsense";
+    }
+    void commandSocket() {
+        QFETCH(QString, request);
+        QFETCH(bool, ok);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("quillet.sock"));
+        InstanceServer server(path, [text](QString line) -> QCoro::Task<QByteArray> {
+            if (line == QLatin1String("nonsense"))
+                throw QuilletError(QuilletError::Kind::Argument,
+                                   QStringLiteral("unknown request: %1").arg(line));
+            co_return text.toUtf8();
+        });
+        server.listen();
+        auto reply = std::async(std::launch::async, [&] {
+            return InstanceClient(path.toStdString()).send(request.toStdString(), 5000);
+        });
+        QTRY_VERIFY(reply.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+        const auto answer = reply.get();
+        QVERIFY(answer);
+        QCOMPARE(answer->ok, ok);
+        QCOMPARE(QString::fromStdString(ok ? answer->body : answer->message), text);
+
+        QVERIFY(!InstanceClient(dir.filePath(QStringLiteral("none.sock")).toStdString())
+                     .send("toggleOverlay", 1000));
     }
 
     // Printed from the database while the program holds it open, changing nothing on disk.

@@ -1,0 +1,102 @@
+// The `quillet` command. Requests to a running Quillet (toggle, settings, sync) go straight to its
+// command socket from here, without loading Qt or any desktop library; everything else (starting
+// Quillet, printing the history, anything this program cannot settle) is handed to the desktop
+// program installed beside it, which takes the same arguments.
+#include "app/CommandLine.h"
+#include "nativehost/InstanceClient.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace quillet;
+
+namespace {
+
+// The private runtime folder, when the environment names one that is plainly usable: set,
+// absolute, a folder of this user that no one else may enter. Anything less is left to the
+// desktop program, which knows the fallbacks and explains what is wrong.
+std::optional<std::string> plainRuntimeDir() {
+    const char* dir = std::getenv("XDG_RUNTIME_DIR");
+    if (!dir || dir[0] != '/')
+        return std::nullopt;
+    struct stat info {};
+    if (::stat(dir, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
+        (info.st_mode & 0777) != 0700)
+        return std::nullopt;
+    return std::string(dir);
+}
+
+std::string desktopProgram() {
+    char self[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return "quillet-desktop";
+    std::string path(self, size_t(length));
+    return path.substr(0, path.rfind('/') + 1) + "quillet-desktop";
+}
+
+[[noreturn]] void runDesktop(char** argv) {
+    const std::string program = desktopProgram();
+    ::execv(program.c_str(), argv);
+    std::fprintf(stderr, "Quillet could not start %s: %s\n", program.c_str(), std::strerror(errno));
+    std::exit(1);
+}
+
+// Sends one request to the running Quillet and prints its answer's body.
+int request(char** argv, const char* line, const char* notRunning, const char* refused) {
+    const std::optional<std::string> dir = plainRuntimeDir();
+    if (!dir)
+        runDesktop(argv);
+    const auto reply = InstanceClient(*dir + "/quillet.sock").send(line);
+    if (!reply) {
+        std::fputs(notRunning, stderr);
+        return 1;
+    }
+    if (!reply->ok) {
+        std::fprintf(stderr, "%s: %s\n", refused, reply->message.c_str());
+        return 1;
+    }
+    std::fwrite(reply->body.data(), 1, reply->body.size(), stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const CommandLine line = CommandLine::parse(arguments);
+    const char* notRunning = "Quillet is not running. Start it with \"quillet\" first.\n";
+    switch (line.command) {
+    case CommandLine::Command::Toggle:
+        return request(argv, "toggleOverlay", notRunning, "Quillet could not do that");
+    case CommandLine::Command::Settings:
+        return request(argv, "openSettings", notRunning, "Quillet could not do that");
+    case CommandLine::Command::Sync:
+        return request(argv, line.json ? "syncStatus" : "syncReport",
+                       "Quillet is not running, so it is not syncing. Start it with \"quillet\" "
+                       "first.\n",
+                       "Quillet could not tell");
+    case CommandLine::Command::Help:
+        std::fputs(CommandLine::usage(), stdout);
+        return 0;
+    case CommandLine::Command::Version:
+        std::printf("quillet %s\n", QUILLET_VERSION);
+        return 0;
+    case CommandLine::Command::Invalid:
+        std::fprintf(stderr, "quillet: %s\n\n%s", line.error.c_str(), CommandLine::usage());
+        return 2;
+    case CommandLine::Command::Run:
+    case CommandLine::Command::History:
+        break;
+    }
+    runDesktop(argv);
+}

@@ -1,0 +1,29 @@
+#include "core/BackgroundWork.h"
+
+#include <QThreadPool>
+
+namespace quillet {
+
+QThreadPool& BackgroundWork::pool() {
+    static QThreadPool* const instance = [] {
+        auto* pool = new QThreadPool;
+        pool->setObjectName(QStringLiteral("quillet-background"));
+        // Threads are kept until the program ends: the pool is reused by later loads.
+        pool->setExpiryTimeout(-1);
+        return pool;
+    }();
+    return *instance;
+}
+
+QThreadPool& BackgroundWork::idlePool() {
+    static QThreadPool* const instance = [] {
+        auto* pool = new QThreadPool;
+        pool->setObjectName(QStringLiteral("quillet-idle"));
+        pool->setMaxThreadCount(1);
+        pool->setThreadPriority(QThread::IdlePriority);
+        return pool;
+    }();
+    return *instance;
+}
+
+} // namespace quillet
