@@ -124,9 +124,10 @@ QCoro::Task<> DesktopApp::startUp() {
     co_await initializeOverlayGuarded(s.overlay);
     showRootView();
     co_await s.clipboard.initialize();
-    co_await s.sync.initialize();
     co_await s.monitor.start();
     qInfo().noquote() << "Clipboard:" << s.clipboardChannel.description;
+    // The strip is usable from here on; sync starts after it (unlocking the passphrase and a
+    // first connection cycle may take seconds), and a copy made meanwhile is pushed by that cycle.
     startCommandServer();
     if (!s.tray.install()) {
         qInfo().noquote() << "No system tray on this desktop; \"quillet toggle\" and the global "
@@ -155,6 +156,7 @@ QCoro::Task<> DesktopApp::startUp() {
     };
     connect(&s.clipboard, &ClipboardRepository::changed, this, tellStorageProblem);
     tellStorageProblem();
+    co_await s.sync.initialize();
     qInfo().noquote() << QStringLiteral("Quillet is running: %1 entries, %2 boards")
                              .arg(s.clipboard.items().size())
                              .arg(s.boards.boards().size());

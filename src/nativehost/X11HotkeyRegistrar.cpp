@@ -65,29 +65,38 @@ X11HotkeyRegistrar::~X11HotkeyRegistrar() {
 
 void X11HotkeyRegistrar::grab(quint8 keyCode, quint16 modifiers, const HotKeyRecord& record) {
     const X11Display display = X11Display::current();
-    std::vector<quint16> done;
+    // Every variant is asked for before any answer is read: one round trip to the server, not one
+    // per variant (start-up waits for this).
+    std::vector<xcb_void_cookie_t> cookies;
     for (quint16 lock : kLockVariants) {
-        const auto cookie =
-            xcb_grab_key_checked(display.connection(), 1, display.rootWindow(), modifiers | lock,
-                                 keyCode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-        xcb_generic_error_t* error = xcb_request_check(display.connection(), cookie);
+        cookies.push_back(xcb_grab_key_checked(display.connection(), 1, display.rootWindow(),
+                                               modifiers | lock, keyCode, XCB_GRAB_MODE_ASYNC,
+                                               XCB_GRAB_MODE_ASYNC));
+    }
+    std::vector<quint16> done;
+    bool taken = false;
+    bool failed = false;
+    for (size_t i = 0; i < cookies.size(); ++i) {
+        xcb_generic_error_t* error = xcb_request_check(display.connection(), cookies[i]);
         if (!error) {
-            done.push_back(modifiers | lock);
+            done.push_back(modifiers | kLockVariants[i]);
             continue;
         }
-        const bool taken = error->error_code == XCB_ACCESS;
+        failed = true;
+        taken = taken || error->error_code == XCB_ACCESS;
         std::free(error);
-        for (quint16 mods : done)
-            xcb_ungrab_key(display.connection(), keyCode, display.rootWindow(), mods);
-        xcb_flush(display.connection());
-        throw QuilletError(
-            QuilletError::Kind::Service,
-            taken
-                ? QStringLiteral("The shortcut %1 is already used by another "
-                                 "program. Choose another one in Settings.")
-                      .arg(labelOf(record))
-                : QStringLiteral("The shortcut %1 could not be registered.").arg(labelOf(record)));
     }
+    if (!failed)
+        return;
+    for (quint16 mods : done)
+        xcb_ungrab_key(display.connection(), keyCode, display.rootWindow(), mods);
+    xcb_flush(display.connection());
+    throw QuilletError(
+        QuilletError::Kind::Service,
+        taken ? QStringLiteral("The shortcut %1 is already used by another "
+                               "program. Choose another one in Settings.")
+                    .arg(labelOf(record))
+              : QStringLiteral("The shortcut %1 could not be registered.").arg(labelOf(record)));
 }
 
 void X11HotkeyRegistrar::ungrab(quint8 keyCode, quint16 modifiers) {
