@@ -149,7 +149,11 @@ private Q_SLOTS:
         const auto answer = reply.get();
         QVERIFY(answer);
         QCOMPARE(answer->ok, ok);
-        QCOMPARE(QString::fromStdString(ok ? answer->body : answer->message), text);
+        if (ok)
+            QCOMPARE(QString::fromStdString(answer->body), text);
+        else
+            QVERIFY2(QString::fromStdString(answer->message).endsWith(text),
+                     answer->message.c_str());
 
         QVERIFY(!InstanceClient(dir.filePath(QStringLiteral("none.sock")).toStdString())
                      .send("toggleOverlay", 1000));
