@@ -6,7 +6,7 @@
 #include "services/ClipboardRepository.h"
 #include "services/SettingsService.h"
 #include "sync/SyncEngine.h"
-#include "sync/supabase/SupabaseSession.h"
+#include "sync/SyncTexts.h"
 #include "ui/platform/Icons.h"
 #include "ui/settings/PasteSettingsGroup.h"
 #include "ui/settings/RetentionSlider.h"
@@ -213,7 +213,7 @@ QWidget* GeneralSettingsView::buildProjectPart() {
                 co_await out;
             } catch (const std::exception& e) {
                 if (self)
-                    self->m_window.setErrorMessage(errorTextOf(e));
+                    self->m_window.setErrorMessage(SyncTexts::errorText(e));
             }
         }(QPointer<GeneralSettingsView>(this), &m_window.services().engine);
     });
@@ -382,7 +382,7 @@ QCoro::Task<> GeneralSettingsView::signIn() {
                 m_password->clear();
         }
     } catch (const std::exception& e) {
-        failure = QStringLiteral("Sign in failed: ") + errorTextOf(e);
+        failure = QStringLiteral("Sign in failed: ") + SyncTexts::errorText(e);
     }
     if (!self)
         co_return;
@@ -407,7 +407,7 @@ QCoro::Task<> GeneralSettingsView::applyPairingText() {
         co_await apply;
     } catch (const std::exception& e) {
         if (self)
-            m_window.setErrorMessage(errorTextOf(e));
+            m_window.setErrorMessage(SyncTexts::errorText(e));
         co_return;
     }
     if (!self)
@@ -433,7 +433,7 @@ QCoro::Task<> GeneralSettingsView::runSetter(QCoro::Task<> setter, QString failu
         co_await setter;
     } catch (const std::exception& e) {
         if (self)
-            m_window.setErrorMessage(failurePrefix + errorTextOf(e));
+            m_window.setErrorMessage(failurePrefix + SyncTexts::errorText(e));
     }
     if (self)
         m_window.refresh();

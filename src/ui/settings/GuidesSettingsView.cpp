@@ -2,7 +2,7 @@
 
 #include "services/SettingsService.h"
 #include "sync/SyncEngine.h"
-#include "sync/supabase/SupabaseSetupSql.h"
+#include "sync/SyncTexts.h"
 #include "ui/settings/GeneralSettingsView.h"
 #include "ui/settings/SettingsRows.h"
 #include "ui/settings/SettingsWindow.h"
@@ -155,8 +155,9 @@ QWidget* GuidesSettingsView::stepContent(int step, QWidget* parent) {
             box));
         buttons->addWidget(linkButton(QStringLiteral("Open SQL editor"), box,
                                       [this] { openDashboard(QStringLiteral("/sql/new")); }));
-        buttons->addWidget(copyButton(QStringLiteral("Copy schema SQL"), box,
-                                      [] { return supabaseSetupSql::schema().trimmed(); }));
+        buttons->addWidget(copyButton(QStringLiteral("Copy schema SQL"), box, [] {
+            return SyncTexts::setupSql(SyncTexts::SetupSql::Schema).trimmed();
+        }));
         addButtons();
         column->addWidget(explanation(
             QStringLiteral("Enable realtime on the clips table so devices receive live updates. "
@@ -166,8 +167,9 @@ QWidget* GuidesSettingsView::stepContent(int step, QWidget* parent) {
         buttons->addWidget(linkButton(QStringLiteral("Open Replication"), box, [this] {
             openDashboard(QStringLiteral("/database/replication"));
         }));
-        buttons->addWidget(copyButton(QStringLiteral("Copy realtime SQL"), box,
-                                      [] { return supabaseSetupSql::realtime().trimmed(); }));
+        buttons->addWidget(copyButton(QStringLiteral("Copy realtime SQL"), box, [] {
+            return SyncTexts::setupSql(SyncTexts::SetupSql::Realtime).trimmed();
+        }));
         addButtons();
         break;
     case 4:
@@ -175,10 +177,11 @@ QWidget* GuidesSettingsView::stepContent(int step, QWidget* parent) {
             QStringLiteral("Create a private clipboard-blobs bucket and storage policies so "
                            "encrypted image blobs sync. Text-only sync works without this step."),
             box));
-        buttons->addWidget(copyButton(QStringLiteral("Copy bucket SQL"), box,
-                                      [] { return supabaseSetupSql::bucket().trimmed(); }));
+        buttons->addWidget(copyButton(QStringLiteral("Copy bucket SQL"), box, [] {
+            return SyncTexts::setupSql(SyncTexts::SetupSql::Bucket).trimmed();
+        }));
         buttons->addWidget(copyButton(QStringLiteral("Copy storage policies"), box, [] {
-            return supabaseSetupSql::storagePolicies().trimmed();
+            return SyncTexts::setupSql(SyncTexts::SetupSql::StoragePolicies).trimmed();
         }));
         addButtons();
         break;
@@ -280,9 +283,10 @@ QWidget* GuidesSettingsView::buildGuide() {
     auto* footer = new QWidget(guide);
     auto* footerColumn = new QVBoxLayout(footer);
     footerColumn->setContentsMargins(0, 0, 0, 0);
-    footerColumn->addWidget(copyButton(QStringLiteral("Copy all setup SQL"), footer,
-                                       [] { return supabaseSetupSql::full(); }),
-                            0, Qt::AlignLeft);
+    footerColumn->addWidget(
+        copyButton(QStringLiteral("Copy all setup SQL"), footer,
+                   [] { return SyncTexts::setupSql(SyncTexts::SetupSql::All); }),
+        0, Qt::AlignLeft);
     auto* troubleshooting = new QToolButton(footer);
     troubleshooting->setText(QStringLiteral("? Troubleshooting"));
     troubleshooting->setCheckable(true);

@@ -2,7 +2,7 @@
 
 #include "services/ActiveWindowPasteService.h"
 #include "services/SettingsService.h"
-#include "sync/supabase/SupabaseSession.h"
+#include "sync/SyncTexts.h"
 #include "ui/settings/SettingsRows.h"
 
 #include <QCheckBox>
@@ -93,7 +93,7 @@ QCoro::Task<> PasteSettingsGroup::store(QCoro::Task<> setter, QString failurePre
         co_await setter;
     } catch (const std::exception& e) {
         if (self)
-            Q_EMIT storeFailed(failurePrefix + errorTextOf(e));
+            Q_EMIT storeFailed(failurePrefix + SyncTexts::errorText(e));
     }
 }
 

@@ -5,7 +5,7 @@
 #include "services/ExportFileService.h"
 #include "services/SettingsService.h"
 #include "sync/SyncEngine.h"
-#include "sync/supabase/SupabaseSession.h"
+#include "sync/SyncTexts.h"
 #include "ui/settings/SettingsRows.h"
 #include "ui/settings/SettingsWindow.h"
 #include "ui/widgets/AlertDialog.h"
@@ -243,7 +243,7 @@ QCoro::Task<> PrivacySettingsView::savePassphrase() {
             co_await store;
         } catch (const std::exception& e) {
             if (self)
-                failWith(QStringLiteral("Could not save the hint: ") + errorTextOf(e));
+                failWith(QStringLiteral("Could not save the hint: ") + SyncTexts::errorText(e));
         }
         co_return;
     }
@@ -296,7 +296,7 @@ QCoro::Task<> PrivacySettingsView::storeNewPassphrase(QPointer<PrivacySettingsVi
         }
     } catch (const std::exception& e) {
         if (self)
-            self->failWith(failurePrefix + errorTextOf(e));
+            self->failWith(failurePrefix + SyncTexts::errorText(e));
     }
 }
 
@@ -347,7 +347,8 @@ QCoro::Task<> PrivacySettingsView::toggleBiometricProtection(bool on) {
         co_await store;
     } catch (const std::exception& e) {
         if (self)
-            failWith(QStringLiteral("Could not save the passphrase protection: ") + errorTextOf(e));
+            failWith(QStringLiteral("Could not save the passphrase protection: ") +
+                     SyncTexts::errorText(e));
     }
 }
 
@@ -402,7 +403,7 @@ QCoro::Task<> PrivacySettingsView::downloadSyncData() {
             try {
                 return {files->saveSyncExportZip(exported), QString()};
             } catch (const std::exception& e) {
-                return {QString(), errorTextOf(e)};
+                return {QString(), SyncTexts::errorText(e)};
             }
         });
         const std::pair<QString, QString> written = co_await write;
@@ -421,7 +422,7 @@ QCoro::Task<> PrivacySettingsView::downloadSyncData() {
             co_await shown;
         }
     } catch (const std::exception& e) {
-        failure = QStringLiteral("Download failed: ") + errorTextOf(e);
+        failure = QStringLiteral("Download failed: ") + SyncTexts::errorText(e);
     }
     if (!self)
         co_return;

@@ -1,6 +1,6 @@
 #include "ui/settings/SupabaseSetupTexts.h"
 
-#include "sync/supabase/SupabaseSetupSql.h"
+#include "sync/SyncTexts.h"
 
 #include <QUrl>
 
@@ -184,11 +184,16 @@ QString SupabaseSetupTexts::aiPrompt(const Progress& progress) {
     QString prompt = QString::fromUtf8(kPromptTemplate);
     prompt.replace(QLatin1String("%%PROGRESS%%"), lines.join(QLatin1Char('\n')));
     prompt.replace(QLatin1String("%%HOME_PAGE%%"), kHomePage);
-    prompt.replace(QLatin1String("%%SCHEMA_SQL%%"), supabaseSetupSql::schema().trimmed());
-    prompt.replace(QLatin1String("%%REALTIME_SQL%%"), supabaseSetupSql::realtime().trimmed());
-    prompt.replace(QLatin1String("%%BUCKET_SQL%%"), supabaseSetupSql::bucket().trimmed());
-    prompt.replace(QLatin1String("%%STORAGE_SQL%%"), supabaseSetupSql::storagePolicies().trimmed());
-    prompt.replace(QLatin1String("%%GRANT_SQL%%"), supabaseSetupSql::grants());
+    prompt.replace(QLatin1String("%%SCHEMA_SQL%%"),
+                   SyncTexts::setupSql(SyncTexts::SetupSql::Schema).trimmed());
+    prompt.replace(QLatin1String("%%REALTIME_SQL%%"),
+                   SyncTexts::setupSql(SyncTexts::SetupSql::Realtime).trimmed());
+    prompt.replace(QLatin1String("%%BUCKET_SQL%%"),
+                   SyncTexts::setupSql(SyncTexts::SetupSql::Bucket).trimmed());
+    prompt.replace(QLatin1String("%%STORAGE_SQL%%"),
+                   SyncTexts::setupSql(SyncTexts::SetupSql::StoragePolicies).trimmed());
+    prompt.replace(QLatin1String("%%GRANT_SQL%%"),
+                   SyncTexts::setupSql(SyncTexts::SetupSql::Grants));
     return prompt.trimmed();
 }
 
