@@ -16,7 +16,9 @@ public:
 
 Q_SIGNALS:
     void records(const QList<quillet::SyncRecord>& records);
-    void failed(const QString& message);
+    // `code` is the failure's QuilletError code when it has one ("network" when the service
+    // could not be reached).
+    void failed(const QString& message, const QString& code);
 };
 
 } // namespace quillet

@@ -292,13 +292,15 @@ void SyncEngine::startWatch(const QString& userId) {
         m_watchFailed = false;
         m_flow.deliver(records);
     });
-    connect(watch.get(), &ClipWatch::failed, this, [this](const QString& message) {
-        // The watch tries again by itself; the retry replaces it with a new one if it has not
-        // recovered by then.
-        m_watchFailed = true;
-        handleFailure(std::make_exception_ptr(QuilletError(QuilletError::Kind::Service, message)),
-                      m_generation);
-    });
+    connect(
+        watch.get(), &ClipWatch::failed, this, [this](const QString& message, const QString& code) {
+            // The watch tries again by itself; the retry replaces it with a new one if it has not
+            // recovered by then.
+            m_watchFailed = true;
+            handleFailure(
+                std::make_exception_ptr(QuilletError(QuilletError::Kind::Service, message, code)),
+                m_generation);
+        });
     m_watch = std::move(watch);
 }
 

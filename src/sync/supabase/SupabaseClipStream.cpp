@@ -46,7 +46,7 @@ SupabaseClipStream::SupabaseClipStream(std::unique_ptr<SupabaseRealtimeChannel> 
     connect(m_channel.get(), &SupabaseRealtimeChannel::changed, this,
             &SupabaseClipStream::onChanged);
     connect(m_channel.get(), &SupabaseRealtimeChannel::channelError, this,
-            [this](const QString& message) { Q_EMIT failed(message); });
+            [this](const QString& message) { Q_EMIT failed(message, QString()); });
     // The first read waits for the subscription, so that no change falls between the two; a
     // socket that does not come up in time only delays following changes, not the first list.
     m_firstLoadFallback.setSingleShot(true);
@@ -84,6 +84,7 @@ QCoro::Task<> SupabaseClipStream::load() {
     QPointer<SupabaseClipStream> self(this);
     QList<SyncRecord> records;
     QString error;
+    QString code;
     try {
         auto read = m_loader();
         const nlohmann::json rows = co_await read;
@@ -92,6 +93,9 @@ QCoro::Task<> SupabaseClipStream::load() {
         records.reserve(static_cast<qsizetype>(rows.size()));
         for (const auto& row : rows)
             records.append(supabaseRows::recordFromRow(row));
+    } catch (const QuilletError& e) {
+        error = e.message();
+        code = e.code();
     } catch (const std::exception& e) {
         error = errorText(e);
     }
@@ -103,7 +107,7 @@ QCoro::Task<> SupabaseClipStream::load() {
         m_buffered.clear();
         m_retry.start(kRetryMs[static_cast<std::size_t>(
             std::min<int>(m_retryAttempt++, static_cast<int>(kRetryMs.size()) - 1))]);
-        Q_EMIT failed(error);
+        Q_EMIT failed(error, code);
         co_return;
     }
     m_retryAttempt = 0;
@@ -120,7 +124,7 @@ QCoro::Task<> SupabaseClipStream::load() {
         readable = apply(event, true) != Outcome::Unreadable && readable;
     publish();
     if (!readable)
-        Q_EMIT failed(QStringLiteral("A synced record could not be read"));
+        Q_EMIT failed(QStringLiteral("A synced record could not be read"), QString());
     if (m_reloadWanted) {
         m_reloadWanted = false;
         load();
@@ -142,7 +146,7 @@ void SupabaseClipStream::onChanged(const nlohmann::json& data) {
         // A deletion of a row not in the list (another user's, or already gone).
         break;
     case Outcome::Unreadable:
-        Q_EMIT failed(QStringLiteral("A synced record could not be read"));
+        Q_EMIT failed(QStringLiteral("A synced record could not be read"), QString());
         break;
     }
 }
