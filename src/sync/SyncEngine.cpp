@@ -12,6 +12,8 @@
 #include <QCryptographicHash>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace quillet {
 namespace {
 
@@ -65,6 +67,15 @@ std::optional<SyncUser> SyncEngine::currentUser() const {
     } catch (const QuilletError&) {
         return std::nullopt; // a provider whose backend is not ready knows nobody
     }
+}
+
+std::optional<QString> SyncEngine::statusMessage() const {
+    if (m_status != SyncStatus::Error || !m_nextRetryAt || !m_statusMessage)
+        return m_statusMessage;
+    const qint64 left =
+        m_nextRetryAt->microsecondsSinceEpoch() - m_clock.nowUtc().microsecondsSinceEpoch();
+    const qint64 seconds = std::max<qint64>(1, (left + 999'999) / 1'000'000);
+    return *m_statusMessage + QStringLiteral(" \u2014 will retry in %1 s").arg(seconds);
 }
 
 bool SyncEngine::canSync() const {
@@ -388,10 +399,9 @@ void SyncEngine::scheduleRetry(std::exception_ptr error) {
     ++m_retryAttempt;
     m_nextRetryAt = m_clock.nowUtc().addMicroseconds(qint64(seconds) * 1'000'000);
     m_retryTimer.start(seconds * 1000);
-    const QString wait = QStringLiteral("will retry in %1 s").arg(seconds);
-    setStatus(SyncStatus::Error, isOffline(error)
-                                     ? QStringLiteral("Offline \u2014 ") + wait
-                                     : formatSyncError(error) + QStringLiteral(" \u2014 ") + wait);
+    // The seconds left are added as the message is read.
+    setStatus(SyncStatus::Error,
+              isOffline(error) ? QStringLiteral("Offline") : formatSyncError(error));
 }
 
 QString SyncEngine::formatSyncError(std::exception_ptr error) const {

@@ -57,7 +57,9 @@ public:
     ~SyncEngine() override;
 
     SyncStatus status() const { return m_status; }
-    const std::optional<QString>& statusMessage() const { return m_statusMessage; }
+    // The status in words; while a try after a failure is planned it ends with the seconds left
+    // until then ("Offline \u2014 will retry in 10 s"), read from the clock at each call.
+    std::optional<QString> statusMessage() const;
     const QList<SyncDevice>& connectedDevices() const { return m_devices; }
     bool isUnlocked() const { return m_key != nullptr; }
     std::optional<SyncUser> currentUser() const;

@@ -1,6 +1,7 @@
 #include "Alerts.h"
 #include "FakeBiometricFacility.h"
 #include "LocalbaseStack.h"
+#include "LoopbackFaultProxy.h"
 #include "Screenshots.h"
 #include "SyncTestDevice.h"
 #include "WaitFor.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace quillet;
@@ -39,6 +41,14 @@ QStringList visibleTexts(const QWidget& root) {
             texts << label->text();
     }
     return texts;
+}
+
+// The seconds the status line gives until the next try while offline, or -1.
+int secondsToRetry(const QLabel& line) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^Offline \u2014 will retry in (\\d+) s$"));
+    const QRegularExpressionMatch match = pattern.match(line.text());
+    return line.isVisible() && match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
 } // namespace
@@ -231,6 +241,58 @@ private Q_SLOTS:
         saveScreenshot(*shown, QStringLiteral("settings-pairing-dialog.png"));
         shown->accept();
         testing::waitFor(std::move(dialog));
+    }
+
+    // While the service is away the status line counts down to the next try by itself, and the
+    // section tells how many copies wait; both go once the service is back.
+    void outageCountsDownAndTellsWaitingCopies() {
+        SupabaseInitializer::reset();
+        SupabaseClientOptions options;
+        options.requestTimeout = std::chrono::milliseconds(5'000);
+        options.realtime.connectTimeout = std::chrono::milliseconds(2'000);
+        SupabaseInitializer::setEnvironment({&m_sessions, &SystemClock::instance(), options});
+        const QString email = QStringLiteral("outage@example.org");
+        QVERIFY(m_stack->createUser(email, kPassword));
+        LoopbackFaultProxy proxy(m_stack->url());
+        QVERIFY(proxy.isListening());
+        SyncTestDevice device;
+        device.start(*m_stack, 3, QStringLiteral("outage"), proxy.url());
+        testing::waitFor(device.engine.signIn(email, kPassword));
+        QTRY_COMPARE(int(device.engine.status()), int(SyncStatus::Synced));
+        SettingsWindow window({device.settings, device.engine, nullptr, nullptr}, {});
+        window.resize(860, 640);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        GeneralSettingsView& general = *window.general();
+        const auto* status = general.findChild<QLabel*>(QStringLiteral("statusLine"));
+        const auto* pending = general.findChild<QLabel*>(QStringLiteral("pendingLine"));
+        QVERIFY(status && pending);
+        QVERIFY(!pending->isVisible());
+
+        proxy.setDown(true);
+        for (int i = 0; i < 3; ++i)
+            device.capture({.text = QStringLiteral("copied offline %1").arg(i)});
+        QTRY_COMPARE_WITH_TIMEOUT(pending->text(), QStringLiteral("3 copies waiting to sync"),
+                                  20'000);
+        QVERIFY(pending->isVisible());
+        // A wait long enough to watch: the line moves on while the same try stays planned.
+        QTRY_VERIFY2_WITH_TIMEOUT(secondsToRetry(*status) >= 3, qPrintable(status->text()), 30'000);
+        const int first = secondsToRetry(*status);
+        const auto planned = device.engine.nextRetryAt();
+        QVERIFY(planned);
+        QTRY_VERIFY_WITH_TIMEOUT(secondsToRetry(*status) > 0 && secondsToRetry(*status) < first,
+                                 5'000);
+        QCOMPARE(device.engine.nextRetryAt(), planned);
+        QCOMPARE(device.engine.pendingCount(), 3);
+        saveScreenshot(window, QStringLiteral("settings-general-offline.png"));
+
+        proxy.setDown(false);
+        QTRY_COMPARE_WITH_TIMEOUT(int(device.engine.status()), int(SyncStatus::Synced), 60'000);
+        QTRY_VERIFY(!pending->isVisible());
+        QCOMPARE(status->text(), QStringLiteral("Signed in as ") + email);
+        testing::waitFor(device.engine.signOut());
+        SupabaseInitializer::reset();
+        SupabaseInitializer::setEnvironment({&m_sessions, &SystemClock::instance(), {}});
     }
 };
 

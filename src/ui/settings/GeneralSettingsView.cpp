@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -141,8 +142,20 @@ QWidget* GeneralSettingsView::buildSyncGroup() {
     m_statusLine->setWordWrap(true);
     statusLayout->addWidget(m_statusDot, 0, 0, Qt::AlignVCenter);
     statusLayout->addWidget(m_statusLabel, 0, 1);
+    m_pendingLine = new QLabel(statusRow);
+    m_pendingLine->setObjectName(QStringLiteral("pendingLine"));
     statusLayout->addWidget(m_statusLine, 1, 1);
+    statusLayout->addWidget(m_pendingLine, 2, 1);
     statusLayout->setColumnStretch(1, 1);
+    // While a try is planned, the seconds left to it count down on the status line.
+    m_countdown = new QTimer(this);
+    m_countdown->setInterval(250);
+    connect(m_countdown, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            refreshStatusLine();
+        else
+            m_countdown->stop(); // started again when the section shows
+    });
 
     m_devicesBlock = new QWidget(this);
     auto* devices = new QVBoxLayout(m_devicesBlock);
@@ -268,13 +281,15 @@ void GeneralSettingsView::refresh() {
         QStringLiteral("background: %1; border-radius: 4px;").arg(QLatin1String(look.color)));
     m_statusLabel->setText(QString::fromUtf8(look.label));
     const auto user = engine.currentUser();
-    QString line;
-    if (engine.statusMessage())
-        line = *engine.statusMessage();
-    else if (user && user->email)
-        line = QStringLiteral("Signed in as ") + *user->email;
-    m_statusLine->setText(line);
-    m_statusLine->setVisible(!line.isEmpty());
+    refreshStatusLine();
+    if (engine.nextRetryAt())
+        m_countdown->start();
+    else
+        m_countdown->stop();
+    const int pending = engine.pendingCount();
+    m_pendingLine->setText(pending == 1 ? QStringLiteral("1 copy waiting to sync")
+                                        : QStringLiteral("%1 copies waiting to sync").arg(pending));
+    m_pendingLine->setVisible(pending > 0 && user.has_value());
     refreshDevices(user.has_value());
 
     m_projectPart->setVisible(s.multiDeviceSyncEnabled &&
@@ -290,6 +305,26 @@ void GeneralSettingsView::refresh() {
     m_retention->setValue(AppSettings::retentionSliderIndex(s.retentionDays));
     m_message->setText(state.errorMessage.value_or(QString()));
     m_message->setVisible(state.errorMessage.has_value());
+}
+
+void GeneralSettingsView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    refreshStatusLine();
+    if (m_window.services().engine.nextRetryAt())
+        m_countdown->start();
+}
+
+void GeneralSettingsView::refreshStatusLine() {
+    const SyncEngine& engine = m_window.services().engine;
+    QString line;
+    if (const auto message = engine.statusMessage()) {
+        line = *message;
+    } else if (const auto user = engine.currentUser(); user && user->email) {
+        line = QStringLiteral("Signed in as ") + *user->email;
+    }
+    if (line != m_statusLine->text())
+        m_statusLine->setText(line);
+    m_statusLine->setVisible(!line.isEmpty());
 }
 
 void GeneralSettingsView::refreshDevices(bool signedIn) {

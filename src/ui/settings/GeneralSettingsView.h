@@ -8,6 +8,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class QVBoxLayout;
 
 namespace quillet {
@@ -15,9 +16,10 @@ namespace quillet {
 class RetentionSlider;
 class SettingsWindow;
 
-// The General section: start at login, multi-device sync and its backend, the sync status and
-// devices, the hosted project's URL and publishable key (typed, or taken from a pairing text), the
-// account, the pairing code and the history retention.
+// The General section: start at login, multi-device sync and its backend, the sync status (with
+// the seconds to the next try and the copies still to send) and devices, the hosted project's URL
+// and publishable key (typed, or taken from a pairing text), the account, the pairing code and the
+// history retention.
 class GeneralSettingsView final : public QWidget {
     Q_OBJECT
 public:
@@ -41,10 +43,15 @@ public:
 
     RetentionSlider* retentionSlider() const { return m_retention; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QWidget* buildSyncGroup();
     QWidget* buildProjectPart();
     QWidget* buildRetentionGroup();
+    // The engine's status in words, or the account while it has none.
+    void refreshStatusLine();
     void refreshDevices(bool signedIn);
     // Waits for a setter; a failure is shown after the prefix and the view shows what is stored.
     QCoro::Task<> runSetter(QCoro::Task<> setter, QString failurePrefix);
@@ -56,6 +63,8 @@ private:
     QLabel* m_statusDot = nullptr;
     QLabel* m_statusLabel = nullptr;
     QLabel* m_statusLine = nullptr;
+    QLabel* m_pendingLine = nullptr;
+    QTimer* m_countdown = nullptr;
     QWidget* m_devicesBlock = nullptr;
     QLabel* m_devicesHeading = nullptr;
     QVBoxLayout* m_deviceRows = nullptr;
