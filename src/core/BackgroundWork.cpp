@@ -2,6 +2,8 @@
 
 #include <QThreadPool>
 
+#include <malloc.h>
+
 namespace quillet {
 
 QThreadPool& BackgroundWork::pool() {
@@ -24,6 +26,10 @@ QThreadPool& BackgroundWork::idlePool() {
         return pool;
     }();
     return *instance;
+}
+
+void BackgroundWork::releaseFreedMemory() {
+    malloc_trim(0);
 }
 
 } // namespace quillet

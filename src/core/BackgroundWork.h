@@ -15,6 +15,8 @@ public:
     // One thread at the lowest priority, for work that can wait until a core is free (preparing
     // search aids after a load), so that it never slows what the user waits for.
     static QThreadPool& idlePool();
+    // Returns the memory the allocator holds free to the system (after a large job).
+    static void releaseFreedMemory();
 };
 
 } // namespace quillet

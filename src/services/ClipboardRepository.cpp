@@ -184,6 +184,9 @@ void ClipboardRepository::adoptLoaded(Loaded loaded) {
     (void)QtConcurrent::run(&BackgroundWork::idlePool(), [items = m_items] {
         for (const ClipboardItem& item : items)
             item.prepareSearch();
+        // Reading the history freed as much as it keeps (the stored forms, the readers' buffers);
+        // give those pages back rather than holding them for the whole session.
+        BackgroundWork::releaseFreedMemory();
     });
 }
 
