@@ -113,7 +113,8 @@ sleep 1
 kill -9 "$qpid"; wait "$qpid" 2>/dev/null || true
 [ -n "$peer" ] && { kill -9 "$cpid"; wait "$cpid" 2>/dev/null || true; }
 q_start; q_ready
-qkept=$("$quillet" history --json | grep -qF "$text" && echo kept || echo lost)
+# Read whole: grep -q would stop reading early and fail the pipe.
+qkept=$("$quillet" history --json | grep -cF "$text" >/dev/null && echo kept || echo lost)
 ckept=n/a
 if [ -n "$peer" ]; then
   c_start; c_ready
