@@ -1,6 +1,7 @@
 #include "sync/supabase/SupabaseRealtimeClient.h"
 
 #include "sync/supabase/SupabaseRealtimeChannel.h"
+#include "sync/supabase/SupabaseRealtimeMessage.h"
 
 #include <QUrlQuery>
 #include <QWebSocket>
@@ -18,14 +19,6 @@ constexpr qint64 kMaxMessageBytes = 16 * 1024 * 1024;
 int backoff(int attempt) {
     return kBackoffMs[static_cast<std::size_t>(
         std::clamp(attempt, 0, static_cast<int>(kBackoffMs.size()) - 1))];
-}
-
-QString stringOf(const nlohmann::json& value) {
-    if (value.is_string())
-        return QString::fromStdString(value.get<std::string>());
-    if (value.is_number_integer())
-        return QString::number(value.get<qint64>());
-    return {};
 }
 
 // Realtime words an expired token its own way ("Token has expired 42 seconds ago"); the text
@@ -224,70 +217,48 @@ void SupabaseRealtimeClient::scheduleRejoin(SupabaseRealtimeChannel& channel) {
 }
 
 void SupabaseRealtimeClient::onMessage(const QString& text) {
-    const nlohmann::json message = nlohmann::json::parse(text.toStdString(), nullptr, false);
-    if (!message.is_object())
+    const auto message = SupabaseRealtimeMessage::parse(text);
+    if (!message)
         return;
-    const auto topicIt = message.find("topic");
-    const auto eventIt = message.find("event");
-    if (topicIt == message.end() || !topicIt->is_string() || eventIt == message.end() ||
-        !eventIt->is_string()) {
-        return;
-    }
-    const QString topic = QString::fromStdString(topicIt->get<std::string>());
-    const std::string& event = eventIt->get_ref<const std::string&>();
-    const QString ref = stringOf(message.value("ref", nlohmann::json()));
-    static const nlohmann::json empty = nlohmann::json::object();
-    const auto payloadIt = message.find("payload");
-    const nlohmann::json& payload =
-        payloadIt != message.end() && payloadIt->is_object() ? *payloadIt : empty;
-
-    if (topic == QLatin1String("phoenix")) {
-        if (event == "phx_reply" && ref == m_pendingHeartbeat)
+    if (message->topic() == QLatin1String("phoenix")) {
+        if (message->event() == "phx_reply" && message->ref() == m_pendingHeartbeat)
             m_pendingHeartbeat.clear();
         return;
     }
     // Copy: a receiver may drop its channel while it is told.
     const QList<QPointer<SupabaseRealtimeChannel>> channels = m_channels;
     for (const auto& channel : channels) {
-        if (!channel || channel->m_topic != topic)
+        if (!channel || channel->m_topic != message->topic())
             continue;
         try {
-            dispatch(*channel, event, payload, ref);
+            dispatch(*channel, *message);
         } catch (const nlohmann::json::exception&) {
-            // A field of an unexpected type: the message is not one this client speaks.
+            // A receiver found a field of an unexpected type: not a change this client speaks.
         }
     }
 }
 
-void SupabaseRealtimeClient::dispatch(SupabaseRealtimeChannel& channel, const std::string& event,
-                                      const nlohmann::json& payload, const QString& ref) {
+void SupabaseRealtimeClient::dispatch(SupabaseRealtimeChannel& channel,
+                                      const SupabaseRealtimeMessage& message) {
     QPointer<SupabaseRealtimeChannel> alive(&channel);
-    if (event == "phx_reply") {
-        if (ref != channel.m_joinRef || channel.m_state != SupabaseRealtimeChannel::State::Joining)
+    if (message.event() == "phx_reply") {
+        if (message.ref() != channel.m_joinRef ||
+            channel.m_state != SupabaseRealtimeChannel::State::Joining) {
+            return;
+        }
+        // An unreadable answer is no answer: the join timer asks again.
+        const auto reply = message.joinReply();
+        if (!reply)
             return;
         channel.m_joinTimer.stop();
-        const nlohmann::json response = payload.value("response", nlohmann::json::object());
-        if (payload.value("status", "") != "ok") {
+        if (!reply->ok) {
             channel.m_state = SupabaseRealtimeChannel::State::Errored;
-            const std::string reason = response.is_object() && response.contains("reason") &&
-                                               response["reason"].is_string()
-                                           ? response["reason"].get<std::string>()
-                                           : std::string("the join was refused");
             scheduleRejoin(channel);
             Q_EMIT channel.channelError(QStringLiteral("Realtime subscription failed: ") +
-                                        withExpiryMarker(QString::fromStdString(reason)));
+                                        withExpiryMarker(reply->reason));
             return;
         }
-        // The server echoes the bindings in order with their ids; events name those ids.
-        channel.m_bindingIds.clear();
-        const auto echoed =
-            response.is_object() ? response.find("postgres_changes") : response.end();
-        if (echoed != response.end() && echoed->is_array()) {
-            for (const auto& binding : *echoed) {
-                if (binding.is_object() && binding.contains("id") && binding["id"].is_number())
-                    channel.m_bindingIds.push_back(binding["id"].get<qint64>());
-            }
-        }
+        channel.m_bindingIds = reply->bindingIds;
         if (channel.m_bindingIds.size() != channel.m_bindings.size()) {
             channel.m_state = SupabaseRealtimeChannel::State::Errored;
             scheduleRejoin(channel);
@@ -302,29 +273,20 @@ void SupabaseRealtimeClient::dispatch(SupabaseRealtimeChannel& channel, const st
     }
     if (channel.m_state != SupabaseRealtimeChannel::State::Joined)
         return;
-    if (event == "postgres_changes") {
-        const auto ids = payload.find("ids");
-        const auto data = payload.find("data");
-        if (ids == payload.end() || !ids->is_array() || data == payload.end() ||
-            !data->is_object()) {
-            return;
-        }
-        const bool ours = std::any_of(ids->begin(), ids->end(), [&](const nlohmann::json& id) {
-            return id.is_number() &&
-                   std::find(channel.m_bindingIds.begin(), channel.m_bindingIds.end(),
-                             id.get<qint64>()) != channel.m_bindingIds.end();
+    if (const auto change = message.change()) {
+        const bool ours = std::any_of(change->ids.begin(), change->ids.end(), [&](qint64 id) {
+            return std::find(channel.m_bindingIds.begin(), channel.m_bindingIds.end(), id) !=
+                   channel.m_bindingIds.end();
         });
         if (ours)
-            Q_EMIT channel.changed(*data);
+            Q_EMIT channel.changed(*change->data);
         return;
     }
-    if (event == "system" && payload.value("status", "") == "error") {
-        Q_EMIT channel.channelError(
-            QStringLiteral("Realtime: ") +
-            withExpiryMarker(QString::fromStdString(payload.value("message", "error"))));
+    if (const auto error = message.systemError()) {
+        Q_EMIT channel.channelError(QStringLiteral("Realtime: ") + withExpiryMarker(*error));
         return;
     }
-    if ((event == "phx_close" || event == "phx_error") && ref == channel.m_joinRef) {
+    if (message.closesChannel() && message.ref() == channel.m_joinRef) {
         // Closed or crashed on the server's side: join again while the channel is wanted.
         channel.m_state = SupabaseRealtimeChannel::State::Errored;
         if (alive)

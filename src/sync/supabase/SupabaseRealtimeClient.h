@@ -18,6 +18,7 @@ class QWebSocket;
 namespace quillet {
 
 class SupabaseRealtimeChannel;
+class SupabaseRealtimeMessage;
 
 // The realtime socket of a hosted project: Phoenix channels (serializer 1.0.0) over one
 // WebSocket, opened while a channel wants it. Heartbeats every 25 s (an unanswered one drops the
@@ -58,8 +59,7 @@ private:
     void onDisconnected();
     void onMessage(const QString& text);
     void onHeartbeat();
-    void dispatch(SupabaseRealtimeChannel& channel, const std::string& event,
-                  const nlohmann::json& payload, const QString& ref);
+    void dispatch(SupabaseRealtimeChannel& channel, const SupabaseRealtimeMessage& message);
     QString send(const QString& topic, const char* event, const nlohmann::json& payload,
                  const QString& joinRef = {});
     QByteArray currentToken() const;

@@ -1,6 +1,7 @@
 #include "sync/supabase/SupabaseRestClient.h"
 
 #include "sync/supabase/SupabaseHttp.h"
+#include "sync/supabase/SupabaseRows.h"
 #include "sync/supabase/SupabaseServiceError.h"
 
 namespace quillet {
@@ -48,11 +49,7 @@ QCoro::Task<nlohmann::json> SupabaseRestClient::select(QString table, QUrlQuery 
         throwUnlessOk(SupabaseService::Rest, response);
         if (response.body.trimmed() == "[]")
             break;
-        nlohmann::json page =
-            nlohmann::json::parse(response.body.constData(),
-                                  response.body.constData() + response.body.size(), nullptr, false);
-        if (!page.is_array())
-            throw supabaseMalformedAnswer(SupabaseService::Rest, QStringLiteral("not a row list"));
+        nlohmann::json page = supabaseRows::rowPage(response.body);
         if (page.empty())
             break;
         offset += static_cast<qint64>(page.size());

@@ -1,6 +1,7 @@
 #include "sync/supabase/SupabaseRows.h"
 
 #include "core/QuilletError.h"
+#include "sync/supabase/SupabaseServiceError.h"
 
 namespace quillet::supabaseRows {
 namespace {
@@ -75,6 +76,14 @@ SyncRecord recordFromRow(const nlohmann::json& row) {
         }
     }
     return record;
+}
+
+nlohmann::json rowPage(const QByteArray& body) {
+    nlohmann::json page =
+        nlohmann::json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+    if (!page.is_array())
+        throw supabaseMalformedAnswer(SupabaseService::Rest, QStringLiteral("not a row list"));
+    return page;
 }
 
 nlohmann::ordered_json deviceRow(const QString& userId, const QString& deviceId,

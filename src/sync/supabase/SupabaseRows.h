@@ -3,6 +3,8 @@
 #include "core/DateTime.h"
 #include "models/SyncRecord.h"
 
+#include <QByteArray>
+
 #include <nlohmann/json.hpp>
 
 namespace quillet::supabaseRows {
@@ -14,6 +16,9 @@ nlohmann::ordered_json clipRow(const QString& userId, const SyncRecord& record);
 // A `clips` row as a record; a Format error naming the field when one is missing, of the wrong
 // type or not a time. "user_id" is not read; a null "public_meta" is an empty map.
 SyncRecord recordFromRow(const nlohmann::json& row);
+// A page of rows as the service answers a select: the JSON array, or a Format error (a malformed
+// answer of the REST service) for anything else.
+nlohmann::json rowPage(const QByteArray& body);
 // A `devices` row, last seen at `now` (UTC).
 nlohmann::ordered_json deviceRow(const QString& userId, const QString& deviceId,
                                  const QString& platform, const QString& appVersion,

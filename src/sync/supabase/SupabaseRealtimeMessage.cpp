@@ -1,0 +1,117 @@
+#include "sync/supabase/SupabaseRealtimeMessage.h"
+
+namespace quillet {
+namespace {
+
+QString stringOf(const nlohmann::json& value) {
+    if (value.is_string())
+        return QString::fromStdString(value.get<std::string>());
+    if (value.is_number_integer())
+        return QString::number(value.get<qint64>());
+    return {};
+}
+
+// The text member `key`: `fallback` when missing, absent when of another type.
+std::optional<std::string> textMember(const nlohmann::json& object, const char* key,
+                                      const char* fallback) {
+    const auto it = object.find(key);
+    if (it == object.end())
+        return std::string(fallback);
+    if (!it->is_string())
+        return std::nullopt;
+    return it->get<std::string>();
+}
+
+} // namespace
+
+std::optional<SupabaseRealtimeMessage> SupabaseRealtimeMessage::parse(const QString& text) {
+    SupabaseRealtimeMessage message;
+    message.m_message = nlohmann::json::parse(text.toStdString(), nullptr, false);
+    const nlohmann::json& json = message.m_message;
+    if (!json.is_object())
+        return std::nullopt;
+    const auto topic = json.find("topic");
+    const auto event = json.find("event");
+    if (topic == json.end() || !topic->is_string() || event == json.end() || !event->is_string())
+        return std::nullopt;
+    message.m_topic = QString::fromStdString(topic->get<std::string>());
+    message.m_event = event->get<std::string>();
+    if (const auto ref = json.find("ref"); ref != json.end())
+        message.m_ref = stringOf(*ref);
+    return message;
+}
+
+const nlohmann::json& SupabaseRealtimeMessage::payload() const {
+    static const nlohmann::json empty = nlohmann::json::object();
+    const auto it = m_message.find("payload");
+    return it != m_message.end() && it->is_object() ? *it : empty;
+}
+
+std::optional<SupabaseRealtimeMessage::JoinReply> SupabaseRealtimeMessage::joinReply() const {
+    if (m_event != "phx_reply")
+        return std::nullopt;
+    const nlohmann::json& body = payload();
+    const auto status = textMember(body, "status", "");
+    if (!status)
+        return std::nullopt;
+    static const nlohmann::json noResponse = nlohmann::json::object();
+    const auto responseIt = body.find("response");
+    const nlohmann::json& response = responseIt != body.end() ? *responseIt : noResponse;
+    JoinReply reply;
+    reply.ok = *status == "ok";
+    if (!reply.ok) {
+        const auto reason = response.is_object() ? response.find("reason") : response.end();
+        reply.reason = reason != response.end() && reason->is_string()
+                           ? QString::fromStdString(reason->get<std::string>())
+                           : QStringLiteral("the join was refused");
+        return reply;
+    }
+    // The server echoes the bindings in order with their ids; events name those ids.
+    const auto echoed = response.is_object() ? response.find("postgres_changes") : response.end();
+    if (echoed != response.end() && echoed->is_array()) {
+        for (const auto& binding : *echoed) {
+            if (!binding.is_object())
+                continue;
+            const auto id = binding.find("id");
+            if (id != binding.end() && id->is_number())
+                reply.bindingIds.push_back(id->get<qint64>());
+        }
+    }
+    return reply;
+}
+
+std::optional<SupabaseRealtimeMessage::Change> SupabaseRealtimeMessage::change() const {
+    if (m_event != "postgres_changes")
+        return std::nullopt;
+    const nlohmann::json& body = payload();
+    const auto ids = body.find("ids");
+    const auto data = body.find("data");
+    if (ids == body.end() || !ids->is_array() || data == body.end() || !data->is_object())
+        return std::nullopt;
+    Change change;
+    change.data = &*data;
+    for (const auto& id : *ids) {
+        if (id.is_number())
+            change.ids.push_back(id.get<qint64>());
+    }
+    return change;
+}
+
+std::optional<QString> SupabaseRealtimeMessage::systemError() const {
+    if (m_event != "system")
+        return std::nullopt;
+    const nlohmann::json& body = payload();
+    const auto status = textMember(body, "status", "");
+    if (!status || *status != "error")
+        return std::nullopt;
+    const auto message = textMember(body, "message", "error");
+    if (!message)
+        return std::nullopt;
+    return QString::fromStdString(*message);
+}
+
+bool SupabaseRealtimeMessage::closesChannel() const {
+    return m_event == "phx_close" || m_event == "phx_error";
+}
+
+} // namespace quillet

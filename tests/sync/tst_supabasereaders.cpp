@@ -1,0 +1,176 @@
+// What the hosted service sends, read without a network: realtime frames, row pages, session
+// answers and refusals.
+#include "core/QuilletError.h"
+#include "sync/supabase/SupabaseRealtimeMessage.h"
+#include "sync/supabase/SupabaseRows.h"
+
+#include <QTest>
+
+using namespace quillet;
+
+using IdList = QList<qint64>;
+
+namespace {
+
+IdList idsOf(const std::vector<qint64>& ids) {
+    return IdList(ids.begin(), ids.end());
+}
+
+QByteArray frame(const QByteArray& event, const QByteArray& payload) {
+    return "{\"topic\":\"realtime:c\",\"event\":\"" + event + "\",\"payload\":" + payload +
+           ",\"ref\":\"3\"}";
+}
+
+} // namespace
+
+class TestSupabaseReaders final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void realtimeEnvelopes_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QString>("ref");
+        QTest::newRow("text ref") << frame("phx_close", "{}") << true << QStringLiteral("3");
+        QTest::newRow("number ref")
+            << QByteArray("{\"topic\":\"phoenix\",\"event\":\"phx_reply\",\"ref\":12}") << true
+            << QStringLiteral("12");
+        QTest::newRow("null ref")
+            << QByteArray("{\"topic\":\"t\",\"event\":\"e\",\"ref\":null,\"payload\":[1]}") << true
+            << QString();
+        QTest::newRow("number topic")
+            << QByteArray("{\"topic\":1,\"event\":\"e\"}") << false << QString();
+        QTest::newRow("no event") << QByteArray("{\"topic\":\"t\"}") << false << QString();
+        QTest::newRow("not JSON") << QByteArray("{\"topic\":") << false << QString();
+        QTest::newRow("array") << QByteArray("[\"t\",\"e\"]") << false << QString();
+    }
+    void realtimeEnvelopes() {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, readable);
+        QFETCH(QString, ref);
+        const auto message = SupabaseRealtimeMessage::parse(QString::fromUtf8(text));
+        QCOMPARE(message.has_value(), readable);
+        if (message) {
+            QCOMPARE(message->ref(), ref);
+            QVERIFY(message->payload().is_object());
+        }
+    }
+
+    void joinReplies_data() {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<IdList>("bindingIds");
+        QTest::newRow("accepted")
+            << QByteArray("{\"status\":\"ok\",\"response\":{\"postgres_changes\":[{\"id\":"
+                          "30636876,\"event\":\"*\"},{\"id\":2},{\"id\":\"x\"},7]}}")
+            << true << true << QString() << IdList{30636876, 2};
+        QTest::newRow("accepted without bindings")
+            << QByteArray("{\"status\":\"ok\",\"response\":[]}") << true << true << QString()
+            << IdList{};
+        QTest::newRow("refused")
+            << QByteArray("{\"status\":\"error\",\"response\":{\"reason\":\"InvalidJWTToken: Token "
+                          "has expired 42 seconds ago\"}}")
+            << true << false << QStringLiteral("InvalidJWTToken: Token has expired 42 seconds ago")
+            << IdList{};
+        QTest::newRow("refused without a reason")
+            << QByteArray("{\"status\":\"error\",\"response\":{\"reason\":5}}") << true << false
+            << QStringLiteral("the join was refused") << IdList{};
+        QTest::newRow("no status") << QByteArray("{}") << true << false
+                                   << QStringLiteral("the join was refused") << IdList{};
+        QTest::newRow("number status") << QByteArray("{\"status\":200,\"response\":{}}") << false
+                                       << false << QString() << IdList{};
+    }
+    void joinReplies() {
+        QFETCH(QByteArray, payload);
+        QFETCH(bool, readable);
+        QFETCH(bool, ok);
+        QFETCH(QString, reason);
+        QFETCH(IdList, bindingIds);
+        const auto message =
+            SupabaseRealtimeMessage::parse(QString::fromUtf8(frame("phx_reply", payload)));
+        QVERIFY(message);
+        QVERIFY(!message->change() && !message->systemError() && !message->closesChannel());
+        const auto reply = message->joinReply();
+        QCOMPARE(reply.has_value(), readable);
+        if (reply) {
+            QCOMPARE(reply->ok, ok);
+            QCOMPARE(reply->reason, reason);
+            QCOMPARE(idsOf(reply->bindingIds), bindingIds);
+        }
+    }
+
+    void channelEvents_data() {
+        QTest::addColumn<QByteArray>("event");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<bool>("isChange");
+        QTest::addColumn<IdList>("ids");
+        QTest::addColumn<QString>("systemError");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("change") << QByteArray("postgres_changes")
+                                << QByteArray(
+                                       "{\"ids\":[4,\"5\",null,6],\"data\":{\"type\":\"INSERT\"}}")
+                                << true << IdList{4, 6} << QString() << false;
+        QTest::newRow("change without data")
+            << QByteArray("postgres_changes") << QByteArray("{\"ids\":[4],\"data\":null}") << false
+            << IdList{} << QString() << false;
+        QTest::newRow("change without ids")
+            << QByteArray("postgres_changes") << QByteArray("{\"ids\":4,\"data\":{}}") << false
+            << IdList{} << QString() << false;
+        QTest::newRow("system error")
+            << QByteArray("system")
+            << QByteArray("{\"status\":\"error\",\"message\":\"Token has expired 5 seconds ago\"}")
+            << false << IdList{} << QStringLiteral("Token has expired 5 seconds ago") << false;
+        QTest::newRow("system error without a message")
+            << QByteArray("system") << QByteArray("{\"status\":\"error\"}") << false << IdList{}
+            << QStringLiteral("error") << false;
+        QTest::newRow("system error, number message")
+            << QByteArray("system") << QByteArray("{\"status\":\"error\",\"message\":1}") << false
+            << IdList{} << QString() << false;
+        QTest::newRow("system ok")
+            << QByteArray("system")
+            << QByteArray("{\"status\":\"ok\",\"message\":\"Subscribed to PostgreSQL\"}") << false
+            << IdList{} << QString() << false;
+        QTest::newRow("close") << QByteArray("phx_close") << QByteArray("{}") << false << IdList{}
+                               << QString() << true;
+        QTest::newRow("crash") << QByteArray("phx_error") << QByteArray("{}") << false << IdList{}
+                               << QString() << true;
+    }
+    void channelEvents() {
+        QFETCH(QByteArray, event);
+        QFETCH(QByteArray, payload);
+        QFETCH(bool, isChange);
+        QFETCH(IdList, ids);
+        QFETCH(QString, systemError);
+        QFETCH(bool, closes);
+        const auto message =
+            SupabaseRealtimeMessage::parse(QString::fromUtf8(frame(event, payload)));
+        QVERIFY(message);
+        QVERIFY(!message->joinReply());
+        const auto change = message->change();
+        QCOMPARE(change.has_value(), isChange);
+        if (change) {
+            QCOMPARE(idsOf(change->ids), ids);
+            QCOMPARE(change->data->value("type", ""), "INSERT");
+        }
+        QCOMPARE(message->systemError().value_or(QString()), systemError);
+        QCOMPARE(message->closesChannel(), closes);
+    }
+
+    void rowPages() {
+        QCOMPARE(supabaseRows::rowPage("[{\"id\":\"a\"},1]").size(), 2u);
+        QVERIFY(supabaseRows::rowPage(" [] ").empty());
+        for (const QByteArray& body :
+             {QByteArray("{\"id\":\"a\"}"), QByteArray("[1,"), QByteArray()}) {
+            try {
+                supabaseRows::rowPage(body);
+                QFAIL(body.constData());
+            } catch (const QuilletError& e) {
+                QCOMPARE(e.code(), QStringLiteral("malformed_answer"));
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSupabaseReaders)
+#include "tst_supabasereaders.moc"
