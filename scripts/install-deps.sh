@@ -5,7 +5,9 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config clang-format
+  # libFuzzer targets
+  clang-16 libclang-rt-16-dev
   # libraries
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-svg-dev qt6-websockets-dev
   qt6-httpserver-dev libqt6svg6 qcoro-qt6-dev qtkeychain-qt6-dev

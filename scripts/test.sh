@@ -2,6 +2,7 @@
 # Installs what the tests need, builds everything with warnings as errors and runs every test
 # lane: unit, secure store (real gnome-keyring), crash safety, sync, X11 (Xvfb + openbox), Wayland
 # (headless sway, KWin and weston with XWayland); then
+# runs every libFuzzer target for a short while; then
 # builds again with AddressSanitizer and UndefinedBehaviorSanitizer and runs the unit, widget and
 # X11 lanes on that build. Benchmarks are built, not run.
 set -euo pipefail
@@ -11,6 +12,10 @@ npm ci --prefix tools/localbase/conformance --no-audit --no-fund >/dev/null
 cmake --preset ci >/dev/null
 cmake --build --preset ci
 ctest --preset ci --timeout 600 --output-on-failure
+
+# Fuzz lane: the libFuzzer targets are built (clang 16) and each runs for 20 s from its seed
+# corpus, so that neither the build nor a reader fed by the hosted service rots unnoticed.
+bash scripts/fuzz.sh 20
 
 # Sanitizer lane. Frames of coroutines still suspended when a test process ends would read as
 # leaks, so leak detection is off; every other finding fails the test.
