@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace quillet;
 
 using IdList = QList<qint64>;
@@ -65,6 +67,13 @@ private Q_SLOTS:
             << QByteArray("{\"status\":\"ok\",\"response\":{\"postgres_changes\":[{\"id\":"
                           "30636876,\"event\":\"*\"},{\"id\":2},{\"id\":\"x\"},7]}}")
             << true << true << QString() << IdList{30636876, 2};
+        // Ids that are no 64-bit whole number name no binding (and converting them is
+        // undefined), so the reply does not match the bindings.
+        QTest::newRow("ids beyond 64 bits")
+            << QByteArray("{\"status\":\"ok\",\"response\":{\"postgres_changes\":[{\"id\":"
+                          "11e300},{\"id\":18446744073709551615},{\"id\":4.0},{\"id\":4.5},"
+                          "{\"id\":-9223372036854775808},{\"id\":-1e19}]}}")
+            << true << true << QString() << IdList{4, std::numeric_limits<qint64>::min()};
         QTest::newRow("accepted without bindings")
             << QByteArray("{\"status\":\"ok\",\"response\":[]}") << true << true << QString()
             << IdList{};
@@ -111,6 +120,11 @@ private Q_SLOTS:
                                 << QByteArray(
                                        "{\"ids\":[4,\"5\",null,6],\"data\":{\"type\":\"INSERT\"}}")
                                 << true << IdList{4, 6} << QString() << false;
+        QTest::newRow("change, ids beyond 64 bits")
+            << QByteArray("postgres_changes")
+            << QByteArray("{\"ids\":[1e300,9223372036854775807,9223372036854775808,2.0,-0.5],"
+                          "\"data\":{\"type\":\"INSERT\"}}")
+            << true << IdList{std::numeric_limits<qint64>::max(), 2} << QString() << false;
         QTest::newRow("change without data")
             << QByteArray("postgres_changes") << QByteArray("{\"ids\":[4],\"data\":null}") << false
             << IdList{} << QString() << false;

@@ -1,5 +1,8 @@
 #include "sync/supabase/SupabaseRealtimeMessage.h"
 
+#include <cmath>
+#include <limits>
+
 namespace quillet {
 namespace {
 
@@ -9,6 +12,28 @@ QString stringOf(const nlohmann::json& value) {
     if (value.is_number_integer())
         return QString::number(value.get<qint64>());
     return {};
+}
+
+// An id: a whole number that fits, as the server's binding ids always are. Anything else (a
+// fraction, a number beyond 64 bits) names no binding; converting it would be undefined.
+std::optional<qint64> idOf(const nlohmann::json& value) {
+    if (value.is_number_integer() && !value.is_number_unsigned())
+        return value.get<qint64>();
+    if (value.is_number_unsigned()) {
+        const auto id = value.get<quint64>();
+        if (id > quint64(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return qint64(id);
+    }
+    if (value.is_number_float()) {
+        // 2^63 is exact as a double; everything below it in magnitude converts.
+        constexpr double kLimit = 9'223'372'036'854'775'808.0;
+        const double id = value.get<double>();
+        if (!(id >= -kLimit && id < kLimit) || std::trunc(id) != id)
+            return std::nullopt;
+        return qint64(id);
+    }
+    return std::nullopt;
 }
 
 // The text member `key`: `fallback` when missing, absent when of another type.
@@ -73,8 +98,8 @@ std::optional<SupabaseRealtimeMessage::JoinReply> SupabaseRealtimeMessage::joinR
             if (!binding.is_object())
                 continue;
             const auto id = binding.find("id");
-            if (id != binding.end() && id->is_number())
-                reply.bindingIds.push_back(id->get<qint64>());
+            if (const auto value = id != binding.end() ? idOf(*id) : std::nullopt)
+                reply.bindingIds.push_back(*value);
         }
     }
     return reply;
@@ -91,8 +116,8 @@ std::optional<SupabaseRealtimeMessage::Change> SupabaseRealtimeMessage::change()
     Change change;
     change.data = &*data;
     for (const auto& id : *ids) {
-        if (id.is_number())
-            change.ids.push_back(id.get<qint64>());
+        if (const auto value = idOf(id))
+            change.ids.push_back(*value);
     }
     return change;
 }

@@ -17,7 +17,8 @@ namespace quillet {
 class SupabaseRealtimeMessage final {
 public:
     // The answer to a join: refused with the server's reason, or accepted with the ids the
-    // server gave the bindings, in their order.
+    // server gave the bindings, in their order. Ids are whole numbers that fit 64 bits; other
+    // values are skipped, here and in a change.
     struct JoinReply {
         bool ok = false;
         QString reason;
@@ -42,7 +43,7 @@ public:
     // server gave none). Absent for another event or a status that is not text.
     std::optional<JoinReply> joinReply() const;
     // A "postgres_changes" event with an "ids" list and a "data" object; the change points into
-    // this message. Numbers among the ids are kept, anything else skipped.
+    // this message.
     std::optional<Change> change() const;
     // The message of a "system" event whose status is "error" ("error" when it has none).
     std::optional<QString> systemError() const;
