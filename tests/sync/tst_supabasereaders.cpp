@@ -1,6 +1,7 @@
 // What the hosted service sends, read without a network: realtime frames, row pages, session
 // answers and refusals.
 #include "core/QuilletError.h"
+#include "sync/supabase/SupabaseLoginSession.h"
 #include "sync/supabase/SupabaseRealtimeMessage.h"
 #include "sync/supabase/SupabaseRows.h"
 
@@ -169,6 +170,51 @@ private Q_SLOTS:
         }
         QCOMPARE(message->systemError().value_or(QString()), systemError);
         QCOMPARE(message->closesChannel(), closes);
+    }
+
+    void loginSessions_data() {
+        QTest::addColumn<QByteArray>("expiry");
+        QTest::addColumn<qint64>("now");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<qint64>("expiresAt");
+        QTest::newRow("lifetime on this clock")
+            << QByteArray("\"expires_in\":3600,\"expires_at\":1709803502") << qint64(1000) << true
+            << qint64(4600);
+        QTest::newRow("service's time without a clock")
+            << QByteArray("\"expires_in\":3600,\"expires_at\":1709803502") << qint64(0) << true
+            << qint64(1709803502);
+        QTest::newRow("fraction of a second")
+            << QByteArray("\"expires_in\":60.9") << qint64(1000) << true << qint64(1060);
+        QTest::newRow("no expiry")
+            << QByteArray("\"expires_in\":\"3600\"") << qint64(1000) << false << qint64(0);
+        // Lifetimes no token has: no conversion or sum out of range, the service's time instead.
+        QTest::newRow("lifetime beyond 64 bits")
+            << QByteArray("\"expires_in\":36009223372036854775808,\"expires_at\":1709803502")
+            << qint64(1000) << true << qint64(1709803502);
+        QTest::newRow("largest lifetime")
+            << QByteArray("\"expires_in\":9223372036854775807,\"expires_at\":1709803502")
+            << qint64(1000) << true << qint64(1709803502);
+        QTest::newRow("only a lifetime beyond range")
+            << QByteArray("\"expires_in\":-1e300") << qint64(1000) << false << qint64(0);
+    }
+    void loginSessions() {
+        QFETCH(QByteArray, expiry);
+        QFETCH(qint64, now);
+        QFETCH(bool, readable);
+        QFETCH(qint64, expiresAt);
+        const QByteArray json = "{\"access_token\":\"a\",\"refresh_token\":\"r\",\"user\":{\"id\":"
+                                "\"u\",\"email\":\"e@example.com\"}," +
+                                expiry + "}";
+        const auto session = SupabaseLoginSession::fromServiceJson(json, now);
+        QCOMPARE(session.has_value(), readable);
+        if (!session)
+            return;
+        QCOMPARE(session->expiresAt, expiresAt);
+        QCOMPARE(session->user.email, std::optional(QStringLiteral("e@example.com")));
+        const auto kept = SupabaseLoginSession::fromStoredText(session->toStoredText());
+        QVERIFY(kept);
+        QCOMPARE(kept->expiresAt, expiresAt);
+        QCOMPARE(kept->refreshToken, QByteArray("r"));
     }
 
     void rowPages() {

@@ -12,6 +12,20 @@ std::optional<QString> stringField(const nlohmann::json& object, const char* key
     return QString::fromStdString(it->get<std::string>());
 }
 
+// A count of seconds (a lifetime or a time since the epoch), fractions dropped. Beyond about
+// 30,000 years either way it is no time a token has: absent, so that nothing converts or adds
+// out of range.
+std::optional<qint64> secondsField(const nlohmann::json& object, const char* key) {
+    constexpr double kMaxSeconds = 1e12;
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_number())
+        return std::nullopt;
+    const double seconds = it->get<double>();
+    if (!(seconds >= -kMaxSeconds && seconds <= kMaxSeconds))
+        return std::nullopt;
+    return it->is_number_float() ? qint64(seconds) : it->get<qint64>();
+}
+
 std::optional<SupabaseLoginSession> fromJsonObject(const nlohmann::json& json, qint64 nowSeconds) {
     if (!json.is_object())
         return std::nullopt;
@@ -31,16 +45,16 @@ std::optional<SupabaseLoginSession> fromJsonObject(const nlohmann::json& json, q
     session.user.id = *id;
     if (auto email = stringField(*user, "email"); email && !email->isEmpty())
         session.user.email = *email;
-    const auto expiresAt = json.find("expires_at");
-    const auto expiresIn = json.find("expires_in");
+    const auto expiresAt = secondsField(json, "expires_at");
+    const auto expiresIn = secondsField(json, "expires_in");
     // The lifetime measured on this machine's clock: the service's own "expires_at" is on its
     // clock, and a local clock an hour ahead would find every token expired.
-    if (expiresIn != json.end() && expiresIn->is_number() && nowSeconds > 0)
-        session.expiresAt = nowSeconds + expiresIn->get<qint64>();
-    else if (expiresAt != json.end() && expiresAt->is_number())
-        session.expiresAt = expiresAt->get<qint64>();
-    else if (expiresIn != json.end() && expiresIn->is_number())
-        session.expiresAt = nowSeconds + expiresIn->get<qint64>();
+    if (expiresIn && nowSeconds > 0)
+        session.expiresAt = nowSeconds + *expiresIn;
+    else if (expiresAt)
+        session.expiresAt = *expiresAt;
+    else if (expiresIn)
+        session.expiresAt = nowSeconds + *expiresIn;
     else
         return std::nullopt;
     return session;

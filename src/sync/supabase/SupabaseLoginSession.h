@@ -20,8 +20,9 @@ struct SupabaseLoginSession {
     SyncUser user;
 
     // From the service's session answer. The expiry is `now` (this machine's clock) plus
-    // "expires_in"; the service's "expires_at" only when `now` is not given. Nothing when a
-    // required field is missing or of the wrong type.
+    // "expires_in"; the service's "expires_at" only when `now` is not given. A count of seconds
+    // beyond 10^12 either way counts as missing. Nothing when a required field is missing or of
+    // the wrong type.
     static std::optional<SupabaseLoginSession> fromServiceJson(const QByteArray& json,
                                                                qint64 nowSeconds);
     // The form kept in the secure store, and back.
