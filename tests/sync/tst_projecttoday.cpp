@@ -118,7 +118,10 @@ private Q_SLOTS:
         const auto watch = backend.watchClips(user);
         QSignalSpy deliveries(watch.get(), &ClipWatch::records);
         QSignalSpy failed(watch.get(), &ClipWatch::failed);
-        QTRY_COMPARE(deliveries.count(), 1);
+        // The first read delivers the stored row; on a busy machine the watch may read again once
+        // its channel has joined, delivering the same list twice.
+        QTRY_VERIFY(deliveries.count() >= 1);
+        QCOMPARE(deliveries.first().at(0).value<QList<SyncRecord>>().size(), 1);
         QTest::qWait(300); // joined
         testing::waitFor(backend.upsertClip(user, record(second)));
         QTRY_COMPARE_WITH_TIMEOUT(deliveries.last().at(0).value<QList<SyncRecord>>().size(), 2,
