@@ -15,7 +15,12 @@ ms() { echo $((($2 - $1) / 1000000)); }
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 range() { sort -n | awk '{a[NR] = $1} END {printf "%s–%s", a[1], a[NR]}'; }
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; } # utime + stime, in clock ticks
-switches() { cat /proc/"$1"/task/*/status | awk '/ctxt_switches/ {s += $2} END {print s}'; }
+# Context switches of every thread (each one a wakeup), by thread id: threads that end during the
+# interval take their counts with them, so deltas are summed over the threads seen at its end.
+switches() { for t in /proc/"$1"/task/*; do echo "${t##*/} $(awk '/ctxt_switches/ {s += $2} END {print s}' "$t/status")"; done; }
+wakeups() { # before-snapshot after-snapshot
+  awk 'NR == FNR {before[$1] = $2; next} {s += $2 - ($1 in before ? before[$1] : 0)} END {print s}' "$1" "$2"
+}
 rss() { awk '/VmRSS/ {print $2}' "/proc/$1/status"; }
 private() { awk '/^Private_(Clean|Dirty)/ {s += $2} END {print s}' "/proc/$1/smaps_rollup"; }
 row() { # figure, quillet, copyq (numbers, lower is better), unit
@@ -28,13 +33,14 @@ row() { # figure, quillet, copyq (numbers, lower is better), unit
 
 # Quillet: the command program execs the desktop program, so the started pid is the program's.
 q_start() { "$quillet" >>"$HOME/quillet.log" 2>&1 & qpid=$!; }
-q_ready() { until "$quillet" toggle >/dev/null 2>&1; do :; done; "$quillet" toggle >/dev/null; }
+# The polls pause 5 ms between tries so that they do not take a core from the starting program.
+q_ready() { until "$quillet" toggle >/dev/null 2>&1; do sleep 0.005; done; "$quillet" toggle >/dev/null; }
 # Ready without showing the strip (for memory after start): the status request answers once the
 # program has started.
-q_quiet_ready() { until "$quillet" sync --json >/dev/null 2>&1; do :; done; }
+q_quiet_ready() { until "$quillet" sync --json >/dev/null 2>&1; do sleep 0.005; done; }
 q_stop() { kill "$qpid" 2>/dev/null || true; wait "$qpid" 2>/dev/null || true; }
 c_start() { copyq >>"$HOME/copyq.log" 2>&1 & cpid=$!; }
-c_ready() { until copyq count >/dev/null 2>&1; do :; done; }
+c_ready() { until copyq count >/dev/null 2>&1; do sleep 0.005; done; }
 c_stop() { kill "$cpid" 2>/dev/null || true; wait "$cpid" 2>/dev/null || true; }
 
 echo "== seeding 10,000 entries into both programs"
@@ -99,12 +105,13 @@ done
 row "copy → stored entry (median of $copies; on disk / \`copyq read 0\`)" "$(printf '%s\n' "${q[@]}" | median)" \
   "$([ -n "$peer" ] && printf '%s\n' "${c[@]}" | median)" ms
 
-t0q=$(ticks "$qpid") s0q=$(switches "$qpid")
-[ -n "$peer" ] && { t0c=$(ticks "$cpid"); s0c=$(switches "$cpid"); }
+t0q=$(ticks "$qpid"); switches "$qpid" >"$HOME/q0"
+[ -n "$peer" ] && { t0c=$(ticks "$cpid"); switches "$cpid" >"$HOME/c0"; }
 sleep "$idle"
-t1q=$(ticks "$qpid") s1q=$(switches "$qpid")
-[ -n "$peer" ] && { t1c=$(ticks "$cpid"); s1c=$(switches "$cpid"); }
-row "wakeups in ${idle} idle seconds" "$((s1q - s0q))" "$([ -n "$peer" ] && echo $((s1c - s0c)))" ""
+t1q=$(ticks "$qpid"); switches "$qpid" >"$HOME/q1"
+[ -n "$peer" ] && { t1c=$(ticks "$cpid"); switches "$cpid" >"$HOME/c1"; }
+row "wakeups in ${idle} idle seconds" "$(wakeups "$HOME/q0" "$HOME/q1")" \
+  "$([ -n "$peer" ] && wakeups "$HOME/c0" "$HOME/c1")" ""
 row "CPU ticks in ${idle} idle seconds" "$((t1q - t0q))" "$([ -n "$peer" ] && echo $((t1c - t0c)))" ""
 
 text="kept after a kill $RANDOM$RANDOM"

@@ -23,6 +23,8 @@ QThreadPool& BackgroundWork::idlePool() {
         pool->setObjectName(QStringLiteral("quillet-idle"));
         pool->setMaxThreadCount(1);
         pool->setThreadPriority(QThread::IdlePriority);
+        // A thread waiting for work with an expiry wakes to end itself; this one only sleeps.
+        pool->setExpiryTimeout(-1);
         return pool;
     }();
     return *instance;
