@@ -55,9 +55,13 @@ stop() {
   kill -9 "$pid" 2>/dev/null
 }
 restart() { stop && start "$@"; }
+# Neither the account's password nor the passphrase in the log, the preferences or the data.
+no_secrets() {
+  ! grep -rqF -e "$PASSWORD" -e "$PASSPHRASE" "$HOME/quillet.log" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+}
 export -f wait_until report ask in_step offline signed_in copy copy_image history_json has lacks \
-  newest_image image_of strip_shown erase_newest screenshot start stop restart
-export faketime_lib
+  newest_image image_of strip_shown erase_newest screenshot start stop restart no_secrets
+export faketime_lib PASSWORD=$password PASSPHRASE=$passphrase
 
 if ! "$device_setup" "$url" "$anon" "$email" "$password" "$passphrase" || ! start; then
   echo "$role: the device could not be prepared"

@@ -205,6 +205,9 @@ on A "copy 'A while B is ahead'"
 on B "copy 'B from an hour ahead'"
 in_step "clock an hour ahead" "A:A while B is ahead" "B:B from an hour ahead"
 
+check "A keeps no password or passphrase in its log or files" on A no_secrets
+check "B keeps no password or passphrase in its log or files" on B no_secrets
+
 echo "# $((SECONDS - started)) s in all"
 if [ $failures -gt 0 ]; then
   finish
