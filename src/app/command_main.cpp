@@ -3,7 +3,7 @@
 // Quillet, printing the history, anything this program cannot settle) is handed to the desktop
 // program installed beside it, which takes the same arguments.
 #include "app/CommandLine.h"
-#include "nativehost/InstanceClient.h"
+#include "app/CommandRequest.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -51,40 +51,18 @@ std::string desktopProgram() {
     std::exit(1);
 }
 
-// Sends one request to the running Quillet and prints its answer's body.
-int request(char** argv, const char* line, const char* notRunning, const char* refused) {
-    const std::optional<std::string> dir = plainRuntimeDir();
-    if (!dir)
-        runDesktop(argv);
-    const auto reply = InstanceClient(*dir + "/quillet.sock").send(line);
-    if (!reply) {
-        std::fputs(notRunning, stderr);
-        return 1;
-    }
-    if (!reply->ok) {
-        std::fprintf(stderr, "%s: %s\n", refused, reply->message.c_str());
-        return 1;
-    }
-    std::fwrite(reply->body.data(), 1, reply->body.size(), stdout);
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const CommandLine line = CommandLine::parse(arguments);
-    const char* notRunning = "Quillet is not running. Start it with \"quillet\" first.\n";
+    if (CommandRequest::isRequest(line)) {
+        const std::optional<std::string> dir = plainRuntimeDir();
+        if (!dir)
+            runDesktop(argv);
+        return CommandRequest::send(*dir + "/quillet.sock", line);
+    }
     switch (line.command) {
-    case CommandLine::Command::Toggle:
-        return request(argv, "toggleOverlay", notRunning, "Quillet could not do that");
-    case CommandLine::Command::Settings:
-        return request(argv, "openSettings", notRunning, "Quillet could not do that");
-    case CommandLine::Command::Sync:
-        return request(argv, line.json ? "syncStatus" : "syncReport",
-                       "Quillet is not running, so it is not syncing. Start it with \"quillet\" "
-                       "first.\n",
-                       "Quillet could not tell");
     case CommandLine::Command::Help:
         std::fputs(CommandLine::usage(), stdout);
         return 0;
@@ -94,8 +72,7 @@ int main(int argc, char** argv) {
     case CommandLine::Command::Invalid:
         std::fprintf(stderr, "quillet: %s\n\n%s", line.error.c_str(), CommandLine::usage());
         return 2;
-    case CommandLine::Command::Run:
-    case CommandLine::Command::History:
+    default:
         break;
     }
     runDesktop(argv);

@@ -1,10 +1,9 @@
 #include "app/CommandLine.h"
+#include "app/CommandRequest.h"
 #include "app/DesktopApp.h"
 #include "app/HistoryPrinter.h"
-#include "app/SyncReport.h"
 #include "core/AppPaths.h"
 #include "core/QuilletError.h"
-#include "nativehost/InstanceClient.h"
 
 #include <QApplication>
 #include <QLockFile>
@@ -24,43 +23,11 @@ void setIdentity() {
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLET_VERSION));
 }
 
-int sendRequest(int argc, char** argv, const QString& request) {
+// Toggle, settings and sync, when the small command program handed them over.
+int request(int argc, char** argv, const CommandLine& line) {
     QCoreApplication app(argc, argv);
     setIdentity();
-    QTextStream err(stderr);
-    const auto reply = InstanceClient(socketPath()).send(request.toStdString());
-    if (!reply) {
-        err << "Quillet is not running. Start it with \"quillet\" first.\n";
-        return 1;
-    }
-    if (!reply->ok) {
-        err << "Quillet could not do that: " << QString::fromStdString(reply->message) << '\n';
-        return 1;
-    }
-    return 0;
-}
-
-int syncStatus(int argc, char** argv, bool json) {
-    QCoreApplication app(argc, argv);
-    setIdentity();
-    const auto reply = InstanceClient(socketPath()).send("syncStatus");
-    if (!reply) {
-        QTextStream(stderr) << "Quillet is not running, so it is not syncing. Start it with "
-                               "\"quillet\" first.\n";
-        return 1;
-    }
-    if (!reply->ok) {
-        QTextStream(stderr) << "Quillet could not tell: " << QString::fromStdString(reply->message)
-                            << '\n';
-        return 1;
-    }
-    QTextStream out(stdout);
-    const QByteArray body = QByteArray::fromStdString(reply->body);
-    if (json)
-        out << QString::fromUtf8(body);
-    else
-        out << SyncReport::text(body);
-    return 0;
+    return CommandRequest::send(socketPath(), line);
 }
 
 int history(int argc, char** argv, bool json) {
@@ -139,13 +106,11 @@ int main(int argc, char** argv) {
     case CommandLine::Command::Run:
         return run(argc, argv);
     case CommandLine::Command::Toggle:
-        return sendRequest(argc, argv, QStringLiteral("toggleOverlay"));
     case CommandLine::Command::Settings:
-        return sendRequest(argc, argv, QStringLiteral("openSettings"));
+    case CommandLine::Command::Sync:
+        return request(argc, argv, line);
     case CommandLine::Command::History:
         return history(argc, argv, line.json);
-    case CommandLine::Command::Sync:
-        return syncStatus(argc, argv, line.json);
     case CommandLine::Command::Help:
         QTextStream(stdout) << CommandLine::usage();
         return 0;

@@ -282,10 +282,7 @@ void GeneralSettingsView::refresh() {
     m_statusLabel->setText(QString::fromUtf8(look.label));
     const auto user = engine.currentUser();
     refreshStatusLine();
-    if (engine.nextRetryAt())
-        m_countdown->start();
-    else
-        m_countdown->stop();
+    followPlannedRetry();
     const int pending = engine.pendingCount();
     m_pendingLine->setText(pending == 1 ? QStringLiteral("1 copy waiting to sync")
                                         : QStringLiteral("%1 copies waiting to sync").arg(pending));
@@ -310,8 +307,14 @@ void GeneralSettingsView::refresh() {
 void GeneralSettingsView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     refreshStatusLine();
+    followPlannedRetry();
+}
+
+void GeneralSettingsView::followPlannedRetry() {
     if (m_window.services().engine.nextRetryAt())
         m_countdown->start();
+    else
+        m_countdown->stop();
 }
 
 void GeneralSettingsView::refreshStatusLine() {

@@ -52,6 +52,8 @@ private:
     QWidget* buildRetentionGroup();
     // The engine's status in words, or the account while it has none.
     void refreshStatusLine();
+    // Counts the status line down while a try after a failure is planned.
+    void followPlannedRetry();
     void refreshDevices(bool signedIn);
     // Waits for a setter; a failure is shown after the prefix and the view shows what is stored.
     QCoro::Task<> runSetter(QCoro::Task<> setter, QString failurePrefix);
