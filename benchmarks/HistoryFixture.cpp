@@ -98,7 +98,7 @@ void storeHistory(const QString& path, const QList<ClipboardItem>& items) {
     store.open();
     HistoryChanges changes;
     for (auto it = items.crbegin(); it != items.crend(); ++it)
-        changes.upserts.push_back({it->id(), it->storedJsonText()});
+        changes.upserts.push_back(*it);
     testing::waitFor(store.apply(std::move(changes)));
 }
 

@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <memory>
 
 using namespace quillet;
@@ -57,26 +58,25 @@ BENCHMARK(BM_InitializeLoad)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The parts of a load: reading the stored rows, and reading their entries.
+// Reading the stored entries on one thread (arg 0), or in eight runs on every core as a load
+// does (arg 1).
 void BM_LoadParts(benchmark::State& state) {
     const auto dir = storedHistory(int(state.range(0)));
     SqliteHistoryStore store(dir->path() + QStringLiteral("/history.sqlite3"));
     store.open();
     for (auto _ : state) {
-        QList<ClipboardItem> items;
-        size_t bytes = 0;
-        store.readAll([&](std::string_view text) {
-            if (state.range(1) == 0)
-                bytes += text.size();
-            else
-                items.append(ClipboardItem::fromJsonText(text));
-        });
-        benchmark::DoNotOptimize(bytes);
+        std::array<QList<ClipboardItem>, 8> runs;
+        if (state.range(1) == 0)
+            store.readAll([&](ClipboardItem item) { runs[0].append(std::move(item)); });
+        else
+            store.readParts(8, [&](int part, ClipboardItem item) {
+                runs[size_t(part)].append(std::move(item));
+            });
         state.PauseTiming();
-        items.clear();
+        runs = {};
         state.ResumeTiming();
     }
-    state.SetLabel(state.range(1) == 0 ? "read the stored rows" : "read and parse every entry");
+    state.SetLabel(state.range(1) == 0 ? "one thread" : "eight runs, every core");
 }
 BENCHMARK(BM_LoadParts)
     ->ArgsProduct({{100'000}, {0, 1}})

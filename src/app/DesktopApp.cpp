@@ -2,6 +2,7 @@
 
 #include "app/ClipboardChannelChoice.h"
 #include "app/OverlayStartup.h"
+#include "app/StartupTimeline.h"
 #include "app/SyncReport.h"
 #include "core/AppPaths.h"
 #include "core/QuilletError.h"
@@ -111,24 +112,32 @@ QCoro::Task<> DesktopApp::startUp() {
         qWarning().noquote() << "The history database could not be opened:" << e.message();
     }
     s.clipboard.beginLoading();
+    StartupTimeline::mark("history opened, reading begun");
 
     co_await s.settings.load();
+    StartupTimeline::mark("settings read");
     try {
         co_await s.launchAtStartup.applySavedSetting(s.settings.settings().launchAtStartupEnabled);
     } catch (const std::exception& e) {
         qWarning().noquote() << "Launch at login could not be applied:" << e.what();
     }
     co_await s.boards.initialize();
+    StartupTimeline::mark("boards read");
     // The window is built on this thread while the history is still being read on others; it
     // shows the entries once they are in.
     co_await initializeOverlayGuarded(s.overlay);
+    StartupTimeline::mark("strip window made");
     showRootView();
+    StartupTimeline::mark("strip contents made");
     co_await s.clipboard.initialize();
+    StartupTimeline::mark("history in the strip");
     co_await s.monitor.start();
+    StartupTimeline::mark("capture started");
     qInfo().noquote() << "Clipboard:" << s.clipboardChannel.description;
     // The strip is usable from here on; sync starts after it (unlocking the passphrase and a
     // first connection cycle may take seconds), and a copy made meanwhile is pushed by that cycle.
     startCommandServer();
+    StartupTimeline::mark("commands answered");
     if (!s.tray.install()) {
         qInfo().noquote() << "No system tray on this desktop; \"quillet toggle\" and the global "
                              "shortcut open the clipboard.";
@@ -156,7 +165,9 @@ QCoro::Task<> DesktopApp::startUp() {
     };
     connect(&s.clipboard, &ClipboardRepository::changed, this, tellStorageProblem);
     tellStorageProblem();
+    StartupTimeline::mark("tray");
     co_await s.sync.initialize();
+    StartupTimeline::mark("sync started");
     qInfo().noquote() << QStringLiteral("Quillet is running: %1 entries, %2 boards")
                              .arg(s.clipboard.items().size())
                              .arg(s.boards.boards().size());

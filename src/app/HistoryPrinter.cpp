@@ -33,14 +33,9 @@ QString summaryOf(const ClipboardItem& item) {
 qsizetype printHistory(const QString& database, const QString& preferencesDir, QTextStream& out,
                        bool json) {
     std::vector<ClipboardItem> items;
-    const auto read = [&items](std::string_view text) {
-        try {
-            items.push_back(ClipboardItem::fromJsonText(text));
-        } catch (const QuilletError&) {
-            // An unreadable entry is left out, as the running program does.
-        }
-    };
-    SqliteHistoryStore::readOnly(database, read);
+    // An unreadable entry is left out, as the running program does.
+    SqliteHistoryStore::readOnly(
+        database, [&items](ClipboardItem item) { items.push_back(std::move(item)); });
     // The earlier version's list stays in the preferences until its import is written: what it
     // holds beyond the database is listed below, as the running program shows it.
     const auto legacy =

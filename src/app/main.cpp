@@ -2,6 +2,7 @@
 #include "app/CommandRequest.h"
 #include "app/DesktopApp.h"
 #include "app/HistoryPrinter.h"
+#include "app/StartupTimeline.h"
 #include "core/AppPaths.h"
 #include "core/QuilletError.h"
 
@@ -66,6 +67,7 @@ int run(int argc, char** argv) {
         !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
+    StartupTimeline::mark("application and display connection");
     setIdentity();
     QApplication::setQuitOnLastWindowClosed(false);
     const QString runtimeDir = AppPaths::runtimeDir();
@@ -100,6 +102,7 @@ int run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    StartupTimeline::begin();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const CommandLine line = CommandLine::parse(arguments);
     switch (line.command) {

@@ -1,7 +1,7 @@
 #include "core/JsonFieldReader.h"
 
-#include "core/FlatJsonObject.h"
 #include "core/QuilletError.h"
+#include "core/RecentTexts.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,47 +24,17 @@ QuilletError wrongType(std::string_view key, const char* expected) {
         QStringLiteral("\"%1\" must be %2").arg(keyText(key), QLatin1String(expected)));
 }
 
-// The last few distinct short texts seen, by their UTF-8 bytes, so that values repeated across
-// many records (an application name, a device identifier) share one copy and cost no allocation.
-// A handful of slots compared in order beat a hash table here: the working set stays in cache.
-class RecentTexts final {
-public:
-    template <typename Decode> std::optional<QString> get(std::string_view raw, Decode&& decode) {
-        for (const Slot& slot : m_slots) {
-            if (slot.bytes.size() == raw.size() && slot.bytes == raw)
-                return slot.text;
-        }
-        std::optional<QString> text = decode();
-        if (text) {
-            Slot& slot = m_slots[m_next++ % m_slots.size()];
-            slot.bytes.assign(raw);
-            slot.text = *text;
-        }
-        return text;
-    }
-
-private:
-    struct Slot {
-        std::string bytes;
-        QString text;
-    };
-    std::array<Slot, 16> m_slots;
-    size_t m_next = 0;
-};
-
 } // namespace
 
-std::optional<std::string_view> JsonFieldReader::plainRaw(std::string_view key) const {
-    if (!m_flat)
+std::optional<std::string_view> JsonFieldReader::rawString(std::string_view key) const {
+    const auto it = m_json->find(key);
+    if (it == m_json->end() || !it->is_string())
         return std::nullopt;
-    const FlatJsonObject::Member* m = m_flat->find(key);
-    if (!m || m->type != FlatJsonObject::Type::String || m->escaped)
-        return std::nullopt;
-    return m->raw;
+    return std::string_view(it->get_ref<const std::string&>());
 }
 
 std::optional<QString> JsonFieldReader::optionalSharedString(std::string_view key) const {
-    const auto raw = plainRaw(key);
+    const auto raw = rawString(key);
     if (!raw || raw->size() > 64)
         return optionalString(key);
     thread_local RecentTexts recent;
@@ -72,7 +42,7 @@ std::optional<QString> JsonFieldReader::optionalSharedString(std::string_view ke
 }
 
 std::optional<QString> JsonFieldReader::sharedStringIfPresent(std::string_view key) const {
-    const auto raw = plainRaw(key);
+    const auto raw = rawString(key);
     if (!raw || raw->size() > 64)
         return stringIfPresent(key);
     thread_local RecentTexts names;
@@ -87,7 +57,7 @@ DateTime JsonFieldReader::requiredTime(std::string_view key) const {
 
 std::optional<DateTime> JsonFieldReader::optionalTime(std::string_view key) const {
     std::optional<DateTime> time;
-    if (const auto raw = plainRaw(key)) {
+    if (const auto raw = rawString(key)) {
         time = DateTime::parseIso(*raw);
     } else {
         const auto text = optionalString(key);
@@ -108,41 +78,6 @@ JsonFieldReader::JsonFieldReader(const nlohmann::ordered_json& json)
 
 JsonFieldReader::Value JsonFieldReader::value(std::string_view key) const {
     Value v;
-    if (m_flat) {
-        const FlatJsonObject::Member* m = m_flat->find(key);
-        if (!m)
-            return v;
-        switch (m->type) {
-        case FlatJsonObject::Type::Null:
-            v.kind = Kind::Null;
-            break;
-        case FlatJsonObject::Type::Bool:
-            v.kind = Kind::Bool;
-            v.boolean = m->raw == "true";
-            break;
-        case FlatJsonObject::Type::Integer:
-            if (auto n = FlatJsonObject::integer(*m)) {
-                v.kind = Kind::Integer;
-                v.integer = *n;
-            } else {
-                v.kind = Kind::Other;
-            }
-            break;
-        case FlatJsonObject::Type::Number:
-            v.kind = Kind::Other;
-            break;
-        case FlatJsonObject::Type::String:
-            if (auto text = FlatJsonObject::decodeString(*m)) {
-                v.kind = Kind::String;
-                v.text = std::move(*text);
-            } else {
-                throw QuilletError(QuilletError::Kind::Format,
-                                   QStringLiteral("\"%1\" is not valid text").arg(keyText(key)));
-            }
-            break;
-        }
-        return v;
-    }
     const auto it = m_json->find(key);
     if (it == m_json->end())
         return v;

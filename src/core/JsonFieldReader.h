@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/DateTime.h"
-#include "core/FlatJsonObject.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -14,13 +13,10 @@
 namespace quillet {
 
 // Reads the members of a stored record by the rules all stored forms share: a missing or null
-// optional member is absent, a present member of the wrong type is a format error. Works over
-// the fast flat reader and over a fully parsed JSON object alike, so both paths give the same
-// answer.
+// optional member is absent, a present member of the wrong type is a format error.
 class JsonFieldReader final {
 public:
-    explicit JsonFieldReader(const FlatJsonObject& flat)
-        : m_flat(&flat) {}
+    // A format error when `json` is not an object.
     explicit JsonFieldReader(const nlohmann::ordered_json& json);
 
     // A string member; a format error naming the member when it is missing or not a string.
@@ -52,10 +48,9 @@ private:
         bool boolean = false;
     };
     Value value(std::string_view key) const;
-    // The raw bytes of an unescaped string member of the flat reader.
-    std::optional<std::string_view> plainRaw(std::string_view key) const;
+    // The UTF-8 of a string member, absent for anything else.
+    std::optional<std::string_view> rawString(std::string_view key) const;
 
-    const FlatJsonObject* m_flat = nullptr;
     const nlohmann::ordered_json* m_json = nullptr;
 };
 

@@ -1,6 +1,5 @@
 #include "models/ClipboardBoard.h"
 
-#include "core/FlatJsonObject.h"
 #include "core/JsonEscape.h"
 #include "core/JsonFieldReader.h"
 #include "core/QuilletError.h"
@@ -62,14 +61,6 @@ ClipboardBoard ClipboardBoard::fromJson(const nlohmann::ordered_json& json) {
 }
 
 ClipboardBoard ClipboardBoard::fromJsonText(std::string_view text) {
-    static constexpr std::string_view kKeys[] = {"id", "label", "color", "sortOrder"};
-    FlatJsonObject flat;
-    if (flat.read(text)) {
-        if (!flat.otherStringsAreValid(kKeys))
-            throw QuilletError(QuilletError::Kind::Format,
-                               QStringLiteral("Not valid JSON: a text is malformed"));
-        return readBoard(JsonFieldReader(flat));
-    }
     try {
         return fromJson(nlohmann::ordered_json::parse(text));
     } catch (const nlohmann::json::exception& e) {

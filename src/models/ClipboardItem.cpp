@@ -1,9 +1,11 @@
 #include "models/ClipboardItem.h"
 
-#include "core/FlatJsonObject.h"
 #include "core/JsonEscape.h"
 #include "core/JsonFieldReader.h"
 #include "core/QuilletError.h"
+#include "core/RecentTexts.h"
+#include "core/Utf8Latin1.h"
+#include "models/ClipboardItemColumns.h"
 
 #include <nlohmann/json.hpp>
 
@@ -190,43 +192,7 @@ ClipboardItem ClipboardItem::fromJson(const nlohmann::ordered_json& json) {
     return readItem(JsonFieldReader(json));
 }
 
-// The flat form, its text's parts decoded straight into Latin-1 when they fit.
-ClipboardItem ClipboardItem::fromFlatJson(const FlatJsonObject& flat) {
-    const JsonFieldReader in(flat);
-    ClipboardItemFields f = readFields(in);
-    thread_local std::array<std::string, 4> narrow;
-    std::array<std::optional<QString>, 4> wide;
-    ClipboardItemText::Parts parts;
-    for (size_t i = 0; i < kPartKeys.size(); ++i) {
-        narrow[i].clear();
-        const FlatJsonObject::Member* member = flat.find(kPartKeys[i]);
-        if (member && FlatJsonObject::decodeLatin1(*member, narrow[i]))
-            parts[i] = QLatin1StringView(narrow[i]);
-        else if ((wide[i] = in.optionalString(kPartKeys[i])))
-            parts[i] = QStringView(*wide[i]);
-    }
-    const ClipboardItemText text(parts, f.sourceApp, clipboardItemTypeName(f.type));
-    // The buffers are kept for the next entry, unless a huge one made them huge.
-    constexpr size_t kKeptCapacity = 1 << 20;
-    for (std::string& buffer : narrow) {
-        if (buffer.capacity() > kKeptCapacity)
-            std::string().swap(buffer);
-    }
-    const qint64 index = f.index;
-    return ClipboardItem(std::make_shared<const Data>(text, std::move(f)), index);
-}
-
 ClipboardItem ClipboardItem::fromJsonText(std::string_view text) {
-    static constexpr std::string_view kKeys[] = {
-        "id",       "type",     "createdAt", "sourceApp",      "preview", "url",      "text",
-        "imageUrl", "metadata", "index",     "originDeviceId", "boardId", "updatedAt"};
-    FlatJsonObject flat;
-    if (flat.read(text)) {
-        if (!flat.otherStringsAreValid(kKeys))
-            throw QuilletError(QuilletError::Kind::Format,
-                               QStringLiteral("Not valid JSON: a text is malformed"));
-        return fromFlatJson(flat);
-    }
     nlohmann::ordered_json json;
     try {
         json = nlohmann::ordered_json::parse(text);
@@ -235,6 +201,76 @@ ClipboardItem ClipboardItem::fromJsonText(std::string_view text) {
                            QStringLiteral("Not valid JSON: %1").arg(QString::fromUtf8(e.what())));
     }
     return fromJson(json);
+}
+
+namespace {
+
+QString utf8Text(std::string_view bytes) {
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
+// Short texts repeated across many entries (an application, a device, a board) share one copy.
+std::optional<QString> sharedText(RecentTexts& recent, std::optional<std::string_view> bytes) {
+    if (!bytes)
+        return std::nullopt;
+    if (bytes->size() > 64)
+        return utf8Text(*bytes);
+    return recent.get(*bytes, [&] { return std::optional<QString>(utf8Text(*bytes)); });
+}
+
+} // namespace
+
+ClipboardItem ClipboardItem::fromColumns(const ClipboardItemColumns& c) {
+    thread_local RecentTexts apps;
+    thread_local RecentTexts devices;
+    thread_local RecentTexts boards;
+    ClipboardItemFields f;
+    f.id =
+        isAscii(c.id) ? QString::fromLatin1(c.id.data(), qsizetype(c.id.size())) : utf8Text(c.id);
+    const QLatin1StringView typeName(c.type.data(), qsizetype(c.type.size()));
+    for (auto type : {ClipboardItemType::Image, ClipboardItemType::Link, ClipboardItemType::Text}) {
+        if (typeName == clipboardItemTypeName(type))
+            f.type = type;
+    }
+    f.createdAt = DateTime::fromMicrosecondsSinceEpoch(c.createdAt, c.createdAtUtc);
+    f.sourceApp = *sharedText(apps, c.sourceApp);
+    if (c.imageUrl)
+        f.imageUrl = utf8Text(*c.imageUrl);
+    f.originDeviceId = sharedText(devices, c.originDeviceId);
+    f.boardId = sharedText(boards, c.boardId);
+    if (c.updatedAt)
+        f.updatedAt = DateTime::fromMicrosecondsSinceEpoch(*c.updatedAt, c.updatedAtUtc);
+    // The parts go into the entry's text block as they are when they are ASCII, through a
+    // Latin-1 buffer when every character fits it, and through UTF-16 otherwise.
+    thread_local std::array<std::string, 4> narrow;
+    std::array<std::optional<QString>, 4> wide;
+    const std::array<std::optional<std::string_view>, 4> columns{c.text, c.url, c.metadata,
+                                                                 c.preview};
+    ClipboardItemText::Parts parts;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (!columns[i])
+            continue;
+        const std::string_view bytes = *columns[i];
+        if (isAscii(bytes)) {
+            parts[i] = QLatin1StringView(bytes.data(), qsizetype(bytes.size()));
+            continue;
+        }
+        narrow[i].resize(bytes.size());
+        if (const char* end = utf8AsLatin1(bytes, narrow[i].data())) {
+            parts[i] = QLatin1StringView(narrow[i].data(), end);
+        } else {
+            wide[i] = utf8Text(bytes);
+            parts[i] = QStringView(*wide[i]);
+        }
+    }
+    const ClipboardItemText text(parts, f.sourceApp, clipboardItemTypeName(f.type));
+    // The buffers are kept for the next entry, unless a huge one made them huge.
+    constexpr size_t kKeptCapacity = 1 << 20;
+    for (std::string& buffer : narrow) {
+        if (buffer.capacity() > kKeptCapacity)
+            std::string().swap(buffer);
+    }
+    return ClipboardItem(std::make_shared<const Data>(text, std::move(f)), 0);
 }
 
 OrderedStringMap ClipboardItem::publicMeta() const {

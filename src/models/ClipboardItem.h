@@ -18,7 +18,7 @@
 
 namespace quillet {
 
-class FlatJsonObject;
+struct ClipboardItemColumns;
 
 // String pairs in a fixed order (the unencrypted metadata that travels with a synced entry).
 using OrderedStringMap = std::vector<std::pair<QString, QString>>;
@@ -96,6 +96,9 @@ public:
     // Reads the stored form; a QuilletError of kind Format when it cannot be read.
     static ClipboardItem fromJson(const nlohmann::ordered_json& json);
     static ClipboardItem fromJsonText(std::string_view text);
+    // Reads the columns the history database keeps; the index is 0 (the list's order gives it).
+    // Text that is not valid UTF-8 is read with replacement characters.
+    static ClipboardItem fromColumns(const ClipboardItemColumns& columns);
 
     // "sourceApp", then "metadata" and "boardId" when present.
     OrderedStringMap publicMeta() const;
@@ -136,7 +139,6 @@ private:
         : m_data(std::move(data))
         , m_search(m_data->text.storage())
         , m_index(index) {}
-    static ClipboardItem fromFlatJson(const FlatJsonObject& flat);
     // The JSON form, with "index" only when one is given.
     void appendJson(std::string& out, std::optional<qint64> index) const;
     std::optional<QString> part(ClipboardItemText::Part which) const {

@@ -1,6 +1,5 @@
 #include "models/SyncClipPayload.h"
 
-#include "core/FlatJsonObject.h"
 #include "core/JsonEscape.h"
 #include "core/JsonFieldReader.h"
 #include "core/QuilletError.h"
@@ -50,14 +49,6 @@ SyncClipPayload SyncClipPayload::fromJson(const nlohmann::ordered_json& json) {
 }
 
 SyncClipPayload SyncClipPayload::fromJsonText(std::string_view text) {
-    static constexpr std::string_view kKeys[] = {"text", "url", "imageUrl", "preview", "metadata"};
-    FlatJsonObject flat;
-    if (flat.read(text)) {
-        if (!flat.otherStringsAreValid(kKeys))
-            throw QuilletError(QuilletError::Kind::Format,
-                               QStringLiteral("Not valid JSON: a text is malformed"));
-        return readPayload(JsonFieldReader(flat));
-    }
     try {
         return fromJson(nlohmann::ordered_json::parse(text));
     } catch (const nlohmann::json::exception&) {

@@ -42,10 +42,6 @@ std::optional<QString> metaValue(const OrderedStringMap& meta, QStringView key) 
     return std::nullopt;
 }
 
-StoredHistoryEntry storedEntry(const ClipboardItem& item) {
-    return StoredHistoryEntry{item.id(), item.storedJsonText()};
-}
-
 void reportUnreadable(int count) {
     if (count > 0)
         qWarning().noquote() << "Skipped" << count << "unreadable stored history entr(y/ies)";
@@ -141,30 +137,31 @@ QCoro::Task<> ClipboardRepository::obtainDeviceId() {
 ClipboardRepository::Loaded ClipboardRepository::readStored() {
     // Read and parsed in runs, several at once; more runs than threads, so that the threads
     // finish together.
-    std::array<EntryReader, 8> readers;
+    std::array<QList<ClipboardItem>, 8> runs;
+    qint64 unreadable = 0;
     // A read that fails is tried once more: a store that found damage has started over with
     // what it could save, and that is read whole.
     for (int attempt = 0;; ++attempt) {
         try {
-            m_history.readParts(int(readers.size()), [&readers](int part, std::string_view json) {
-                readers[size_t(part)](json);
-            });
+            unreadable =
+                m_history.readParts(int(runs.size()), [&runs](int part, ClipboardItem item) {
+                    runs[size_t(part)].append(std::move(item));
+                });
             break;
         } catch (const QuilletError& e) {
             if (attempt > 0)
                 return Loaded{{}, 0, e.message()};
-            readers = {};
+            runs = {};
         }
     }
     Loaded loaded;
     qsizetype total = 0;
-    for (const EntryReader& reader : readers)
-        total += reader.items.size();
+    for (const QList<ClipboardItem>& run : runs)
+        total += run.size();
     loaded.items.reserve(total);
-    for (EntryReader& reader : readers) {
-        loaded.items.append(std::move(reader.items));
-        loaded.unreadable += reader.unreadable;
-    }
+    for (QList<ClipboardItem>& run : runs)
+        loaded.items.append(std::move(run));
+    loaded.unreadable = int(unreadable);
     return loaded;
 }
 
@@ -212,8 +209,8 @@ QCoro::Task<> ClipboardRepository::importLegacyList() {
         changes.markLegacyImported = true;
         changes.imports.reserve(size_t(reader.items.size()));
         for (const ClipboardItem& item : reader.items)
-            changes.imports.push_back(storedEntry(item));
-        std::vector<StoredHistoryEntry> imports = changes.imports;
+            changes.imports.push_back(item);
+        std::vector<ClipboardItem> imports = changes.imports;
         try {
             auto import = m_history.apply(std::move(changes));
             co_await import;
@@ -323,7 +320,7 @@ QCoro::Task<> ClipboardRepository::addFromLocalClipboard(ClipboardItem item) {
     reindex();
     publish(m_items.first());
     HistoryChanges changes;
-    changes.upserts.push_back(storedEntry(stamped));
+    changes.upserts.push_back(stamped);
     co_await persistAndNotify(std::move(changes));
 }
 
@@ -337,7 +334,7 @@ ClipboardRepository::updateItem(QString id,
     *it = change(*it).copyWith({.updatedAt = m_clock.nowUtc()});
     const ClipboardItem updated = *it;
     HistoryChanges changes;
-    changes.upserts.push_back(storedEntry(updated));
+    changes.upserts.push_back(updated);
     co_await persistAndNotify(std::move(changes));
     if (m_deviceId && updated.originDeviceId() == m_deviceId)
         publish(updated);
@@ -362,7 +359,7 @@ QCoro::Task<> ClipboardRepository::unpinAllForBoard(QString boardId) {
     for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
         if (it->boardId() == boardId) {
             *it = it->copyWith({.clearBoardId = true});
-            changes.upserts.push_back(storedEntry(*it));
+            changes.upserts.push_back(*it);
         }
     }
     if (changes.upserts.empty())
@@ -467,7 +464,7 @@ QCoro::Task<> ClipboardRepository::persist(HistoryChanges changes) {
     if (whole)
         changes = wholeList();
     // An import that failed at start goes first, in the same transaction.
-    std::optional<std::vector<StoredHistoryEntry>> imports = std::exchange(m_pendingImport, {});
+    std::optional<std::vector<ClipboardItem>> imports = std::exchange(m_pendingImport, {});
     if (imports) {
         changes.imports = *imports;
         changes.markLegacyImported = true;
@@ -498,7 +495,7 @@ HistoryChanges ClipboardRepository::wholeList() const {
     changes.removeAll = true;
     changes.upserts.reserve(size_t(m_items.size()));
     for (auto it = m_items.crbegin(); it != m_items.crend(); ++it)
-        changes.upserts.push_back(storedEntry(*it));
+        changes.upserts.push_back(*it);
     return changes;
 }
 
@@ -650,9 +647,9 @@ QCoro::Task<> ClipboardRepository::mergeRemoteItems(QList<RemoteMerge> merges) {
         co_return;
     HistoryChanges changes;
     for (const qsizetype at : replaced)
-        changes.upserts.push_back(storedEntry(m_items.at(at)));
+        changes.upserts.push_back(m_items.at(at));
     for (const ClipboardItem& item : inserted)
-        changes.upserts.push_back(storedEntry(item));
+        changes.upserts.push_back(item);
     if (!inserted.isEmpty()) {
         std::reverse(inserted.begin(), inserted.end());
         inserted.append(m_items);

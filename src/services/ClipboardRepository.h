@@ -163,7 +163,7 @@ private:
     bool m_writeFailureLogged = false;
     // The earlier version's list, newest first, while its import has not been written: the next
     // write of the history carries it first.
-    std::optional<std::vector<StoredHistoryEntry>> m_pendingImport;
+    std::optional<std::vector<ClipboardItem>> m_pendingImport;
     std::optional<QFuture<Loaded>> m_loading;
     std::optional<QString> m_storageProblem;
     bool m_storeUnread = false;   // the store could not be read: its entries are not in memory

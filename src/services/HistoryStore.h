@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/ClipboardItem.h"
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -13,24 +15,18 @@
 
 namespace quillet {
 
-// One entry as the history store keeps it: its id and its stored JSON form.
-struct StoredHistoryEntry {
-    QString id;
-    std::string json;
-};
-
 // The rows one change of the history touches, written as one durable transaction.
 struct HistoryChanges {
     bool removeAll = false; // applied first
     QStringList removals;
     // Entries to store, oldest first: an id not stored yet goes in front of the list (so the last
     // new one ends up first); a stored one is replaced where it stands.
-    std::vector<StoredHistoryEntry> upserts;
+    std::vector<ClipboardItem> upserts;
     // Records, in the same transaction, that the list of an earlier version was imported.
     bool markLegacyImported = false;
     // Entries of an earlier version's list, newest first, applied before everything else: they
     // go below every stored row, and an id stored already keeps its row as it is.
-    std::vector<StoredHistoryEntry> imports;
+    std::vector<ClipboardItem> imports;
 };
 
 // What a sync service acknowledged of one entry: the version it holds (a digest of what was
@@ -47,15 +43,17 @@ class HistoryStore {
 public:
     virtual ~HistoryStore() = default;
 
-    // Hands every stored form to `visit`, newest first.
-    void readAll(const std::function<void(std::string_view json)>& visit) {
-        readParts(1, [&visit](int, std::string_view json) { visit(json); });
+    // Hands every stored entry to `visit`, newest first; answers how many stored rows could not
+    // be read as entries (they are skipped).
+    qint64 readAll(const std::function<void(ClipboardItem item)>& visit) {
+        return readParts(1, [&visit](int, ClipboardItem item) { visit(std::move(item)); });
     }
     // Reads the list in `parts` consecutive runs, part 0 the newest, possibly several at once on
-    // other threads: each part is read whole by one thread, newest first, so `visit(part, json)`
-    // may run at the same time for different parts but never for the same one.
-    virtual void readParts(int parts,
-                           const std::function<void(int part, std::string_view json)>& visit) = 0;
+    // other threads: each part is read whole by one thread, newest first, so `visit(part, item)`
+    // may run at the same time for different parts but never for the same one. Answers how many
+    // rows could not be read as entries.
+    virtual qint64 readParts(int parts,
+                             const std::function<void(int part, ClipboardItem item)>& visit) = 0;
     virtual bool legacyImported() const = 0;
     // Opens a store that could not be opened before; true when it is open.
     virtual bool reopen() { return true; }

@@ -3,6 +3,8 @@
 #include "core/BackgroundWork.h"
 #include "core/PrivateFiles.h"
 #include "core/QuilletError.h"
+#include "services/HistoryEntryTable.h"
+#include "services/SqliteStatement.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -27,16 +29,14 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 10'000;
 
-const char* const kSchema = "CREATE TABLE IF NOT EXISTS entries("
-                            "position INTEGER PRIMARY KEY, id TEXT NOT NULL UNIQUE, "
-                            "item TEXT NOT NULL);"
-                            "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT);";
-// Version 2 adds what sync services acknowledged, per target and entry.
-constexpr int kSchemaVersion = 2;
+// Version 2 adds what sync services acknowledged, per target and entry; version 3 keeps an
+// entry's fields in columns of their own instead of one JSON text per row.
+constexpr int kSchemaVersion = 3;
 const char* const kSyncMarksSchema =
     "CREATE TABLE IF NOT EXISTS sync_marks(id TEXT NOT NULL, target TEXT NOT NULL, "
     "version BLOB NOT NULL, pushed_at INTEGER NOT NULL, PRIMARY KEY(id, target)) WITHOUT ROWID";
-const char* const kSelectAll = "SELECT item FROM entries ORDER BY position DESC";
+
+using Statement = SqliteStatement;
 
 // The result codes that mean the file is not a database this program can read.
 bool isDamage(int code) {
@@ -44,38 +44,24 @@ bool isDamage(int code) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-// An error raised by SQLite, with its result code kept so that damage can be told apart.
-struct SqliteFailure {
-    int code;
-    QString message;
-};
-
-[[noreturn]] void fail(sqlite3* db, int code, const char* what) {
-    const char* text = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-    throw SqliteFailure{code,
-                        QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromUtf8(text))};
-}
-
 void exec(sqlite3* db, const char* sql) {
-    if (const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr); rc != SQLITE_OK)
-        fail(db, rc, "The history database refused a statement");
+    SqliteStatement::exec(db, sql);
 }
 
-// Brings an older database up to this version. Each step is one transaction that also records the
-// new version, so a crash leaves the file at the version before or after, never in between.
+// Brings an older database up to this version in one transaction that also records the new
+// version, so a crash leaves the file at the version before or after, never in between.
 void migrate(sqlite3* db) {
     exec(db, "BEGIN IMMEDIATE");
     try {
-        sqlite3_stmt* stmt = nullptr;
-        int version = 0;
-        if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW) {
-            version = sqlite3_column_int(stmt, 0);
-        }
-        sqlite3_finalize(stmt);
+        const int version = [db] {
+            Statement read(db, "PRAGMA user_version");
+            return read.step() ? int(read.integer(0)) : 0;
+        }();
         if (version < kSchemaVersion) {
             exec(db, kSyncMarksSchema);
-            exec(db, "PRAGMA user_version=2");
+            if (HistoryEntryTable::holdsJsonRows(db))
+                HistoryEntryTable::convertJsonRows(db);
+            exec(db, "PRAGMA user_version=3");
         }
         exec(db, "COMMIT");
     } catch (const SqliteFailure&) {
@@ -83,54 +69,6 @@ void migrate(sqlite3* db) {
         throw;
     }
 }
-
-// A prepared statement, finalized when it goes out of scope.
-class Statement final {
-public:
-    Statement(sqlite3* db, const char* sql)
-        : m_db(db) {
-        if (const int rc = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr); rc != SQLITE_OK)
-            fail(db, rc, "The history database could not prepare a statement");
-    }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    void bind(int at, std::string_view text) {
-        check(
-            sqlite3_bind_text64(m_stmt, at, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8));
-    }
-    // True while a row is there to read.
-    bool step() {
-        const int rc = sqlite3_step(m_stmt);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE)
-            fail(m_db, rc, "The history database could not be read or written");
-        return false;
-    }
-    void bindInt(int at, qint64 value) { check(sqlite3_bind_int64(m_stmt, at, value)); }
-    bool isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
-    qint64 integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
-    void run() {
-        step();
-        sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
-    }
-    std::string_view text(int column) const {
-        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
-        return data ? std::string_view(data, size_t(sqlite3_column_bytes(m_stmt, column)))
-                    : std::string_view();
-    }
-
-private:
-    void check(int rc) {
-        if (rc != SQLITE_OK)
-            fail(m_db, rc, "The history database could not take a value");
-    }
-    sqlite3* m_db;
-    sqlite3_stmt* m_stmt = nullptr;
-};
 
 // Creates the file owner-only when it does not exist, so that SQLite's side files (which copy
 // the database's permissions) are owner-only too.
@@ -167,35 +105,30 @@ private:
     sqlite3* m_db = nullptr;
 };
 
-void readRows(sqlite3* db, const std::function<void(std::string_view)>& visit) {
-    Statement select(db, kSelectAll);
-    while (select.step())
-        visit(select.text(0));
-}
-
 // Rows with a position in [from, to], newest first.
-void readRowRange(sqlite3* db, qint64 from, qint64 to,
-                  const std::function<void(std::string_view)>& visit) {
-    Statement select(db, "SELECT item FROM entries WHERE position BETWEEN ?1 AND ?2 "
-                         "ORDER BY position DESC");
-    select.bindInt(1, from);
-    select.bindInt(2, to);
-    while (select.step())
-        visit(select.text(0));
+qint64 readRowRange(sqlite3* db, qint64 from, qint64 to,
+                    const std::function<void(ClipboardItem)>& visit) {
+    return HistoryEntryTable::read(
+        db, "WHERE position BETWEEN ?1 AND ?2 ORDER BY position DESC",
+        [&](Statement& select) {
+            select.bindInt(1, from);
+            select.bindInt(2, to);
+        },
+        [&](qint64, ClipboardItem item) { visit(std::move(item)); });
 }
 
 // The list split by position into `parts` runs, read at the same time by one thread per core:
 // the calling one over `db`, the others over read-only connections of their own. Each thread
 // takes the next run not yet taken, so one slowed down leaves more of the work to the others.
-void readRowParts(sqlite3* db, const QString& path, int parts,
-                  const std::function<void(int, std::string_view)>& visit) {
+qint64 readRowParts(sqlite3* db, const QString& path, int parts,
+                    const std::function<void(int, ClipboardItem)>& visit) {
     // Two subqueries: SQLite answers a lone min() or max() from the index, but scans the whole
     // table for both in one.
     Statement bounds(db, "SELECT (SELECT min(position) FROM entries), "
                          "(SELECT max(position) FROM entries)");
     bounds.step();
     if (bounds.isNull(0))
-        return;
+        return 0;
     const qint64 low = bounds.integer(0);
     const qint64 high = bounds.integer(1);
     const qint64 span = high - low + 1;
@@ -203,13 +136,15 @@ void readRowParts(sqlite3* db, const QString& path, int parts,
         return high - span * part / parts;
     };
     std::atomic<int> next{0};
+    std::atomic<qint64> unreadable{0};
     // Any failure, of the database or of `visit`, is caught where it happens: the threads share
     // this frame, so nothing leaves it before all of them have stopped.
     const auto readRuns = [&](sqlite3* connection) -> std::exception_ptr {
         try {
             for (int part = next++; part < parts; part = next++) {
-                readRowRange(connection, top(part + 1) + 1, top(part),
-                             [&](std::string_view json) { visit(part, json); });
+                unreadable +=
+                    readRowRange(connection, top(part + 1) + 1, top(part),
+                                 [&](ClipboardItem item) { visit(part, std::move(item)); });
             }
         } catch (...) {
             next = parts; // the others stop after their current run
@@ -239,20 +174,20 @@ void readRowParts(sqlite3* db, const QString& path, int parts,
     }
     if (failure)
         std::rethrow_exception(failure);
+    return unreadable;
 }
 
 // Entries, newest first, below every stored row; an id stored already is left as it is.
-void insertBelow(sqlite3* db, const std::vector<StoredHistoryEntry>& entries) {
+void insertBelow(sqlite3* db, const std::vector<ClipboardItem>& entries) {
     Statement lowest(db, "SELECT coalesce(min(position), 1) FROM entries");
     lowest.step();
     qint64 position = lowest.integer(0);
-    Statement insert(db, "INSERT INTO entries(position, id, item) VALUES(?1, ?2, ?3) "
-                         "ON CONFLICT(id) DO NOTHING");
-    for (const StoredHistoryEntry& entry : entries) {
-        const QByteArray id = entry.id.toUtf8();
-        insert.bindInt(1, --position);
-        insert.bind(2, std::string_view(id.constData(), size_t(id.size())));
-        insert.bind(3, entry.json);
+    Statement insert(
+        db,
+        HistoryEntryTable::insertSql("entries", true, HistoryEntryTable::OnConflict::Keep).c_str());
+    for (const ClipboardItem& entry : entries) {
+        HistoryEntryTable::bind(insert, entry);
+        insert.bindInt(15, --position);
         insert.run();
     }
 }
@@ -281,7 +216,9 @@ void SqliteHistoryStore::openConnection() {
     PrivateFiles::makeFolder(QFileInfo(m_path).absolutePath());
     createPrivateFile(m_path);
     const QByteArray native = QFile::encodeName(m_path);
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    // The connection is used under m_mutex only, so SQLite need not lock it again on every call
+    // (reading a row's columns took two locks each).
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(native.constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const SqliteFailure failure{rc, QString::fromUtf8(sqlite3_errstr(rc))};
@@ -294,10 +231,11 @@ void SqliteHistoryStore::openConnection() {
     exec(m_db, "PRAGMA page_size=16384");
     exec(m_db, "PRAGMA journal_mode=WAL");
     exec(m_db, "PRAGMA synchronous=FULL");
-    exec(m_db, kSchema);
+    HistoryEntryTable::create(m_db, "entries");
+    exec(m_db, "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT)");
     migrate(m_db);
     // The tables are what this program wrote: a file with other tables of these names fails here.
-    Statement(m_db, "SELECT position, id, item FROM entries LIMIT 0").step();
+    HistoryEntryTable::check(m_db);
     Statement(m_db, "SELECT id, target, version, pushed_at FROM sync_marks LIMIT 0").step();
 }
 
@@ -349,19 +287,15 @@ QString SqliteHistoryStore::keepAside() {
 
 qint64 SqliteHistoryStore::salvage(const QString& aside) {
     // Read from both ends of the list: damage in the middle loses only the rows it holds.
-    // Positions and ids come over as they were; nothing is written into the damaged file.
-    std::map<qint64, std::pair<std::string, std::string>> rows; // position -> id, item
-    for (const char* order : {"ASC", "DESC"}) {
+    // Positions come over as they were; nothing is written into the damaged file.
+    std::map<qint64, ClipboardItem> rows;
+    for (const char* order : {"ORDER BY position ASC", "ORDER BY position DESC"}) {
         try {
             const ReadOnlyConnection reader(aside);
-            Statement select(reader.handle(),
-                             QByteArray("SELECT position, id, item FROM entries ORDER BY position ")
-                                 .append(order)
-                                 .constData());
-            while (select.step()) {
-                rows.try_emplace(select.integer(0), std::string(select.text(1)),
-                                 std::string(select.text(2)));
-            }
+            HistoryEntryTable::read(reader.handle(), order, {},
+                                    [&rows](qint64 position, ClipboardItem item) {
+                                        rows.try_emplace(position, std::move(item));
+                                    });
         } catch (const SqliteFailure&) {
             // The rows read so far are kept; the other end may reach past the damage.
         }
@@ -370,13 +304,13 @@ qint64 SqliteHistoryStore::salvage(const QString& aside) {
         return 0;
     try {
         exec(m_db, "BEGIN IMMEDIATE");
-        Statement insert(m_db, "INSERT INTO entries(position, id, item) VALUES(?1, ?2, ?3) "
-                               "ON CONFLICT DO NOTHING");
+        Statement insert(
+            m_db, HistoryEntryTable::insertSql("entries", true, HistoryEntryTable::OnConflict::Keep)
+                      .c_str());
         qint64 saved = 0;
-        for (const auto& [position, row] : rows) {
-            insert.bindInt(1, position);
-            insert.bind(2, row.first);
-            insert.bind(3, row.second);
+        for (const auto& [position, item] : rows) {
+            HistoryEntryTable::bind(insert, item);
+            insert.bindInt(15, position);
             insert.run();
             saved += sqlite3_changes(m_db);
         }
@@ -390,14 +324,14 @@ qint64 SqliteHistoryStore::salvage(const QString& aside) {
     }
 }
 
-void SqliteHistoryStore::readParts(int parts,
-                                   const std::function<void(int, std::string_view)>& visit) {
+qint64 SqliteHistoryStore::readParts(int parts,
+                                     const std::function<void(int, ClipboardItem)>& visit) {
     const std::lock_guard lock(m_mutex);
     if (!m_db)
         throw QuilletError(QuilletError::Kind::Storage,
                            QStringLiteral("The history database is not open"));
     try {
-        readRowParts(m_db, m_path, std::max(parts, 1), visit);
+        return readRowParts(m_db, m_path, std::max(parts, 1), visit);
     } catch (const SqliteFailure& failure) {
         if (!isDamage(failure.code))
             throw QuilletError(QuilletError::Kind::Storage, failure.message);
@@ -465,12 +399,11 @@ QString SqliteHistoryStore::runApply(const HistoryChanges& changes) {
                 }
             }
             if (!changes.upserts.empty()) {
-                Statement upsert(m_db, "INSERT INTO entries(id, item) VALUES(?1, ?2) "
-                                       "ON CONFLICT(id) DO UPDATE SET item = excluded.item");
-                for (const StoredHistoryEntry& entry : changes.upserts) {
-                    const QByteArray id = entry.id.toUtf8();
-                    upsert.bind(1, std::string_view(id.constData(), size_t(id.size())));
-                    upsert.bind(2, entry.json);
+                Statement upsert(m_db, HistoryEntryTable::insertSql(
+                                           "entries", false, HistoryEntryTable::OnConflict::Replace)
+                                           .c_str());
+                for (const ClipboardItem& entry : changes.upserts) {
+                    HistoryEntryTable::bind(upsert, entry);
                     upsert.run();
                 }
             }
@@ -555,12 +488,13 @@ QCoro::Task<> SqliteHistoryStore::writeSyncMarks(QString target, std::vector<Syn
 }
 
 bool SqliteHistoryStore::readOnly(const QString& path,
-                                  const std::function<void(std::string_view)>& visit) {
+                                  const std::function<void(ClipboardItem)>& visit) {
     if (!QFileInfo(path).isFile())
         return false;
     try {
         const ReadOnlyConnection reader(path);
-        readRows(reader.handle(), visit);
+        HistoryEntryTable::read(reader.handle(), "ORDER BY position DESC", {},
+                                [&visit](qint64, ClipboardItem item) { visit(std::move(item)); });
     } catch (const SqliteFailure& failure) {
         throw QuilletError(QuilletError::Kind::Storage, failure.message);
     }

@@ -31,8 +31,8 @@ public:
     // A damaged database found while reading is kept aside as open() does; the read then
     // fails with a Storage error and the store goes on with what could be saved of it.
     // Parts after the first are read on worker threads, each over a connection of its own.
-    void readParts(int parts,
-                   const std::function<void(int part, std::string_view json)>& visit) override;
+    qint64 readParts(int parts,
+                     const std::function<void(int part, ClipboardItem item)>& visit) override;
     bool legacyImported() const override;
     bool reopen() override;
     QCoro::Task<> apply(HistoryChanges changes) override;
@@ -40,9 +40,9 @@ public:
     QCoro::Task<> writeSyncMarks(QString target, std::vector<SyncMark> marks) override;
 
     // Reads the database at `path` without changing it, while another process may be writing
-    // it. False when there is no database there; a Storage error when it cannot be read.
-    static bool readOnly(const QString& path,
-                         const std::function<void(std::string_view json)>& visit);
+    // it, newest first; an earlier version's database is read as it is. False when there is no
+    // database there; a Storage error when it cannot be read.
+    static bool readOnly(const QString& path, const std::function<void(ClipboardItem item)>& visit);
 
 private:
     void openConnection();

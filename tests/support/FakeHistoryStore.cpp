@@ -7,25 +7,35 @@
 
 namespace quillet::testing {
 
-void FakeHistoryStore::readParts(
-    int parts, const std::function<void(int part, std::string_view json)>& visit) {
+qint64 FakeHistoryStore::readParts(int parts,
+                                   const std::function<void(int part, ClipboardItem item)>& visit) {
     if (failReads)
         throw QuilletError(QuilletError::Kind::Storage, QStringLiteral("read failed"));
     if (whileReading)
         whileReading();
     const size_t perPart = (m_rows.size() + size_t(parts) - 1) / size_t(std::max(parts, 1));
     size_t n = 0;
-    for (auto it = m_rows.crbegin(); it != m_rows.crend(); ++it, ++n)
-        visit(perPart ? int(n / perPart) : 0, it->second.json);
+    qint64 unreadable = 0;
+    for (auto it = m_rows.crbegin(); it != m_rows.crend(); ++it, ++n) {
+        std::optional<ClipboardItem> item;
+        try {
+            item = ClipboardItem::fromJsonText(it->second.json);
+        } catch (const QuilletError&) {
+            ++unreadable;
+            continue;
+        }
+        visit(perPart ? int(n / perPart) : 0, std::move(*item));
+    }
+    return unreadable;
 }
 
-void FakeHistoryStore::store(const StoredHistoryEntry& entry) {
-    if (const auto at = m_positions.constFind(entry.id); at != m_positions.cend()) {
-        m_rows[*at].json = entry.json;
+void FakeHistoryStore::store(const Row& row) {
+    if (const auto at = m_positions.constFind(row.id); at != m_positions.cend()) {
+        m_rows[*at].json = row.json;
         return;
     }
-    m_positions.insert(entry.id, m_nextPosition);
-    m_rows.emplace(m_nextPosition++, entry);
+    m_positions.insert(row.id, m_nextPosition);
+    m_rows.emplace(m_nextPosition++, row);
 }
 
 QCoro::Task<> FakeHistoryStore::apply(HistoryChanges changes) {
@@ -35,11 +45,11 @@ QCoro::Task<> FakeHistoryStore::apply(HistoryChanges changes) {
         throw QuilletError(QuilletError::Kind::Storage, QStringLiteral("write failed"));
     ++writes;
     qint64 below = m_rows.empty() ? 1 : m_rows.begin()->first;
-    for (const StoredHistoryEntry& entry : changes.imports) {
-        if (m_positions.contains(entry.id))
+    for (const ClipboardItem& entry : changes.imports) {
+        if (m_positions.contains(entry.id()))
             continue;
-        m_positions.insert(entry.id, --below);
-        m_rows.emplace(below, entry);
+        m_positions.insert(entry.id(), --below);
+        m_rows.emplace(below, Row{entry.id(), entry.storedJsonText()});
     }
     if (changes.removeAll) {
         m_rows.clear();
@@ -54,8 +64,8 @@ QCoro::Task<> FakeHistoryStore::apply(HistoryChanges changes) {
             m_positions.erase(at);
         }
     }
-    for (const StoredHistoryEntry& entry : changes.upserts)
-        store(entry);
+    for (const ClipboardItem& entry : changes.upserts)
+        store({entry.id(), entry.storedJsonText()});
     m_legacyImported = m_legacyImported || changes.markLegacyImported;
     co_return;
 }

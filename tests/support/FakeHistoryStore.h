@@ -10,12 +10,13 @@
 
 namespace quillet::testing {
 
-// The history store in memory, kept as the real one keeps it (oldest first here). Tests can make
-// reads or writes fail and count the writes.
+// The history store in memory, kept as the real one keeps it (oldest first here), each entry in
+// its JSON form so that tests can seed rows that cannot be read. Tests can make reads or writes
+// fail and count the writes.
 class FakeHistoryStore final : public HistoryStore {
 public:
-    void readParts(int parts,
-                   const std::function<void(int part, std::string_view json)>& visit) override;
+    qint64 readParts(int parts,
+                     const std::function<void(int part, ClipboardItem item)>& visit) override;
     bool legacyImported() const override { return m_legacyImported; }
     bool reopen() override { return !failReads; }
     QCoro::Task<> apply(HistoryChanges changes) override;
@@ -38,8 +39,12 @@ public:
     std::function<void()> whileReading;
 
 private:
-    void store(const StoredHistoryEntry& entry);
-    std::map<qint64, StoredHistoryEntry> m_rows; // by position: oldest first
+    struct Row {
+        QString id;
+        std::string json; // the entry's JSON form, or anything seeded
+    };
+    void store(const Row& row);
+    std::map<qint64, Row> m_rows; // by position: oldest first
     QHash<QString, qint64> m_positions;
     qint64 m_nextPosition = 1;
     bool m_legacyImported = false;

@@ -26,18 +26,16 @@ namespace {
 
 const DateTime kNow = *DateTime::parseIso(std::string_view("2024-06-01T12:00:00.000Z"));
 
-StoredHistoryEntry row(const char* id, const char* body = "x") {
-    return {QString::fromLatin1(id), std::string("{\"id\":\"") + id + "\",\"v\":\"" + body + "\"}"};
+ClipboardItem row(const char* id, const char* body = "x") {
+    return ClipboardItem(
+        {.id = QString::fromLatin1(id), .createdAt = kNow, .text = QString::fromLatin1(body)});
 }
 
-// The stored rows as "id:v", newest first.
+// The stored rows as "id:text", newest first.
 QStringList rows(SqliteHistoryStore& store) {
     QStringList out;
-    store.readAll([&out](std::string_view json) {
-        const QString text = QString::fromUtf8(json.data(), qsizetype(json.size()));
-        const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("\"id\":\"(\\w+)\",\"v\":\"(\\w+)\"")).match(text);
-        out << m.captured(1) + QLatin1Char(':') + m.captured(2);
+    store.readAll([&out](ClipboardItem item) {
+        out << item.id() + QLatin1Char(':') + item.text().value_or(QString());
     });
     return out;
 }
@@ -105,7 +103,10 @@ private Q_SLOTS:
                          "CREATE TABLE entries(position INTEGER PRIMARY KEY, id TEXT NOT "
                          "NULL UNIQUE, item TEXT NOT NULL);"
                          "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT);"
-                         "INSERT INTO entries(id, item) VALUES('a', '{\"id\":\"a\",\"v\":\"x\"}');",
+                         "INSERT INTO entries(id, item) VALUES('broken', '{\"id\":\"broken\"}');"
+                         "INSERT INTO entries(id, item) VALUES('a', '{\"id\":\"a\",\"type\":"
+                         "\"text\",\"createdAt\":\"2024-06-01T12:00:00.000Z\",\"sourceApp\":"
+                         "\"Notes\",\"text\":\"x\"}');",
                          nullptr, nullptr, nullptr),
                      SQLITE_OK);
             sqlite3_close(db);
@@ -134,6 +135,22 @@ private Q_SLOTS:
         QCOMPARE(marks.value(QStringLiteral("a")).pushedAtMicros, 40);
         QCOMPARE(marks.value(QStringLiteral("c")).version, QByteArray("v3"));
         QVERIFY(reopened.readSyncMarks(QStringLiteral("another target")).isEmpty());
+        // The earlier version's entry came over field by field; the row it could not read is
+        // kept as it was.
+        QCOMPARE(rows(reopened), (QStringList{"c:x", "b:x", "a:x"}));
+        {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+            sqlite3_stmt* kept = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(db, "SELECT id, item FROM unreadable_entries", -1, &kept,
+                                        nullptr),
+                     SQLITE_OK);
+            QCOMPARE(sqlite3_step(kept), SQLITE_ROW);
+            QCOMPARE(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(kept, 1))),
+                     QByteArray("{\"id\":\"broken\"}"));
+            sqlite3_finalize(kept);
+            sqlite3_close(db);
+        }
         testing::waitFor(reopened.apply({.removals = {"b"}}));
         QCOMPARE(reopened.readSyncMarks(target).keys().size(), 2);
         QVERIFY(!reopened.readSyncMarks(target).contains(QStringLiteral("b")));
@@ -143,6 +160,86 @@ private Q_SLOTS:
 
     // Read in parts at once (start-up reads eight runs, more than there are threads), the runs
     // put together are the whole list in order, also with gaps left by removed entries.
+    // A database of the earlier layout (one JSON text per row) is read as it is by a reader that
+    // must not change it, and converted field by field when the program opens it: every field of
+    // every kind of entry comes back equal, in the list's order.
+    void earlierLayoutIsConvertedFieldByField() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("h.sqlite3"));
+        const QList<ClipboardItem> entries{
+            ClipboardItem({.id = QStringLiteral("t"),
+                           .createdAt = kNow.toLocal(),
+                           .sourceApp = QStringLiteral("Terminal"),
+                           .text = QStringLiteral("plain text"),
+                           .metadata = QStringLiteral("10 characters"),
+                           .originDeviceId = QStringLiteral("device-1"),
+                           .boardId = QStringLiteral("board-1"),
+                           .updatedAt = kNow.addMicroseconds(7)}),
+            ClipboardItem(
+                {.id = QStringLiteral("w"),
+                 .createdAt = kNow,
+                 .sourceApp = QStringLiteral("Caf\u00E9"),
+                 .preview = QStringLiteral("Stra\u00DFe \u2014 \U0001F600"),
+                 .text = QStringLiteral("Stra\u00DFe \u2014 \U0001F600 \u201Cquoted\u201D")}),
+            ClipboardItem({.id = QStringLiteral("l"),
+                           .type = ClipboardItemType::Link,
+                           .createdAt = kNow.addMicroseconds(-5),
+                           .url = QStringLiteral("https://example.com/caf\u00E9"),
+                           .text = QStringLiteral("https://example.com/caf\u00E9")}),
+            ClipboardItem({.id = QStringLiteral("i"),
+                           .type = ClipboardItemType::Image,
+                           .createdAt = kNow,
+                           .imageUrl = QStringLiteral("/images/i.png"),
+                           .metadata = QStringLiteral("640 x 480")}),
+            ClipboardItem({.id = QStringLiteral("e"), .createdAt = kNow, .text = QString()}),
+        };
+        {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db,
+                                  "CREATE TABLE entries(position INTEGER PRIMARY KEY, id TEXT "
+                                  "NOT NULL UNIQUE, item TEXT NOT NULL);"
+                                  "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT);"
+                                  "PRAGMA user_version=2;",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_stmt* insert = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(db, "INSERT INTO entries(id, item) VALUES(?1, ?2)", -1,
+                                        &insert, nullptr),
+                     SQLITE_OK);
+            for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
+                const QByteArray id = it->id().toUtf8();
+                const std::string json = it->storedJsonText();
+                sqlite3_bind_text(insert, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(insert, 2, json.data(), int(json.size()), SQLITE_TRANSIENT);
+                QCOMPARE(sqlite3_step(insert), SQLITE_DONE);
+                sqlite3_reset(insert);
+            }
+            sqlite3_finalize(insert);
+            sqlite3_close(db);
+        }
+        QList<ClipboardItem> readAsItIs;
+        QVERIFY(SqliteHistoryStore::readOnly(
+            path, [&readAsItIs](ClipboardItem item) { readAsItIs.append(std::move(item)); }));
+        QCOMPARE(readAsItIs, entries);
+
+        SqliteHistoryStore store(path);
+        store.open();
+        QVERIFY(store.notice().isEmpty());
+        QList<ClipboardItem> converted;
+        QCOMPARE(store.readAll([&converted](ClipboardItem item) { converted.append(item); }), 0);
+        QCOMPARE(converted, entries);
+        // Entries written after the conversion read back as written.
+        const ClipboardItem later({.id = QStringLiteral("n"),
+                                   .createdAt = kNow.addMicroseconds(1),
+                                   .text = QStringLiteral("\u00E9t\u00E9 \u4E2D\u6587")});
+        testing::waitFor(store.apply({.upserts = {later}}));
+        converted.clear();
+        store.readAll([&converted](ClipboardItem item) { converted.append(item); });
+        QCOMPARE(converted.size(), entries.size() + 1);
+        QCOMPARE(converted.first(), later);
+    }
+
     void readingInPartsGivesTheList_data() {
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("parts");
@@ -167,17 +264,15 @@ private Q_SLOTS:
         QCOMPARE(whole.size(), count - (count + 2) / 3);
         std::vector<QStringList> runs(static_cast<size_t>(parts));
         std::mutex mutex;
-        store.readParts(parts, [&](int part, std::string_view json) {
+        store.readParts(parts, [&](int part, ClipboardItem item) {
             const std::lock_guard lock(mutex);
-            runs[size_t(part)] << QString::fromUtf8(json.data(), qsizetype(json.size()));
+            runs[size_t(part)] << item.id();
         });
         QStringList joined;
         for (const QStringList& run : runs)
             joined << run;
         QStringList expected;
-        store.readAll([&expected](std::string_view json) {
-            expected << QString::fromUtf8(json.data(), qsizetype(json.size()));
-        });
+        store.readAll([&expected](ClipboardItem item) { expected << item.id(); });
         QCOMPARE(joined, expected);
     }
 
@@ -223,6 +318,25 @@ private Q_SLOTS:
                     testing::waitFor(stack.repo.addFromLocalClipboard(
                         text(QStringLiteral("entry-%1").arg(i) + QString(400, QLatin1Char('y')))));
             }
+            // The middle one of the pages that hold entries (numbered from 1).
+            qint64 middleEntryPage = 0;
+            {
+                sqlite3* db = nullptr;
+                QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+                sqlite3_stmt* pages = nullptr;
+                QCOMPARE(sqlite3_prepare_v2(db,
+                                            "SELECT pageno FROM dbstat WHERE name = 'entries' "
+                                            "AND pagetype = 'leaf' ORDER BY pageno",
+                                            -1, &pages, nullptr),
+                         SQLITE_OK);
+                std::vector<qint64> leaves;
+                while (sqlite3_step(pages) == SQLITE_ROW)
+                    leaves.push_back(sqlite3_column_int64(pages, 0));
+                sqlite3_finalize(pages);
+                sqlite3_close(db);
+                QVERIFY(leaves.size() > 4);
+                middleEntryPage = leaves[leaves.size() / 2];
+            }
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadWrite));
             // The page size is the big-endian 16-bit number at offset 16 of the header.
@@ -230,8 +344,8 @@ private Q_SLOTS:
             const qint64 pageSize = (qint64(uchar(header[16])) << 8) | uchar(header[17]);
             QVERIFY(pageSize >= 512 && file.size() > 8 * pageSize);
             const qint64 pages = file.size() / pageSize;
-            for (qint64 page = pageStep > pages ? pages / 2 : 1; page * pageSize < file.size();
-                 page += pageStep) {
+            for (qint64 page = pageStep > pages ? middleEntryPage - 1 : 1;
+                 page * pageSize < file.size(); page += pageStep) {
                 file.seek(page * pageSize + 8);
                 file.write(QByteArray(64, '\xA5'));
             }
@@ -281,8 +395,7 @@ private Q_SLOTS:
         SqliteHistoryStore again(path);
         again.open();
         QStringList ids;
-        again.readAll(
-            [&ids](std::string_view json) { ids << ClipboardItem::fromJsonText(json).id(); });
+        again.readAll([&ids](ClipboardItem item) { ids << item.id(); });
         QCOMPARE(ids.size(), saved.size() + 1);
         QCOMPARE(ids.first(), QStringLiteral("after"));
     }
@@ -333,7 +446,7 @@ private Q_SLOTS:
         std::atomic<int> lateVisits{0};
         bool failed = false;
         try {
-            store.readParts(8, [&](int part, std::string_view) {
+            store.readParts(8, [&](int part, ClipboardItem) {
                 if (returned)
                     ++lateVisits;
                 if (part == 0)
@@ -349,7 +462,7 @@ private Q_SLOTS:
         QCOMPARE(lateVisits.load(), 0);
         // The store reads on.
         int count = 0;
-        store.readAll([&count](std::string_view) { ++count; });
+        store.readAll([&count](ClipboardItem) { ++count; });
         QCOMPARE(count, 4000);
     }
 

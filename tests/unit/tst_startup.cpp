@@ -219,7 +219,7 @@ private Q_SLOTS:
             SqliteHistoryStore store(database);
             store.open();
             const ClipboardItem stored = textEntry("in the database");
-            testing::waitFor(store.apply({.upserts = {{stored.id(), stored.toJsonText()}}}));
+            testing::waitFor(store.apply({.upserts = {stored}}));
             FilePreferencesStore earlier(prefs);
             StoredStringList list;
             list.append(textEntry("in the database").toJsonText());

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "models/ClipboardItem.h"
+
+#include <QtGlobal>
+
+#include <functional>
+#include <string>
+
+struct sqlite3;
+
+namespace quillet {
+
+class SqliteStatement;
+
+// The entries table of the history database: one row per entry, a column per field, the list's
+// order in `position` (the highest is the newest). Reading also understands the layout of
+// earlier versions, which kept each entry as one JSON text (column `item`).
+class HistoryEntryTable final {
+public:
+    enum class OnConflict { Replace, Keep };
+
+    // Creates the table `name` in this version's layout when missing.
+    static void create(sqlite3* db, const char* name);
+    // Whether `entries` still has an earlier version's layout.
+    static bool holdsJsonRows(sqlite3* db);
+    // Rewrites an earlier version's rows into this version's layout, within the caller's
+    // transaction. A row that cannot be read as an entry is kept as it was in
+    // `unreadable_entries`, so that nothing is thrown away.
+    static void convertJsonRows(sqlite3* db);
+    // Fails unless `entries` has this version's columns.
+    static void check(sqlite3* db);
+
+    // An insert into `table` of an entry's columns (parameters 1 to 14) and, when `withPosition`,
+    // its position (parameter 15); on an id stored already the row is replaced or kept.
+    static std::string insertSql(const char* table, bool withPosition, OnConflict onConflict);
+    static void bind(SqliteStatement& insert, const ClipboardItem& item);
+
+    // Reads the rows of `entries` that `filter` selects ("WHERE … ORDER BY …", its parameters
+    // bound by `bindFilter`), in either layout; `visit` gets each entry with its position.
+    // Answers how many rows could not be read as entries; they are skipped.
+    static qint64 read(sqlite3* db, const std::string& filter,
+                       const std::function<void(SqliteStatement&)>& bindFilter,
+                       const std::function<void(qint64 position, ClipboardItem item)>& visit);
+};
+
+} // namespace quillet
