@@ -1,5 +1,7 @@
 #include "core/SubstringSearch.h"
 
+#include "core/LoweredUnits.h"
+
 #include <QChar>
 
 #include <array>
@@ -119,7 +121,161 @@ bool containsFoldedSse2(const unsigned char* hay, size_t size, std::string_view 
 }
 #endif
 
+// UTF-16 text. The lower-case form of an ASCII unit is one ASCII unit, and nothing but ASCII
+// lowers to ASCII save a few other characters; so where a stretch of text is ASCII, a match
+// within it is a match of its units one by one, and any match that reaches another character
+// starts at one (or at an ASCII unit equal to the needle's first in either case).
+class WideSearch final {
+public:
+    WideSearch(QStringView text, QStringView needle, const FoldTables& t)
+        : m_text(text)
+        , m_hay(text.utf16())
+        , m_size(text.size())
+        , m_needle(needle)
+        , m_n(needle.size())
+        , m_lower(t.lower.data())
+        , m_first(needle.front().unicode())
+        , m_last(needle.back().unicode())
+        , m_firstOther(m_first < 0x80 ? t.other[m_first] : m_first)
+        , m_lastOther(m_last < 0x80 ? t.other[m_last] : m_last) {}
+
+    bool run() {
+        qsizetype i = 0;
+#if defined(__x86_64__)
+        i = runSse2();
+        if (i < 0)
+            return true;
+#endif
+        for (; i < m_size; ++i) {
+            if (matchesAt(i))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    // Whether the lower-case form holds the needle from the code point starting at `i` (from any
+    // of its units), which is not ASCII or is one in either case of the needle's first.
+    bool matchesAt(qsizetype i) const {
+        const char16_t unit = m_hay[i];
+        if (unit < 0x80)
+            return m_lower[unit] == m_first && matchesFrom(i, 0);
+        // The second half of a pair was tried with the first.
+        if (QChar::isLowSurrogate(unit) && i > 0 && QChar::isHighSurrogate(m_hay[i - 1]))
+            return false;
+        LoweredUnits point(m_text, i);
+        point.next();
+        for (int skip = 0; skip < point.unitCount(); ++skip) {
+            if (matchesFrom(i, skip))
+                return true;
+        }
+        return false;
+    }
+    bool matchesFrom(qsizetype at, int skip) const {
+        LoweredUnits probe(m_text, at);
+        for (int i = 0; i < skip; ++i)
+            probe.next();
+        for (qsizetype k = 0; k < m_n; ++k) {
+            if (probe.next() != m_needle[k].unicode())
+                return false;
+        }
+        return true;
+    }
+    // Where [at, at + needle) is all ASCII.
+    bool asciiMatchesAt(qsizetype at) const {
+        for (qsizetype k = 0; k < m_n; ++k) {
+            if (m_lower[m_hay[at + k]] != m_needle[k].unicode())
+                return false;
+        }
+        return true;
+    }
+
+#if defined(__x86_64__)
+    static constexpr qsizetype kWidth = 8;
+    // Bit 2k of a byte mask stands for unit k of the block.
+    static constexpr unsigned kUnitBits = 0x5555;
+
+    // The first unit at or after `from` that is not ASCII, or the end.
+    qsizetype nextWide(qsizetype from) const {
+        const __m128i high = _mm_set1_epi16(short(0xFF80));
+        const __m128i zero = _mm_setzero_si128();
+        for (; from + kWidth <= m_size; from += kWidth) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_hay + from));
+            const auto ascii =
+                unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(a, high), zero)));
+            if (ascii != 0xFFFF)
+                return from + __builtin_ctz(~ascii) / 2;
+        }
+        while (from < m_size && m_hay[from] < 0x80)
+            ++from;
+        return from;
+    }
+
+    // Searches block by block; the position the rest is to be searched from one by one, or -1
+    // when a match was found.
+    qsizetype runSse2() {
+        const __m128i first = _mm_set1_epi16(short(m_first));
+        const __m128i firstOther = _mm_set1_epi16(short(m_firstOther));
+        const __m128i last = _mm_set1_epi16(short(m_last));
+        const __m128i lastOther = _mm_set1_epi16(short(m_lastOther));
+        const __m128i high = _mm_set1_epi16(short(0xFF80));
+        const __m128i zero = _mm_setzero_si128();
+        qsizetype wideAt = nextWide(0);
+        qsizetype i = 0;
+        for (; i + m_n - 1 + kWidth <= m_size; i += kWidth) {
+            if (wideAt < i)
+                wideAt = nextWide(i);
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_hay + i));
+            const __m128i firstHit =
+                _mm_or_si128(_mm_cmpeq_epi16(a, first), _mm_cmpeq_epi16(a, firstOther));
+            if (i + kWidth - 1 + m_n - 1 < wideAt) {
+                // Every unit a candidate of this block spans is ASCII.
+                const __m128i b =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_hay + i + m_n - 1));
+                const __m128i lastHit =
+                    _mm_or_si128(_mm_cmpeq_epi16(b, last), _mm_cmpeq_epi16(b, lastOther));
+                for (auto mask =
+                         unsigned(_mm_movemask_epi8(_mm_and_si128(firstHit, lastHit))) & kUnitBits;
+                     mask != 0; mask &= mask - 1) {
+                    if (asciiMatchesAt(i + __builtin_ctz(mask) / 2))
+                        return -1;
+                }
+                continue;
+            }
+            // Candidates here: the units equal to the first in either case, and every other
+            // character.
+            const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(a, high), zero);
+            const __m128i candidates =
+                _mm_or_si128(_mm_xor_si128(ascii, _mm_set1_epi16(-1)), firstHit);
+            for (auto mask = unsigned(_mm_movemask_epi8(candidates)) & kUnitBits; mask != 0;
+                 mask &= mask - 1) {
+                if (matchesAt(i + __builtin_ctz(mask) / 2))
+                    return -1;
+            }
+        }
+        return i;
+    }
+#endif
+
+    QStringView m_text;
+    const char16_t* m_hay;
+    qsizetype m_size;
+    QStringView m_needle;
+    qsizetype m_n;
+    const unsigned char* m_lower;
+    char16_t m_first;
+    char16_t m_last;
+    char16_t m_firstOther;
+    char16_t m_lastOther;
+};
+
 } // namespace
+
+bool containsFoldedUtf16(QStringView haystack, QStringView loweredNeedle) {
+    if (loweredNeedle.isEmpty())
+        return true;
+    return WideSearch(haystack, loweredNeedle, foldTables()).run();
+}
 
 const unsigned char* latin1LowerTable() {
     return foldTables().lower.data();

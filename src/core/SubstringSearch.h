@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringView>
+
 #include <string_view>
 
 namespace quillet {
@@ -9,6 +11,11 @@ namespace quillet {
 // case. Nothing is copied: the first and last character of the needle are compared sixteen or
 // thirty-two positions at a time, and only those candidates are checked in full.
 bool containsFoldedLatin1(std::string_view haystack, std::string_view loweredNeedle);
+// The same for UTF-16 text: whether the lower-case form of `haystack` (QString::toLower, read as
+// LoweredUnits reads it) contains `loweredNeedle` (lower case, not empty). Where the text is
+// ASCII, as most of almost any text is, the first and last unit of the needle are compared eight
+// positions at a time; around other characters, each of them is a candidate too.
+bool containsFoldedUtf16(QStringView haystack, QStringView loweredNeedle);
 // The lower-case forms of the Latin-1 characters, by character (itself when it has none in
 // Latin-1).
 const unsigned char* latin1LowerTable();

@@ -1,6 +1,7 @@
 #include "models/ClipboardItemText.h"
 
 #include "core/JsonEscape.h"
+#include "core/LoweredUnits.h"
 #include "core/SubstringSearch.h"
 
 #include <array>
@@ -11,92 +12,6 @@
 #include <new>
 
 namespace quillet {
-namespace {
-
-// The UTF-16 units of a text's lower-case form (QString::toLower) one at a time, without building
-// it: each code point's own mapping, and U+0130, the one character that becomes two ("i" and a
-// combining dot). A copy goes on from the same place.
-class LoweredUnits final {
-public:
-    explicit LoweredUnits(QStringView text, qsizetype from = 0)
-        : m_text(text)
-        , m_next(from) {}
-
-    // The next unit, or -1 after the last.
-    int next() {
-        if (m_at < m_count)
-            return m_units[m_at++];
-        if (m_next >= m_text.size())
-            return -1;
-        char32_t point = m_text[m_next].unicode();
-        ++m_next;
-        if (QChar::isHighSurrogate(point) && m_next < m_text.size() &&
-            m_text[m_next].isLowSurrogate())
-            point = QChar::surrogateToUcs4(char16_t(point), m_text[m_next++].unicode());
-        m_at = 0;
-        if (point == 0x130) {
-            m_units = {u'i', u'\u0307'};
-            m_count = 2;
-        } else if (const char32_t lower = QChar::toLower(point); QChar::requiresSurrogates(lower)) {
-            m_units = {QChar::highSurrogate(lower), QChar::lowSurrogate(lower)};
-            m_count = 2;
-        } else {
-            m_units[0] = char16_t(lower);
-            m_count = 1;
-        }
-        return m_units[m_at++];
-    }
-
-    // After next(): how many units the code point read last gives, and where the one after it
-    // starts in the text.
-    int unitCount() const { return m_count; }
-    qsizetype nextIndex() const { return m_next; }
-
-private:
-    QStringView m_text;
-    qsizetype m_next = 0;
-    std::array<char16_t, 2> m_units{};
-    int m_count = 0;
-    int m_at = 0;
-};
-
-// Whether the lower-case form of `text` holds `needle` (lower-case, not empty) from some unit
-// on. ASCII, most of any text, is lowered by a table and only where the first unit matches is
-// the rest compared.
-bool loweredContains(QStringView text, QStringView needle) {
-    const unsigned char* lower = latin1LowerTable();
-    const auto matchesFrom = [&](qsizetype at, int skip) {
-        LoweredUnits probe(text, at);
-        for (int i = 0; i < skip; ++i)
-            probe.next();
-        for (const QChar c : needle) {
-            if (probe.next() != c.unicode())
-                return false;
-        }
-        return true;
-    };
-    const char16_t first = needle.front().unicode();
-    for (qsizetype i = 0; i < text.size();) {
-        const char16_t unit = text[i].unicode();
-        if (unit < 0x80) {
-            if (lower[unit] == first && matchesFrom(i, 0))
-                return true;
-            ++i;
-            continue;
-        }
-        // Any unit of this character's lower-case form may be where the query starts.
-        LoweredUnits point(text, i);
-        point.next();
-        for (int skip = 0; skip < point.unitCount(); ++skip) {
-            if (matchesFrom(i, skip))
-                return true;
-        }
-        i = point.nextIndex();
-    }
-    return false;
-}
-
-} // namespace
 
 // One allocation: this header, the gram bitmap (filled on first use, or ahead of it in the
 // background), then the characters.
@@ -404,7 +319,7 @@ bool ClipboardItemText::mayMatch(const Storage* storage, const ClipboardSearchQu
 
 bool ClipboardItemText::contains(const Storage* storage, const ClipboardSearchQuery& query) {
     if (!storage->isLatin1()) {
-        return loweredContains(storage->wide(), query.lowered());
+        return containsFoldedUtf16(storage->wide(), query.lowered());
     }
     if (!query.latin1())
         return false;

@@ -126,6 +126,56 @@ private Q_SLOTS:
         }
     }
 
+    // The same for UTF-16 text, whose lower case is not always one unit for one: ASCII stretches
+    // long enough to be searched a block at a time, broken by characters that lower to ASCII
+    // (the Kelvin sign), to two units (İ), across a surrogate pair (Deseret) or to themselves
+    // (CJK, an emoji); needles cut from the lower-cased text at any unit, or made of pieces.
+    void foldedWideSearchAgreesWithLowerCasing() {
+        QRandomGenerator rng(13);
+        const QStringList pieces{"a",
+                                 "B",
+                                 "ab",
+                                 "AbAbAbAbAbAb",
+                                 "xyzxyzxyzxyzxyzxyz",
+                                 "k",
+                                 "K",
+                                 "\u212A",
+                                 "i",
+                                 "I",
+                                 "\u0130",
+                                 "\u0307",
+                                 "\u00E9",
+                                 "\u00C9",
+                                 "\u00DF",
+                                 "\u03A3",
+                                 "\u03C3",
+                                 "\U00010400",
+                                 "\U00010428",
+                                 "\U0001F600",
+                                 "\u65E5",
+                                 " ",
+                                 "\n"};
+        const auto randomText = [&](int maxPieces) {
+            QString out;
+            for (int n = int(rng.bounded(maxPieces + 1)); n > 0; --n)
+                out += pieces[int(rng.bounded(pieces.size()))];
+            return out;
+        };
+        for (int round = 0; round < 20000; ++round) {
+            const QString hay = randomText(30);
+            const QString lowered = hay.toLower();
+            QString needle = randomText(4).toLower();
+            if (round % 2 == 0 && !lowered.isEmpty()) {
+                const int at = int(rng.bounded(lowered.size()));
+                needle = lowered.mid(at, int(rng.bounded(1, 20)));
+            }
+            if (needle.isEmpty())
+                continue;
+            if (containsFoldedUtf16(hay, needle) != lowered.contains(needle))
+                QFAIL(qPrintable(QStringLiteral("\"%1\" in \"%2\"").arg(needle, hay)));
+        }
+    }
+
     // Latin-1 text is written as JSON exactly as the same text through UTF-16 is.
     void latin1JsonMatchesWideJson() {
         QRandomGenerator rng(5);
