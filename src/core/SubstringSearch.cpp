@@ -195,18 +195,18 @@ private:
     // Bit 2k of a byte mask stands for unit k of the block.
     static constexpr unsigned kUnitBits = 0x5555;
 
-    // The first unit at or after `from` that is not ASCII, or the end.
-    qsizetype nextWide(qsizetype from) const {
+    // The first unit in [from, limit) that is not ASCII, or `limit`.
+    qsizetype nextWide(qsizetype from, qsizetype limit) const {
         const __m128i high = _mm_set1_epi16(short(0xFF80));
         const __m128i zero = _mm_setzero_si128();
-        for (; from + kWidth <= m_size; from += kWidth) {
+        for (; from + kWidth <= limit; from += kWidth) {
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_hay + from));
             const auto ascii =
                 unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(a, high), zero)));
             if (ascii != 0xFFFF)
                 return from + __builtin_ctz(~ascii) / 2;
         }
-        while (from < m_size && m_hay[from] < 0x80)
+        while (from < limit && m_hay[from] < 0x80)
             ++from;
         return from;
     }
@@ -220,15 +220,20 @@ private:
         const __m128i lastOther = _mm_set1_epi16(short(m_lastOther));
         const __m128i high = _mm_set1_epi16(short(0xFF80));
         const __m128i zero = _mm_setzero_si128();
-        qsizetype wideAt = nextWide(0);
+        // Units [i, asciiEnd) are ASCII; how far that is known is found out a little ahead of
+        // need, so that a match near the start is not preceded by a pass over the whole text.
+        constexpr qsizetype kAsciiAhead = 64;
+        qsizetype asciiEnd = 0;
         qsizetype i = 0;
         for (; i + m_n - 1 + kWidth <= m_size; i += kWidth) {
-            if (wideAt < i)
-                wideAt = nextWide(i);
+            const qsizetype spanEnd = i + kWidth - 1 + m_n;
+            if (asciiEnd < spanEnd)
+                asciiEnd =
+                    nextWide(std::max(asciiEnd, i), std::min(m_size, spanEnd + kAsciiAhead));
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_hay + i));
             const __m128i firstHit =
                 _mm_or_si128(_mm_cmpeq_epi16(a, first), _mm_cmpeq_epi16(a, firstOther));
-            if (i + kWidth - 1 + m_n - 1 < wideAt) {
+            if (spanEnd <= asciiEnd) {
                 // Every unit a candidate of this block spans is ASCII.
                 const __m128i b =
                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_hay + i + m_n - 1));

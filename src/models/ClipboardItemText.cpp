@@ -69,6 +69,7 @@ public:
 
     quint64* bits() const { return reinterpret_cast<quint64*>(const_cast<Storage*>(this) + 1); }
     quint32 bitMask() const { return m_words * 64 - 1; }
+    quint32 letters() const { return m_letters; }
     bool hasAids() const { return m_ready.load(std::memory_order_acquire); }
     bool mayHaveAids() const { return m_ready.load(std::memory_order_relaxed); }
     QStringView wide() const { return QStringView(wideChars(), m_length); }
@@ -89,6 +90,7 @@ private:
     mutable std::atomic<bool> m_ready{false};
     bool m_latin1;
     quint32 m_words;
+    mutable quint32 m_letters = 0; // set with the grams
     qsizetype m_length;
     std::array<qsizetype, 4> m_partLengths;
 };
@@ -103,16 +105,25 @@ template <typename Next> void ClipboardItemText::Storage::setGrams(Next&& next) 
         const quint32 bit = hash & mask;
         words[bit / 64] |= quint64(1) << (bit % 64);
     };
-    int a = -1;
-    int b = -1;
+    // The last seven units, the newest last; -1 before the first.
+    std::array<int, 7> w;
+    w.fill(-1);
+    quint32 letters = 0;
     for (int c = next(); c >= 0; c = next()) {
-        if (b >= 0)
-            set(ClipboardSearchQuery::bigramHash(quint32(b), quint32(c)));
-        if (a >= 0)
-            set(ClipboardSearchQuery::trigramHash(quint32(a), quint32(b), quint32(c)));
-        a = b;
-        b = c;
+        std::copy(w.begin() + 1, w.end(), w.begin());
+        w[6] = c;
+        letters |= ClipboardSearchQuery::letterBit(quint32(c));
+        const auto u = [&w](size_t i) {
+            return quint32(w[i]);
+        };
+        if (w[5] >= 0)
+            set(ClipboardSearchQuery::bigramHash(u(5), u(6)));
+        if (w[4] >= 0)
+            set(ClipboardSearchQuery::trigramHash(u(4), u(5), u(6)));
+        if (w[0] >= 0 && w[3] == ' ')
+            set(ClipboardSearchQuery::pairHash(u(0), u(1), u(2), u(4), u(5), u(6)));
     }
+    m_letters = letters;
 }
 
 void ClipboardItemText::Storage::buildAids() const {
@@ -297,8 +308,9 @@ void ClipboardItemText::prefetchGrams(const Storage* storage, const ClipboardSea
 }
 
 void ClipboardItemText::prefetchText(const Storage* storage) {
-    // The first few kilobytes: a search that gets further has time to bring in the rest.
-    constexpr qsizetype kMostBytes = 1024;
+    // The first few lines: most searches that match do so near the start, and one that gets
+    // further reads on in order, which the processor brings in ahead by itself.
+    constexpr qsizetype kMostBytes = 256;
     const char* start = storage->latin1Chars();
     const qsizetype bytes = std::min(kMostBytes, qsizetype(storage->charBytes()));
     for (qsizetype offset = 0; offset < bytes; offset += 64)
@@ -307,6 +319,8 @@ void ClipboardItemText::prefetchText(const Storage* storage) {
 
 bool ClipboardItemText::mayMatch(const Storage* storage, const ClipboardSearchQuery& query) {
     prepareSearch(storage);
+    if ((storage->letters() & query.letters()) != query.letters())
+        return false;
     const quint64* bits = storage->bits();
     const quint32 mask = storage->bitMask();
     for (const quint32 h : query.grams()) {

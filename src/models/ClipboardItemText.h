@@ -45,8 +45,8 @@ public:
     bool partEquals(Part part, const ClipboardItemText& other) const;
 
     const Storage* storage() const { return m_storage; }
-    // Whether the text matches `query`: whether it may (it has every gram of the query), and
-    // whether it does (it holds the query).
+    // Whether the text matches `query`: whether it may (it has every letter bit and gram of the
+    // query), and whether it does (it holds the query).
     static bool matches(const Storage* storage, const ClipboardSearchQuery& query) {
         return query.isEmpty() || (mayMatch(storage, query) && contains(storage, query));
     }

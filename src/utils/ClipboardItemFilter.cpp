@@ -35,7 +35,11 @@ void matchRange(const QList<ClipboardItem>& items, PositionAt positionAt, size_t
                 Text::prefetchStart(storageAt(k + kStartAhead));
             if (k + kGramsAhead < end)
                 Text::prefetchGrams(storageAt(k + kGramsAhead), query);
-            if (Text::mayMatch(storageAt(k), query))
+            if (!Text::mayMatch(storageAt(k), query))
+                continue;
+            if (query.lettersDecide())
+                out.push_back(positionAt(k));
+            else
                 mayMatch[candidates++] = positionAt(k);
         }
         for (size_t c = 0; c < std::min(candidates, kTextAhead); ++c)
