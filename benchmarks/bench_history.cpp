@@ -103,9 +103,12 @@ BENCHMARK(BM_AddFromLocalClipboard)
     ->UseRealTime();
 
 void BM_FilterKeystroke(benchmark::State& state) {
+    // Beside the typed kinds, a word with an accent and one followed by a character
+    // beyond Latin-1 (a curly apostrophe).
     static const QString queries[] = {QStringLiteral("c"),      QStringLiteral("cl"),
                                       QStringLiteral("clip"),   QStringLiteral("clipboard hist"),
-                                      QStringLiteral("Straße"), QStringLiteral("zzz-no-match")};
+                                      QStringLiteral("Straße"), QStringLiteral("zzz-no-match"),
+                                      QStringLiteral("café"),   QStringLiteral("report\u2019")};
     const QString& query = queries[state.range(1)];
     const auto items = bench::makeHistory(int(state.range(0)), SystemClock::instance().now(),
                                           QStringLiteral("/tmp"));
@@ -117,7 +120,7 @@ void BM_FilterKeystroke(benchmark::State& state) {
     state.SetLabel(QStringLiteral("\"%1\": %2 found").arg(query).arg(found).toStdString());
 }
 BENCHMARK(BM_FilterKeystroke)
-    ->ArgsProduct({{100'000}, {0, 1, 2, 3, 4, 5}})
+    ->ArgsProduct({{100'000}, {0, 1, 2, 3, 4, 5, 6, 7}})
     ->Unit(benchmark::kMillisecond);
 
 // Keystrokes through a search session: typing "clipboard" one letter at a time (range 1 = 0),

@@ -49,30 +49,32 @@ bool equalFolded(const unsigned char* hay, std::string_view needle, const FoldTa
     return true;
 }
 
-bool containsFoldedScalar(const unsigned char* hay, size_t size, size_t from,
-                          std::string_view needle, const FoldTables& t) {
+// Where the first match at or after `from` starts, or -1.
+qsizetype findFoldedScalar(const unsigned char* hay, size_t size, size_t from,
+                           std::string_view needle, const FoldTables& t) {
     const size_t n = needle.size();
     for (size_t i = from; i + n <= size; ++i) {
         if (equalFolded(hay + i, needle, t))
-            return true;
+            return qsizetype(i);
     }
-    return false;
+    return -1;
 }
 
 #if defined(__x86_64__)
-bool anyFoldedMatch(const unsigned char* hay, size_t i, unsigned mask, std::string_view needle,
-                    const FoldTables& t) {
+qsizetype firstFoldedMatch(const unsigned char* hay, size_t i, unsigned mask,
+                           std::string_view needle, const FoldTables& t) {
     for (; mask != 0; mask &= mask - 1) {
-        if (equalFolded(hay + i + size_t(__builtin_ctz(mask)), needle, t))
-            return true;
+        const size_t at = i + size_t(__builtin_ctz(mask));
+        if (equalFolded(hay + at, needle, t))
+            return qsizetype(at);
     }
-    return false;
+    return -1;
 }
 
 // Candidates: positions whose first and last byte are the needle's in either case.
-__attribute__((target("avx2"))) bool containsFoldedAvx2(const unsigned char* hay, size_t size,
-                                                        std::string_view needle,
-                                                        const FoldTables& t) {
+__attribute__((target("avx2"))) qsizetype findFoldedAvx2(const unsigned char* hay, size_t size,
+                                                         size_t from, std::string_view needle,
+                                                         const FoldTables& t) {
     const size_t n = needle.size();
     const auto f = static_cast<unsigned char>(needle[0]);
     const auto l = static_cast<unsigned char>(needle[n - 1]);
@@ -80,7 +82,7 @@ __attribute__((target("avx2"))) bool containsFoldedAvx2(const unsigned char* hay
     const __m256i firstOther = _mm256_set1_epi8(char(t.other[f]));
     const __m256i last = _mm256_set1_epi8(char(l));
     const __m256i lastOther = _mm256_set1_epi8(char(t.other[l]));
-    size_t i = 0;
+    size_t i = from;
     for (; i + n - 1 + 32 <= size; i += 32) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + i));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + i + n - 1));
@@ -90,14 +92,16 @@ __attribute__((target("avx2"))) bool containsFoldedAvx2(const unsigned char* hay
             _mm256_or_si256(_mm256_cmpeq_epi8(b, last), _mm256_cmpeq_epi8(b, lastOther));
         const auto mask =
             static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(firstHit, lastHit)));
-        if (mask != 0 && anyFoldedMatch(hay, i, mask, needle, t))
-            return true;
+        if (mask != 0) {
+            if (const qsizetype at = firstFoldedMatch(hay, i, mask, needle, t); at >= 0)
+                return at;
+        }
     }
-    return containsFoldedScalar(hay, size, i, needle, t);
+    return findFoldedScalar(hay, size, i, needle, t);
 }
 
-bool containsFoldedSse2(const unsigned char* hay, size_t size, std::string_view needle,
-                        const FoldTables& t) {
+qsizetype findFoldedSse2(const unsigned char* hay, size_t size, size_t from,
+                         std::string_view needle, const FoldTables& t) {
     const size_t n = needle.size();
     const auto f = static_cast<unsigned char>(needle[0]);
     const auto l = static_cast<unsigned char>(needle[n - 1]);
@@ -105,7 +109,7 @@ bool containsFoldedSse2(const unsigned char* hay, size_t size, std::string_view 
     const __m128i firstOther = _mm_set1_epi8(char(t.other[f]));
     const __m128i last = _mm_set1_epi8(char(l));
     const __m128i lastOther = _mm_set1_epi8(char(t.other[l]));
-    size_t i = 0;
+    size_t i = from;
     for (; i + n - 1 + 16 <= size; i += 16) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i + n - 1));
@@ -114,10 +118,12 @@ bool containsFoldedSse2(const unsigned char* hay, size_t size, std::string_view 
         const __m128i lastHit = _mm_or_si128(_mm_cmpeq_epi8(b, last), _mm_cmpeq_epi8(b, lastOther));
         const auto mask =
             static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(firstHit, lastHit)));
-        if (mask != 0 && anyFoldedMatch(hay, i, mask, needle, t))
-            return true;
+        if (mask != 0) {
+            if (const qsizetype at = firstFoldedMatch(hay, i, mask, needle, t); at >= 0)
+                return at;
+        }
     }
-    return containsFoldedScalar(hay, size, i, needle, t);
+    return findFoldedScalar(hay, size, i, needle, t);
 }
 #endif
 
@@ -139,18 +145,21 @@ public:
         , m_firstOther(m_first < 0x80 ? t.other[m_first] : m_first)
         , m_lastOther(m_last < 0x80 ? t.other[m_last] : m_last) {}
 
-    bool run() {
-        qsizetype i = 0;
+    // Where the code point starts from which the first match at or after `from` (the start of
+    // a code point) begins, or -1.
+    qsizetype run(qsizetype from) {
+        qsizetype i = from;
 #if defined(__x86_64__)
-        i = runSse2();
-        if (i < 0)
-            return true;
+        bool found = false;
+        i = runSse2(from, found);
+        if (found)
+            return i;
 #endif
         for (; i < m_size; ++i) {
             if (matchesAt(i))
-                return true;
+                return i;
         }
-        return false;
+        return -1;
     }
 
 private:
@@ -211,9 +220,9 @@ private:
         return from;
     }
 
-    // Searches block by block; the position the rest is to be searched from one by one, or -1
-    // when a match was found.
-    qsizetype runSse2() {
+    // Searches block by block from `from`: where a match was found, or where the rest is to be
+    // searched one by one.
+    qsizetype runSse2(qsizetype from, bool& found) {
         const __m128i first = _mm_set1_epi16(short(m_first));
         const __m128i firstOther = _mm_set1_epi16(short(m_firstOther));
         const __m128i last = _mm_set1_epi16(short(m_last));
@@ -223,13 +232,12 @@ private:
         // Units [i, asciiEnd) are ASCII; how far that is known is found out a little ahead of
         // need, so that a match near the start is not preceded by a pass over the whole text.
         constexpr qsizetype kAsciiAhead = 64;
-        qsizetype asciiEnd = 0;
-        qsizetype i = 0;
+        qsizetype asciiEnd = from;
+        qsizetype i = from;
         for (; i + m_n - 1 + kWidth <= m_size; i += kWidth) {
             const qsizetype spanEnd = i + kWidth - 1 + m_n;
             if (asciiEnd < spanEnd)
-                asciiEnd =
-                    nextWide(std::max(asciiEnd, i), std::min(m_size, spanEnd + kAsciiAhead));
+                asciiEnd = nextWide(std::max(asciiEnd, i), std::min(m_size, spanEnd + kAsciiAhead));
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_hay + i));
             const __m128i firstHit =
                 _mm_or_si128(_mm_cmpeq_epi16(a, first), _mm_cmpeq_epi16(a, firstOther));
@@ -242,8 +250,10 @@ private:
                 for (auto mask =
                          unsigned(_mm_movemask_epi8(_mm_and_si128(firstHit, lastHit))) & kUnitBits;
                      mask != 0; mask &= mask - 1) {
-                    if (asciiMatchesAt(i + __builtin_ctz(mask) / 2))
-                        return -1;
+                    if (const qsizetype at = i + __builtin_ctz(mask) / 2; asciiMatchesAt(at)) {
+                        found = true;
+                        return at;
+                    }
                 }
                 continue;
             }
@@ -254,8 +264,10 @@ private:
                 _mm_or_si128(_mm_xor_si128(ascii, _mm_set1_epi16(-1)), firstHit);
             for (auto mask = unsigned(_mm_movemask_epi8(candidates)) & kUnitBits; mask != 0;
                  mask &= mask - 1) {
-                if (matchesAt(i + __builtin_ctz(mask) / 2))
-                    return -1;
+                if (const qsizetype at = i + __builtin_ctz(mask) / 2; matchesAt(at)) {
+                    found = true;
+                    return at;
+                }
             }
         }
         return i;
@@ -276,30 +288,40 @@ private:
 
 } // namespace
 
-bool containsFoldedUtf16(QStringView haystack, QStringView loweredNeedle) {
+qsizetype findFoldedUtf16(QStringView haystack, QStringView loweredNeedle, qsizetype from) {
     if (loweredNeedle.isEmpty())
-        return true;
-    return WideSearch(haystack, loweredNeedle, foldTables()).run();
+        return from <= haystack.size() ? from : -1;
+    return WideSearch(haystack, loweredNeedle, foldTables()).run(from);
+}
+
+bool containsFoldedUtf16(QStringView haystack, QStringView loweredNeedle) {
+    return findFoldedUtf16(haystack, loweredNeedle) >= 0;
 }
 
 const unsigned char* latin1LowerTable() {
     return foldTables().lower.data();
 }
 
-bool containsFoldedLatin1(std::string_view haystack, std::string_view loweredNeedle) {
+qsizetype findFoldedLatin1(std::string_view haystack, std::string_view loweredNeedle, size_t from) {
     const size_t n = loweredNeedle.size();
+    if (from > haystack.size())
+        return -1;
     if (n == 0)
-        return true;
-    if (n > haystack.size())
-        return false;
+        return qsizetype(from);
+    if (n > haystack.size() - from)
+        return -1;
     const auto* hay = reinterpret_cast<const unsigned char*>(haystack.data());
     const FoldTables& t = foldTables();
 #if defined(__x86_64__)
-    return kHasAvx2 ? containsFoldedAvx2(hay, haystack.size(), loweredNeedle, t)
-                    : containsFoldedSse2(hay, haystack.size(), loweredNeedle, t);
+    return kHasAvx2 ? findFoldedAvx2(hay, haystack.size(), from, loweredNeedle, t)
+                    : findFoldedSse2(hay, haystack.size(), from, loweredNeedle, t);
 #else
-    return containsFoldedScalar(hay, haystack.size(), 0, loweredNeedle, t);
+    return findFoldedScalar(hay, haystack.size(), from, loweredNeedle, t);
 #endif
+}
+
+bool containsFoldedLatin1(std::string_view haystack, std::string_view loweredNeedle) {
+    return findFoldedLatin1(haystack, loweredNeedle) >= 0;
 }
 
 } // namespace quillet

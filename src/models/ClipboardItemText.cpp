@@ -307,19 +307,25 @@ void ClipboardItemText::prefetchGrams(const Storage* storage, const ClipboardSea
         __builtin_prefetch(storage->bits() + (query.grams().front() & storage->bitMask()) / 64);
 }
 
-void ClipboardItemText::prefetchText(const Storage* storage) {
+void ClipboardItemText::prefetchText(const Storage* storage, qsizetype from) {
     // The first few lines: most searches that match do so near the start, and one that gets
     // further reads on in order, which the processor brings in ahead by itself.
     constexpr qsizetype kMostBytes = 256;
-    const char* start = storage->latin1Chars();
-    const qsizetype bytes = std::min(kMostBytes, qsizetype(storage->charBytes()));
+    const size_t unitBytes = storage->isLatin1() ? 1 : 2;
+    const char* start = storage->latin1Chars() + size_t(from) * unitBytes;
+    const qsizetype bytes =
+        std::min(kMostBytes, qsizetype(storage->charBytes() - size_t(from) * unitBytes));
     for (qsizetype offset = 0; offset < bytes; offset += 64)
         __builtin_prefetch(start + offset);
 }
 
-bool ClipboardItemText::mayMatch(const Storage* storage, const ClipboardSearchQuery& query) {
+bool ClipboardItemText::lettersMayMatch(const Storage* storage, const ClipboardSearchQuery& query) {
     prepareSearch(storage);
-    if ((storage->letters() & query.letters()) != query.letters())
+    return (storage->letters() & query.letters()) == query.letters();
+}
+
+bool ClipboardItemText::mayMatch(const Storage* storage, const ClipboardSearchQuery& query) {
+    if (!lettersMayMatch(storage, query))
         return false;
     const quint64* bits = storage->bits();
     const quint32 mask = storage->bitMask();
@@ -331,15 +337,16 @@ bool ClipboardItemText::mayMatch(const Storage* storage, const ClipboardSearchQu
     return true;
 }
 
-bool ClipboardItemText::contains(const Storage* storage, const ClipboardSearchQuery& query) {
-    if (!storage->isLatin1()) {
-        return containsFoldedUtf16(storage->wide(), query.lowered());
-    }
+qsizetype ClipboardItemText::find(const Storage* storage, const ClipboardSearchQuery& query,
+                                  qsizetype from) {
+    if (!storage->isLatin1())
+        return findFoldedUtf16(storage->wide(), query.lowered(), from);
     if (!query.latin1())
-        return false;
+        return -1;
     const QByteArray& needle = *query.latin1();
-    return containsFoldedLatin1(std::string_view(storage->latin1Chars(), size_t(storage->length())),
-                                std::string_view(needle.constData(), size_t(needle.size())));
+    return findFoldedLatin1(std::string_view(storage->latin1Chars(), size_t(storage->length())),
+                            std::string_view(needle.constData(), size_t(needle.size())),
+                            size_t(from));
 }
 
 } // namespace quillet

@@ -51,7 +51,15 @@ public:
         return query.isEmpty() || (mayMatch(storage, query) && contains(storage, query));
     }
     static bool mayMatch(const Storage* storage, const ClipboardSearchQuery& query);
-    static bool contains(const Storage* storage, const ClipboardSearchQuery& query);
+    // The same, by the letter bits alone (what the block's start holds).
+    static bool lettersMayMatch(const Storage* storage, const ClipboardSearchQuery& query);
+    static bool contains(const Storage* storage, const ClipboardSearchQuery& query) {
+        return find(storage, query, 0) >= 0;
+    }
+    // Where in the search text the first match at or after `from` begins, or -1 (a place
+    // find has answered before, for the same query or one it begins with, or 0).
+    static qsizetype find(const Storage* storage, const ClipboardSearchQuery& query,
+                          qsizetype from);
     // Builds what a search reads beyond the text (any thread), so the first search is not slowed.
     static void prepareSearch(const Storage* storage);
     // Hints for searching many entries, so that a search does not wait on memory one entry at a
@@ -59,7 +67,7 @@ public:
     // text contains reads.
     static void prefetchStart(const Storage* storage) { __builtin_prefetch(storage); }
     static void prefetchGrams(const Storage* storage, const ClipboardSearchQuery& query);
-    static void prefetchText(const Storage* storage);
+    static void prefetchText(const Storage* storage, qsizetype from = 0);
 
 private:
     struct Slice {

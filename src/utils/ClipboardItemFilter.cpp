@@ -8,75 +8,113 @@
 namespace quillet {
 namespace {
 
-// Appends to `out` the positions of the matching entries among candidates [begin, end), where
-// `positionAt(k)` is candidate k's position. What a search reads lives apart for every entry, so
-// the search runs in batches, each in two passes that keep many loads in flight: the grams of
-// every candidate, each asked for well ahead; then the texts of those that may match, each
-// asked for while the one before is read.
+// What a search among some entries is given beyond the query: where candidate k lies in the
+// list, and, when the query begins with one each candidate matched, where that match began.
+template <typename PositionAt> struct Candidates {
+    PositionAt positionAt;
+    const quint32* resumeAt = nullptr;
+};
+
+// The matches of a search: their positions, and a place in each no later than the first match
+// (only when asked for).
+struct Found {
+    std::vector<quint32> positions;
+    std::vector<quint32> starts;
+    bool wantStarts = false;
+
+    void add(quint32 position, qsizetype start) {
+        positions.push_back(position);
+        if (wantStarts)
+            starts.push_back(quint32(start));
+    }
+    void append(const Found& other) {
+        positions.insert(positions.end(), other.positions.begin(), other.positions.end());
+        starts.insert(starts.end(), other.starts.begin(), other.starts.end());
+    }
+};
+
+// Appends to `out` the matching entries among candidates [begin, end). What a search reads lives
+// apart for every entry, so the search runs in batches, each in two passes that keep many loads
+// in flight: the letter bits and grams of every candidate, each asked for well ahead; then the
+// texts of those that may match, each asked for while the one before is read. An entry searched
+// from where an earlier match began has its grams already known to be there: only its text is
+// read, from that place.
 template <typename PositionAt>
-void matchRange(const QList<ClipboardItem>& items, PositionAt positionAt, size_t begin, size_t end,
-                const ClipboardSearchQuery& query, std::vector<quint32>& out) {
+void matchRange(const QList<ClipboardItem>& items, const Candidates<PositionAt>& candidates,
+                size_t begin, size_t end, const ClipboardSearchQuery& query, Found& out) {
     using Text = ClipboardItemText;
     constexpr size_t kBatch = 128;
     constexpr size_t kStartAhead = 16;
     constexpr size_t kGramsAhead = 8;
     constexpr size_t kTextAhead = 2;
     const ClipboardItem* entries = items.constData();
+    const PositionAt& positionAt = candidates.positionAt;
+    const quint32* resumeAt = candidates.resumeAt;
     const auto storageAt = [entries, positionAt](size_t k) {
         return entries[positionAt(k)].searchStorage();
     };
-    out.reserve(out.size() + (end - begin));
+    out.positions.reserve(out.positions.size() + (end - begin));
     std::array<quint32, kBatch> mayMatch;
+    std::array<quint32, kBatch> from{};
     for (size_t batch = begin; batch < end; batch += kBatch) {
         const size_t batchEnd = std::min(end, batch + kBatch);
-        size_t candidates = 0;
+        size_t count = 0;
         for (size_t k = batch; k < batchEnd; ++k) {
             if (k + kStartAhead < end)
                 Text::prefetchStart(storageAt(k + kStartAhead));
+            if (resumeAt) {
+                if (Text::lettersMayMatch(storageAt(k), query)) {
+                    from[count] = resumeAt[k];
+                    mayMatch[count++] = positionAt(k);
+                }
+                continue;
+            }
             if (k + kGramsAhead < end)
                 Text::prefetchGrams(storageAt(k + kGramsAhead), query);
             if (!Text::mayMatch(storageAt(k), query))
                 continue;
             if (query.lettersDecide())
-                out.push_back(positionAt(k));
+                out.add(positionAt(k), 0);
             else
-                mayMatch[candidates++] = positionAt(k);
+                mayMatch[count++] = positionAt(k);
         }
-        for (size_t c = 0; c < std::min(candidates, kTextAhead); ++c)
-            Text::prefetchText(entries[mayMatch[c]].searchStorage());
-        for (size_t c = 0; c < candidates; ++c) {
-            if (c + kTextAhead < candidates)
-                Text::prefetchText(entries[mayMatch[c + kTextAhead]].searchStorage());
-            if (Text::contains(entries[mayMatch[c]].searchStorage(), query))
-                out.push_back(mayMatch[c]);
+        for (size_t c = 0; c < std::min(count, kTextAhead); ++c)
+            Text::prefetchText(entries[mayMatch[c]].searchStorage(), from[c]);
+        for (size_t c = 0; c < count; ++c) {
+            if (c + kTextAhead < count)
+                Text::prefetchText(entries[mayMatch[c + kTextAhead]].searchStorage(),
+                                   from[c + kTextAhead]);
+            if (const qsizetype start =
+                    Text::find(entries[mayMatch[c]].searchStorage(), query, from[c]);
+                start >= 0)
+                out.add(mayMatch[c], start);
         }
     }
 }
 
 template <typename PositionAt>
-std::vector<quint32> matchAll(const QList<ClipboardItem>& items, PositionAt positionAt,
-                              size_t count, const ClipboardSearchQuery& query) {
-    std::vector<quint32> result;
+void matchAll(const QList<ClipboardItem>& items, const Candidates<PositionAt>& candidates,
+              size_t count, const ClipboardSearchQuery& query, Found& found) {
     // A long list is searched in two halves at once, the second on a worker thread.
     constexpr size_t kSplitAbove = 20'000;
     if (count <= kSplitAbove) {
-        matchRange(items, positionAt, 0, count, query, result);
-        return result;
+        matchRange(items, candidates, 0, count, query, found);
+        return;
     }
     // A pool of its own: the shared one may be busy with background work for seconds.
     static QThreadPool pool;
     pool.setMaxThreadCount(1);
     const size_t half = count / 2;
-    QFuture<std::vector<quint32>> second =
-        QtConcurrent::run(&pool, [&items, positionAt, half, count, &query] {
-            std::vector<quint32> part;
-            matchRange(items, positionAt, half, count, query, part);
+    const bool wantStarts = found.wantStarts;
+    QFuture<Found> second =
+        QtConcurrent::run(&pool, [&items, &candidates, half, count, &query, wantStarts] {
+            Found part;
+            part.wantStarts = wantStarts;
+            matchRange(items, candidates, half, count, query, part);
             return part;
         });
-    matchRange(items, positionAt, 0, half, query, result);
-    const std::vector<quint32> rest = second.result();
-    result.insert(result.end(), rest.begin(), rest.end());
-    return result;
+    matchRange(items, candidates, 0, half, query, found);
+    found.append(second.result());
 }
 
 } // namespace
@@ -97,13 +135,34 @@ QList<ClipboardItem> filterClipboardItems(const QList<ClipboardItem>& items, boo
 std::vector<quint32> matchingPositions(const QList<ClipboardItem>& items,
                                        const ClipboardSearchQuery& query,
                                        const std::vector<quint32>* among) {
+    return matchingPositions(items, query, among, nullptr, nullptr);
+}
+
+std::vector<quint32> matchingPositions(const QList<ClipboardItem>& items,
+                                       const ClipboardSearchQuery& query,
+                                       const std::vector<quint32>* among,
+                                       const std::vector<quint32>* resumeAt,
+                                       std::vector<quint32>* starts) {
+    Found found;
+    found.wantStarts = starts != nullptr;
     if (among) {
-        const quint32* candidates = among->data();
-        return matchAll(
-            items, [candidates](size_t k) { return candidates[k]; }, among->size(), query);
+        const quint32* positions = among->data();
+        const auto positionAt = [positions](size_t k) {
+            return positions[k];
+        };
+        const Candidates<decltype(positionAt)> candidates{positionAt,
+                                                          resumeAt ? resumeAt->data() : nullptr};
+        matchAll(items, candidates, among->size(), query, found);
+    } else {
+        const auto positionAt = [](size_t k) {
+            return quint32(k);
+        };
+        matchAll(items, Candidates<decltype(positionAt)>{positionAt}, size_t(items.size()), query,
+                 found);
     }
-    return matchAll(
-        items, [](size_t k) { return quint32(k); }, size_t(items.size()), query);
+    if (starts)
+        *starts = std::move(found.starts);
+    return std::move(found.positions);
 }
 
 } // namespace quillet

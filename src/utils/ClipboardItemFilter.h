@@ -19,5 +19,14 @@ QList<ClipboardItem> filterClipboardItems(const QList<ClipboardItem>& items, boo
 std::vector<quint32> matchingPositions(const QList<ClipboardItem>& items,
                                        const ClipboardSearchQuery& query,
                                        const std::vector<quint32>* among = nullptr);
+// The same, also giving where in each matching entry's search text a search for a longer query
+// may begin (`starts`, one for each position, when given: no later than the first match). With
+// `resumeAt` (one for each of `among`, which is then given), each entry is searched from there on:
+// the place an earlier search found a query that this one begins with.
+std::vector<quint32> matchingPositions(const QList<ClipboardItem>& items,
+                                       const ClipboardSearchQuery& query,
+                                       const std::vector<quint32>* among,
+                                       const std::vector<quint32>* resumeAt,
+                                       std::vector<quint32>* starts);
 
 } // namespace quillet

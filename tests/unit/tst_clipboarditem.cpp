@@ -329,9 +329,10 @@ private Q_SLOTS:
             return out;
         };
         const QStringList typed{
-            QStringLiteral("a"),     QStringLiteral("al"),  QStringLiteral("alp"),
-            QStringLiteral("alph"),  QStringLiteral("alp"), QStringLiteral("be"),
-            QStringLiteral("  BET"), QStringLiteral(""),    QStringLiteral("alpha")};
+            QStringLiteral("a"),     QStringLiteral("al"),   QStringLiteral("alp"),
+            QStringLiteral("alph"),  QStringLiteral("alp"),  QStringLiteral("be"),
+            QStringLiteral("  BET"), QStringLiteral("lpha"), // then typed at the front
+            QStringLiteral("alpha"), QStringLiteral(""),     QStringLiteral("alpha")};
         for (const QString& query : typed)
             QCOMPARE(texts(session.filter(ClipboardItemSelection(items), true, query).toList()),
                      texts(filterClipboardItems(items, true, query)));
@@ -350,11 +351,25 @@ private Q_SLOTS:
     // A large random history in mixed scripts and cases: the indexed search answers every query
     // exactly as the plain definition (the lower-cased fields, joined by spaces, contain the
     // lower-cased, trimmed query), searched whole or, as typing does, among the matches of the
-    // query's first half. The history is long enough to be searched in two halves at once.
+    // query's first half or of every shorter start of it. Words stand next to each other and
+    // apart, in long ASCII stretches and beside characters whose lower case is not one unit for
+    // one; queries span the fields. The history is long enough to be searched in two halves.
     void indexedSearchEqualsThePlainFilter() {
         QRandomGenerator rng(7);
-        const QStringList pieces{"a", "b", "ab", "Ab",   "cl", "CLIP", "board", "é", "É", "ß", "ẞ",
-                                 "σ", "Σ", "ς",  "日本", "😀",  " ",    "\n",    "-", "İ", "K"};
+        QStringList pieces{"a", "b", "ab", "Ab",   "cl", "CLIP", "board", "é", "É", "ß", "ẞ",
+                           "σ", "Σ", "ς",  "日本", "😀",  " ",    "\n",    "-", "İ", "K"};
+        // The Kelvin sign (lower case: k), words next to each other, long ASCII stretches.
+        pieces += QStringList{"\u212A",
+                              "’s",
+                              "café",
+                              "STRASSE",
+                              "Straße",
+                              "clipboard ",
+                              "history ",
+                              "hist",
+                              "d h",
+                              " clipboard history ",
+                              "text long enough for a block "};
         const auto randomText = [&](int maxPieces) {
             QString out;
             const int n = int(rng.bounded(maxPieces + 1));
@@ -396,6 +411,10 @@ private Q_SLOTS:
                 const int at = source.isEmpty() ? 0 : int(rng.bounded(source.size()));
                 query = source.mid(at, int(rng.bounded(1, 12)));
                 query = q % 2 ? query.toUpper() : query;
+            } else if (q % 3 == 1 && q % 2 == 0) { // a piece of the whole, across its parts
+                const QString& source = plain[int(rng.bounded(plain.size()))];
+                const int at = source.isEmpty() ? 0 : int(rng.bounded(source.size()));
+                query = source.mid(at, int(rng.bounded(1, 24)));
             }
             const QString lowered = query.trimmed().toLower();
             QStringList expected;
@@ -419,6 +438,16 @@ private Q_SLOTS:
             QStringList typedOnBoard;
             for (const ClipboardItem& item : session.filter(board, true, query).toList())
                 typedOnBoard << item.id();
+            // Typed a character at a time, each keystroke refining the one before.
+            QStringList keyByKey;
+            if (q % 4 == 0) {
+                ClipboardSearchSession typing;
+                ClipboardItemSelection last;
+                for (qsizetype n = 0; n <= query.size(); ++n)
+                    last = typing.filter(all, true, QStringView(query).left(n));
+                for (const ClipboardItem& item : last.toList())
+                    keyByKey << item.id();
+            }
             const auto summary = [&query, &expected](const QStringList& got) {
                 return QStringLiteral("query \"%1\": %2 found, %3 expected")
                     .arg(query)
@@ -428,6 +457,8 @@ private Q_SLOTS:
             QVERIFY2(found == expected, qPrintable(summary(found)));
             QVERIFY2(typed == expected, qPrintable(summary(typed)));
             QVERIFY2(typedOnBoard == expectedOnBoard, qPrintable(summary(typedOnBoard)));
+            if (q % 4 == 0)
+                QVERIFY2(keyByKey == expected, qPrintable(summary(keyByKey)));
         }
     }
 
