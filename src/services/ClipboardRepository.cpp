@@ -18,11 +18,13 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoro/QCoroFuture>
+#include <QCoro/QCoroSignal>
 
 #include <algorithm>
 
@@ -96,7 +98,13 @@ QCoro::Task<> ClipboardRepository::initialize() {
     m_initializing = true;
     PrivateFiles::makeFolder(m_imageFolder);
     beginLoading();
-    co_await obtainDeviceId();
+    // The keyring's answer takes a few round trips; the entries need not wait for it. A copy
+    // captured before it is known waits for it (addFromLocalClipboard), as does sync.
+    if (!m_deviceId && !m_readingDeviceId) {
+        m_readingDeviceId = true;
+        auto reading = obtainDeviceId();
+        (void)reading; // runs on by itself; deviceIdKnown() tells when it is done
+    }
     // Kept until its result is taken, so that a repository destroyed meanwhile (the program
     // quitting while the history is read) waits for the reader, which uses it.
     QFuture<Loaded> loading = *m_loading;
@@ -113,7 +121,13 @@ QCoro::Task<> ClipboardRepository::initialize() {
     Q_EMIT changed();
 }
 
+QCoro::Task<> ClipboardRepository::deviceIdReady() {
+    if (m_readingDeviceId)
+        co_await qCoro(this, &ClipboardRepository::deviceIdKnown);
+}
+
 QCoro::Task<> ClipboardRepository::obtainDeviceId() {
+    QPointer<ClipboardRepository> self(this);
     std::optional<QString> stored;
     try {
         auto read = m_secureStore.read(kDeviceIdKey);
@@ -121,17 +135,23 @@ QCoro::Task<> ClipboardRepository::obtainDeviceId() {
     } catch (const QuilletError& e) {
         qWarning().noquote() << "Device identifier could not be read:" << e.message();
     }
+    if (!self)
+        co_return;
     if (stored && !stored->isEmpty()) {
         m_deviceId = stored;
-        co_return;
+    } else {
+        m_deviceId = randomUuid();
+        try {
+            auto write = m_secureStore.write(kDeviceIdKey, *m_deviceId);
+            co_await write;
+        } catch (const QuilletError& e) {
+            qWarning().noquote() << "Device identifier could not be stored:" << e.message();
+        }
+        if (!self)
+            co_return;
     }
-    m_deviceId = randomUuid();
-    try {
-        auto write = m_secureStore.write(kDeviceIdKey, *m_deviceId);
-        co_await write;
-    } catch (const QuilletError& e) {
-        qWarning().noquote() << "Device identifier could not be stored:" << e.message();
-    }
+    m_readingDeviceId = false;
+    Q_EMIT deviceIdKnown();
 }
 
 ClipboardRepository::Loaded ClipboardRepository::readStored() {
@@ -313,6 +333,12 @@ bool ClipboardRepository::isDuplicate(const ClipboardItem& item) const {
 }
 
 QCoro::Task<> ClipboardRepository::addFromLocalClipboard(ClipboardItem item) {
+    if (m_readingDeviceId) {
+        QPointer<ClipboardRepository> self(this);
+        co_await deviceIdReady();
+        if (!self)
+            co_return;
+    }
     if (isDuplicate(item))
         co_return;
     const ClipboardItem stamped = item.copyWith({.index = 1, .originDeviceId = m_deviceId});

@@ -47,7 +47,12 @@ public:
     bool isLoaded() const { return m_loaded; }
 
     QList<ClipboardItem> items() const;
+    // This device's identifier, kept in the keyring; read while the history loads, so it may be
+    // unknown for a moment after initialize() (deviceIdReady() waits for it).
     const std::optional<QString>& deviceId() const { return m_deviceId; }
+    // Completes once the device identifier has been read (or made), or at once when it is not
+    // being read.
+    QCoro::Task<> deviceIdReady();
     const QString& imageFolder() const { return m_imageFolder; }
     std::optional<ClipboardItem> itemById(const QString& id) const;
     // "history": the unpinned entries; any other id: the entries pinned to that board.
@@ -114,6 +119,7 @@ Q_SIGNALS:
     void changed();
     // An entry added or changed on this device; delivered after the operation that made it.
     void localChange(const ClipboardItem& item);
+    void deviceIdKnown();
 
 private:
     QCoro::Task<> obtainDeviceId();
@@ -158,6 +164,7 @@ private:
     mutable QList<ClipboardItem> m_items;
     mutable bool m_numberingStale = false;
     std::optional<QString> m_deviceId;
+    bool m_readingDeviceId = false;
     bool m_loaded = false;
     bool m_initializing = false;
     bool m_writeFailureLogged = false;

@@ -143,6 +143,11 @@ QCoro::Task<> SyncEngine::initialize() {
         co_return;
     m_initialized = true;
     QPointer<SyncEngine> self(this);
+    // Records carry this device's identifier, which the history reads from the keyring.
+    auto deviceId = m_repository.deviceIdReady();
+    co_await deviceId;
+    if (!self)
+        co_return;
     m_lastBackendType = m_settings.settings().syncBackendType;
     m_couldSync = m_settings.settings().canUseSync();
     connect(&m_settings, &SettingsService::changed, this, &SyncEngine::onSettingsChanged);

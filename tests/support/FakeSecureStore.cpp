@@ -9,6 +9,8 @@
 namespace quillet::testing {
 
 QCoro::Task<std::optional<QString>> FakeSecureStore::read(QString key) {
+    if (readDelayMs > 0)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(readDelayMs));
     if (failReads)
         throw QuilletError(QuilletError::Kind::Storage, QStringLiteral("keyring locked"));
     const auto it = values.find(key);

@@ -20,6 +20,8 @@ public:
     std::function<void(const QString& key)> beforeWrite;
     // A write that waits this long first, as a keyring asking for its password does.
     int writeDelayMs = 0;
+    // A read that waits this long first, as a keyring opening its session does.
+    int readDelayMs = 0;
 };
 
 } // namespace quillet::testing

@@ -83,6 +83,22 @@ private Q_SLOTS:
         QVERIFY(locked.repo.deviceId() && !locked.repo.deviceId()->isEmpty());
     }
 
+    // A slow keyring holds up no entry: the history is in before the device identifier is
+    // read, and a copy captured meanwhile waits for the identifier and carries it.
+    void slowKeyringHoldsUpNoEntry() {
+        Fixture f;
+        f.secure.values[QStringLiteral("device_id")] = QStringLiteral("known");
+        f.secure.readDelayMs = 300;
+        f.start();
+        QVERIFY(f.repo.isLoaded());
+        QVERIFY(!f.repo.deviceId());
+        testing::waitFor(
+            f.repo.addFromLocalClipboard(text(QStringLiteral("1"), QStringLiteral("A"))));
+        QCOMPARE(f.repo.items().first().originDeviceId(), std::optional(QStringLiteral("known")));
+        QCOMPARE(f.repo.deviceId(), std::optional(QStringLiteral("known")));
+        testing::waitFor(f.repo.deviceIdReady()); // known: at once
+    }
+
     void duplicatesOfTheNewestOnly() {
         Fixture f;
         f.start();
