@@ -331,7 +331,11 @@ qint64 SqliteHistoryStore::readParts(int parts,
         throw QuilletError(QuilletError::Kind::Storage,
                            QStringLiteral("The history database is not open"));
     try {
-        return readRowParts(m_db, m_path, std::max(parts, 1), visit);
+        const qint64 unreadable = readRowParts(m_db, m_path, std::max(parts, 1), visit);
+        // The pages cached for the whole read are not needed again; a write reads the few it
+        // changes.
+        sqlite3_db_release_memory(m_db);
+        return unreadable;
     } catch (const SqliteFailure& failure) {
         if (!isDamage(failure.code))
             throw QuilletError(QuilletError::Kind::Storage, failure.message);
