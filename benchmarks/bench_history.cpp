@@ -119,9 +119,11 @@ void BM_FilterKeystroke(benchmark::State& state) {
         found = matchingPositions(items, ClipboardSearchQuery(query)).size();
     state.SetLabel(QStringLiteral("\"%1\": %2 found").arg(query).arg(found).toStdString());
 }
+// Wall time: half of a long search runs on a worker thread, which CPU time of this one misses.
 BENCHMARK(BM_FilterKeystroke)
     ->ArgsProduct({{100'000}, {0, 1, 2, 3, 4, 5, 6, 7}})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Keystrokes through a search session: typing "clipboard" one letter at a time (range 1 = 0),
 // or a query that matches nothing (range 1 = 1).
@@ -148,7 +150,10 @@ void BM_SessionKeystroke(benchmark::State& state) {
         double(keystrokes) / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetLabel(state.range(1) == 0 ? "typing \"clipboard\"" : "no match / one word");
 }
-BENCHMARK(BM_SessionKeystroke)->ArgsProduct({{100'000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SessionKeystroke)
+    ->ArgsProduct({{100'000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_ApplyRetentionNothingToRemove(benchmark::State& state) {
     const auto dir = storedHistory(int(state.range(0)));
