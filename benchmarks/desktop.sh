@@ -34,7 +34,10 @@ row() { # figure, quillet, copyq (numbers, lower is better), unit
 # Quillet: the command program execs the desktop program, so the started pid is the program's.
 q_start() { "$quillet" >>"$HOME/quillet.log" 2>&1 & qpid=$!; }
 # The polls pause 5 ms between tries so that they do not take a core from the starting program.
-q_ready() { until "$quillet" toggle >/dev/null 2>&1; do sleep 0.005; done; "$quillet" toggle >/dev/null; }
+# Ready once the strip has been shown (the first toggle that answers); q_hide slides it away again,
+# outside the timed part (the slide takes a quarter of a second).
+q_ready() { until "$quillet" toggle >/dev/null 2>&1; do sleep 0.005; done; }
+q_hide() { "$quillet" toggle >/dev/null; }
 # Ready without showing the strip (for memory after start): the status request answers once the
 # program has started.
 q_quiet_ready() { until "$quillet" sync --json >/dev/null 2>&1; do sleep 0.005; done; }
@@ -67,7 +70,7 @@ echo "|---|---|---|---|"
 
 q=() c=()
 for _ in 1 2 3 4 5 6 7; do
-  t0=$(now); q_start; q_ready; t1=$(now); q+=("$(ms "$t0" "$t1")"); q_stop
+  t0=$(now); q_start; q_ready; t1=$(now); q+=("$(ms "$t0" "$t1")"); q_hide; q_stop
   if [ -n "$peer" ]; then t0=$(now); c_start; c_ready; t1=$(now); c+=("$(ms "$t0" "$t1")"); c_stop; fi
 done
 row "start until ready, 10,000 entries (median of 7; \`quillet toggle\` / \`copyq count\` answers)" \
@@ -119,7 +122,7 @@ printf '%s' "$text" | xclip -selection clipboard
 sleep 1
 kill -9 "$qpid"; wait "$qpid" 2>/dev/null || true
 [ -n "$peer" ] && { kill -9 "$cpid"; wait "$cpid" 2>/dev/null || true; }
-q_start; q_ready
+q_start; q_ready; q_hide
 # Read whole: grep -q would stop reading early and fail the pipe.
 qkept=$("$quillet" history --json | grep -cF "$text" >/dev/null && echo kept || echo lost)
 ckept=n/a
@@ -133,7 +136,7 @@ echo "| copy 1 s before kill -9 | $qkept | $ckept | |"
 q_stop
 
 q=() s=() t=() b=()
-q_start; q_ready
+q_start; q_ready; q_hide
 for _ in $(seq 1 20); do
   t0=$(now); "$quillet" toggle; t1=$(now); q+=("$(((t1 - t0) / 100000))")
   t0=$(now); "$quillet" sync >/dev/null 2>&1 || true; t1=$(now); s+=("$(((t1 - t0) / 100000))")
@@ -150,15 +153,15 @@ echo
 echo "== Quillet alone: start until ready and memory with 100,000 stored entries"
 "$seed" 100000 >/dev/null
 q=()
-for _ in 1 2 3 4 5; do t0=$(now); q_start; q_ready; t1=$(now); q+=("$(ms "$t0" "$t1")"); q_stop; done
+for _ in 1 2 3 4 5; do t0=$(now); q_start; q_ready; t1=$(now); q+=("$(ms "$t0" "$t1")"); q_hide; q_stop; done
 echo "start until ready: median $(printf '%s\n' "${q[@]}" | median) ms, range $(printf '%s\n' "${q[@]}" | range) ms"
-q_start; q_ready; sleep 3
+q_start; q_ready; q_hide; sleep 3
 echo "rss $(($(rss "$qpid") / 1024)) MB, private $(($(private "$qpid") / 1024)) MB"
 q_stop
 
 echo "== a copy of 100 MB of text, empty history"
 rm -f "$database" "$database-wal" "$database-shm"
-q_start; q_ready
+q_start; q_ready; q_hide
 rss0=$(rss "$qpid")
 big=$HOME/big.txt
 python3 -c "import sys; sys.stdout.writelines('line %07d %s\n' % (i, 'x' * 87) for i in range(1000000))" >"$big"
