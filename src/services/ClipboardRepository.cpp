@@ -137,21 +137,21 @@ QCoro::Task<> ClipboardRepository::obtainDeviceId() {
     }
     if (!self)
         co_return;
-    const bool made = !stored || stored->isEmpty();
-    const QString id = made ? randomUuid() : *stored;
-    m_deviceId = id;
+    if (stored && !stored->isEmpty()) {
+        m_deviceId = stored;
+    } else {
+        m_deviceId = randomUuid();
+        try {
+            auto write = m_secureStore.write(kDeviceIdKey, *m_deviceId);
+            co_await write;
+        } catch (const QuilletError& e) {
+            qWarning().noquote() << "Device identifier could not be stored:" << e.message();
+        }
+        if (!self)
+            co_return;
+    }
     m_readingDeviceId = false;
     Q_EMIT deviceIdKnown();
-    if (!made)
-        co_return;
-    // A new identifier is in use from here on; storing it (a keyring may ask for its password
-    // first) holds up nothing.
-    try {
-        auto write = m_secureStore.write(kDeviceIdKey, id);
-        co_await write;
-    } catch (const QuilletError& e) {
-        qWarning().noquote() << "Device identifier could not be stored:" << e.message();
-    }
 }
 
 ClipboardRepository::Loaded ClipboardRepository::readStored() {
