@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
             ClipboardRepository repo(history, prefs, secure, settings, boards,
                                      SystemClock::instance(), AppPaths::imageFolder());
             testing::waitFor(repo.initialize());
+            testing::waitFor(repo.deviceIdReady()); // the entries are this device's own
             const DateTime now = SystemClock::instance().now();
             StoredStringList list;
             for (int i = 0; i < entries; ++i) {
