@@ -36,34 +36,28 @@ const char* const kSyncMarksSchema =
     "CREATE TABLE IF NOT EXISTS sync_marks(id TEXT NOT NULL, target TEXT NOT NULL, "
     "version BLOB NOT NULL, pushed_at INTEGER NOT NULL, PRIMARY KEY(id, target)) WITHOUT ROWID";
 
-using Statement = SqliteStatement;
-
 // The result codes that mean the file is not a database this program can read.
 bool isDamage(int code) {
     const int primary = code & 0xFF;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-void exec(sqlite3* db, const char* sql) {
-    SqliteStatement::exec(db, sql);
-}
-
 // Brings an older database up to this version in one transaction that also records the new
 // version, so a crash leaves the file at the version before or after, never in between.
 void migrate(sqlite3* db) {
-    exec(db, "BEGIN IMMEDIATE");
+    SqliteStatement::exec(db, "BEGIN IMMEDIATE");
     try {
         const int version = [db] {
-            Statement read(db, "PRAGMA user_version");
+            SqliteStatement read(db, "PRAGMA user_version");
             return read.step() ? int(read.integer(0)) : 0;
         }();
         if (version < kSchemaVersion) {
-            exec(db, kSyncMarksSchema);
+            SqliteStatement::exec(db, kSyncMarksSchema);
             if (HistoryEntryTable::holdsJsonRows(db))
                 HistoryEntryTable::convertJsonRows(db);
-            exec(db, "PRAGMA user_version=3");
+            SqliteStatement::exec(db, "PRAGMA user_version=3");
         }
-        exec(db, "COMMIT");
+        SqliteStatement::exec(db, "COMMIT");
     } catch (const SqliteFailure&) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
@@ -110,7 +104,7 @@ qint64 readRowRange(sqlite3* db, qint64 from, qint64 to,
                     const std::function<void(ClipboardItem)>& visit) {
     return HistoryEntryTable::read(
         db, "WHERE position BETWEEN ?1 AND ?2 ORDER BY position DESC",
-        [&](Statement& select) {
+        [&](SqliteStatement& select) {
             select.bindInt(1, from);
             select.bindInt(2, to);
         },
@@ -124,8 +118,8 @@ qint64 readRowParts(sqlite3* db, const QString& path, int parts,
                     const std::function<void(int, ClipboardItem)>& visit) {
     // Two subqueries: SQLite answers a lone min() or max() from the index, but scans the whole
     // table for both in one.
-    Statement bounds(db, "SELECT (SELECT min(position) FROM entries), "
-                         "(SELECT max(position) FROM entries)");
+    SqliteStatement bounds(db, "SELECT (SELECT min(position) FROM entries), "
+                               "(SELECT max(position) FROM entries)");
     bounds.step();
     if (bounds.isNull(0))
         return 0;
@@ -179,10 +173,10 @@ qint64 readRowParts(sqlite3* db, const QString& path, int parts,
 
 // Entries, newest first, below every stored row; an id stored already is left as it is.
 void insertBelow(sqlite3* db, const std::vector<ClipboardItem>& entries) {
-    Statement lowest(db, "SELECT coalesce(min(position), 1) FROM entries");
+    SqliteStatement lowest(db, "SELECT coalesce(min(position), 1) FROM entries");
     lowest.step();
     qint64 position = lowest.integer(0);
-    Statement insert(
+    SqliteStatement insert(
         db,
         HistoryEntryTable::insertSql("entries", true, HistoryEntryTable::OnConflict::Keep).c_str());
     for (const ClipboardItem& entry : entries) {
@@ -228,15 +222,16 @@ void SqliteHistoryStore::openConnection() {
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     // A new database gets pages of 16 KiB: reading the whole history at start then takes a
     // quarter of the reads that 4 KiB pages need, while a capture still writes as many pages.
-    exec(m_db, "PRAGMA page_size=16384");
-    exec(m_db, "PRAGMA journal_mode=WAL");
-    exec(m_db, "PRAGMA synchronous=FULL");
+    SqliteStatement::exec(m_db, "PRAGMA page_size=16384");
+    SqliteStatement::exec(m_db, "PRAGMA journal_mode=WAL");
+    SqliteStatement::exec(m_db, "PRAGMA synchronous=FULL");
     HistoryEntryTable::create(m_db, "entries");
-    exec(m_db, "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT)");
+    SqliteStatement::exec(m_db,
+                          "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT)");
     migrate(m_db);
     // The tables are what this program wrote: a file with other tables of these names fails here.
     HistoryEntryTable::check(m_db);
-    Statement(m_db, "SELECT id, target, version, pushed_at FROM sync_marks LIMIT 0").step();
+    SqliteStatement(m_db, "SELECT id, target, version, pushed_at FROM sync_marks LIMIT 0").step();
 }
 
 void SqliteHistoryStore::open() {
@@ -303,8 +298,8 @@ qint64 SqliteHistoryStore::salvage(const QString& aside) {
     if (rows.empty())
         return 0;
     try {
-        exec(m_db, "BEGIN IMMEDIATE");
-        Statement insert(
+        SqliteStatement::exec(m_db, "BEGIN IMMEDIATE");
+        SqliteStatement insert(
             m_db, HistoryEntryTable::insertSql("entries", true, HistoryEntryTable::OnConflict::Keep)
                       .c_str());
         qint64 saved = 0;
@@ -314,7 +309,7 @@ qint64 SqliteHistoryStore::salvage(const QString& aside) {
             insert.run();
             saved += sqlite3_changes(m_db);
         }
-        exec(m_db, "COMMIT");
+        SqliteStatement::exec(m_db, "COMMIT");
         return saved;
     } catch (const SqliteFailure& failure) {
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -363,7 +358,7 @@ bool SqliteHistoryStore::legacyImported() const {
     if (!m_db)
         return false;
     try {
-        Statement select(m_db, "SELECT 1 FROM meta WHERE key = 'legacy_list_imported'");
+        SqliteStatement select(m_db, "SELECT 1 FROM meta WHERE key = 'legacy_list_imported'");
         return select.step();
     } catch (const SqliteFailure&) {
         return false;
@@ -383,17 +378,17 @@ QString SqliteHistoryStore::runApply(const HistoryChanges& changes) {
     if (!m_db)
         return QStringLiteral("The history database is not open");
     try {
-        exec(m_db, "BEGIN IMMEDIATE");
+        SqliteStatement::exec(m_db, "BEGIN IMMEDIATE");
         try {
             if (!changes.imports.empty())
                 insertBelow(m_db, changes.imports);
             if (changes.removeAll) {
-                exec(m_db, "DELETE FROM entries");
-                exec(m_db, "DELETE FROM sync_marks");
+                SqliteStatement::exec(m_db, "DELETE FROM entries");
+                SqliteStatement::exec(m_db, "DELETE FROM sync_marks");
             }
             if (!changes.removals.isEmpty()) {
-                Statement remove(m_db, "DELETE FROM entries WHERE id = ?1");
-                Statement unmark(m_db, "DELETE FROM sync_marks WHERE id = ?1");
+                SqliteStatement remove(m_db, "DELETE FROM entries WHERE id = ?1");
+                SqliteStatement unmark(m_db, "DELETE FROM sync_marks WHERE id = ?1");
                 for (const QString& id : changes.removals) {
                     const QByteArray utf8 = id.toUtf8();
                     remove.bind(1, std::string_view(utf8.constData(), size_t(utf8.size())));
@@ -403,18 +398,19 @@ QString SqliteHistoryStore::runApply(const HistoryChanges& changes) {
                 }
             }
             if (!changes.upserts.empty()) {
-                Statement upsert(m_db, HistoryEntryTable::insertSql(
-                                           "entries", false, HistoryEntryTable::OnConflict::Replace)
-                                           .c_str());
+                SqliteStatement upsert(
+                    m_db, HistoryEntryTable::insertSql("entries", false,
+                                                       HistoryEntryTable::OnConflict::Replace)
+                              .c_str());
                 for (const ClipboardItem& entry : changes.upserts) {
                     HistoryEntryTable::bind(upsert, entry);
                     upsert.run();
                 }
             }
             if (changes.markLegacyImported)
-                exec(m_db, "INSERT OR REPLACE INTO meta(key, value) "
-                           "VALUES('legacy_list_imported', '1')");
-            exec(m_db, "COMMIT");
+                SqliteStatement::exec(m_db, "INSERT OR REPLACE INTO meta(key, value) "
+                                            "VALUES('legacy_list_imported', '1')");
+            SqliteStatement::exec(m_db, "COMMIT");
         } catch (const SqliteFailure&) {
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
@@ -431,7 +427,8 @@ QHash<QString, SyncMark> SqliteHistoryStore::readSyncMarks(const QString& target
     if (!m_db)
         return marks;
     try {
-        Statement select(m_db, "SELECT id, version, pushed_at FROM sync_marks WHERE target = ?1");
+        SqliteStatement select(m_db,
+                               "SELECT id, version, pushed_at FROM sync_marks WHERE target = ?1");
         const QByteArray utf8 = target.toUtf8();
         select.bind(1, std::string_view(utf8.constData(), size_t(utf8.size())));
         while (select.step()) {
@@ -456,15 +453,15 @@ QCoro::Task<> SqliteHistoryStore::writeSyncMarks(QString target, std::vector<Syn
             if (!m_db)
                 return QStringLiteral("The history database is not open");
             try {
-                exec(m_db, "BEGIN IMMEDIATE");
+                SqliteStatement::exec(m_db, "BEGIN IMMEDIATE");
                 try {
                     // Only marks of stored entries: an entry removed meanwhile stays unmarked.
-                    Statement upsert(m_db,
-                                     "INSERT INTO sync_marks(id, target, version, pushed_at) "
-                                     "SELECT ?1, ?2, ?3, ?4 WHERE EXISTS "
-                                     "(SELECT 1 FROM entries WHERE id = ?1) "
-                                     "ON CONFLICT(id, target) DO UPDATE SET "
-                                     "version = excluded.version, pushed_at = excluded.pushed_at");
+                    SqliteStatement upsert(
+                        m_db, "INSERT INTO sync_marks(id, target, version, pushed_at) "
+                              "SELECT ?1, ?2, ?3, ?4 WHERE EXISTS "
+                              "(SELECT 1 FROM entries WHERE id = ?1) "
+                              "ON CONFLICT(id, target) DO UPDATE SET "
+                              "version = excluded.version, pushed_at = excluded.pushed_at");
                     const QByteArray targetUtf8 = target.toUtf8();
                     for (const SyncMark& mark : marks) {
                         const QByteArray id = mark.id.toUtf8();
@@ -476,7 +473,7 @@ QCoro::Task<> SqliteHistoryStore::writeSyncMarks(QString target, std::vector<Syn
                         upsert.bindInt(4, mark.pushedAtMicros);
                         upsert.run();
                     }
-                    exec(m_db, "COMMIT");
+                    SqliteStatement::exec(m_db, "COMMIT");
                 } catch (const SqliteFailure&) {
                     sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
                     throw;
