@@ -129,15 +129,19 @@ QCoro::Task<> DesktopApp::startUp() {
     StartupTimeline::mark("strip window made");
     showRootView();
     StartupTimeline::mark("strip contents made");
-    co_await s.clipboard.initialize();
-    StartupTimeline::mark("history in the strip");
+    // The strip is usable from here on, with the newest entries while the rest is read; a copy
+    // made meanwhile is captured and waits for the whole history.
+    co_await s.clipboard.showNewest();
+    StartupTimeline::mark("newest entries in the strip");
     co_await s.monitor.start();
     StartupTimeline::mark("capture started");
     qInfo().noquote() << "Clipboard:" << s.clipboardChannel.description;
-    // The strip is usable from here on; sync starts after it (unlocking the passphrase and a
-    // first connection cycle may take seconds), and a copy made meanwhile is pushed by that cycle.
     startCommandServer();
     StartupTimeline::mark("commands answered");
+    co_await s.clipboard.initialize();
+    StartupTimeline::mark("history in the strip");
+    // Sync starts after the history (unlocking the passphrase and a first connection cycle may
+    // take seconds), and a copy made meanwhile is pushed by that cycle.
     if (!s.tray.install()) {
         qInfo().noquote() << "No system tray on this desktop; \"quillet toggle\" and the global "
                              "shortcut open the clipboard.";

@@ -88,8 +88,37 @@ ClipboardRepository::~ClipboardRepository() {
 }
 
 void ClipboardRepository::beginLoading() {
-    if (!m_loading && !m_loaded)
-        m_loading = QtConcurrent::run(&BackgroundWork::pool(), [this] { return readStored(); });
+    if (m_loading || m_loaded)
+        return;
+    // The newest entries in a short read of their own, then the whole history.
+    QFuture<QList<ClipboardItem>> newest =
+        QtConcurrent::run(&BackgroundWork::pool(), [this] { return readNewest(); });
+    m_newest = newest;
+    m_loading = newest.then(&BackgroundWork::pool(),
+                            [this](const QList<ClipboardItem>&) { return readStored(); });
+}
+
+QCoro::Task<> ClipboardRepository::showNewest() {
+    if (!m_newest)
+        co_return;
+    QFuture<QList<ClipboardItem>> newest = *m_newest;
+    QList<ClipboardItem> items = co_await newest;
+    m_newest.reset();
+    if (m_loaded || m_onlyNewest || !m_items.isEmpty() || items.isEmpty())
+        co_return;
+    // What the whole history's adoption would drop at once is not shown meanwhile.
+    const auto expires = expiresUnder(m_settings.settings().retentionDays);
+    items.removeIf(
+        [&](const ClipboardItem& item) { return expires(item) || isLegacySeedId(item.id()); });
+    m_items = std::move(items);
+    m_onlyNewest = true;
+    reindex();
+    Q_EMIT changed();
+}
+
+QCoro::Task<> ClipboardRepository::wholeHistory() {
+    if (m_onlyNewest)
+        co_await qCoro(this, &ClipboardRepository::historyLoaded);
 }
 
 QCoro::Task<> ClipboardRepository::initialize() {
@@ -118,7 +147,9 @@ QCoro::Task<> ClipboardRepository::initialize() {
     co_await applyRetention(m_settings.settings().retentionDays);
     m_loaded = true;
     m_initializing = false;
+    m_onlyNewest = false;
     Q_EMIT changed();
+    Q_EMIT historyLoaded();
 }
 
 QCoro::Task<> ClipboardRepository::deviceIdReady() {
@@ -152,6 +183,19 @@ QCoro::Task<> ClipboardRepository::obtainDeviceId() {
     }
     m_readingDeviceId = false;
     Q_EMIT deviceIdKnown();
+}
+
+QList<ClipboardItem> ClipboardRepository::readNewest() {
+    // About two screens of cards; the window asks for no more before the rest is in.
+    constexpr int kNewest = 64;
+    QList<ClipboardItem> items;
+    items.reserve(kNewest);
+    try {
+        m_history.readNewest(kNewest, [&items](ClipboardItem item) { items.append(item); });
+    } catch (const std::exception&) {
+        return {}; // the read of the whole history tells what is wrong
+    }
+    return items;
 }
 
 ClipboardRepository::Loaded ClipboardRepository::readStored() {
@@ -333,6 +377,7 @@ bool ClipboardRepository::isDuplicate(const ClipboardItem& item) const {
 }
 
 QCoro::Task<> ClipboardRepository::addFromLocalClipboard(ClipboardItem item) {
+    co_await wholeHistory();
     if (m_readingDeviceId) {
         QPointer<ClipboardRepository> self(this);
         co_await deviceIdReady();
@@ -353,6 +398,7 @@ QCoro::Task<> ClipboardRepository::addFromLocalClipboard(ClipboardItem item) {
 QCoro::Task<>
 ClipboardRepository::updateItem(QString id,
                                 std::function<ClipboardItem(const ClipboardItem&)> change) {
+    co_await wholeHistory();
     const auto it = std::find_if(m_items.begin(), m_items.end(),
                                  [&id](const ClipboardItem& item) { return item.id() == id; });
     if (it == m_items.end())
@@ -381,6 +427,7 @@ QCoro::Task<> ClipboardRepository::unpinItem(QString id) {
 }
 
 QCoro::Task<> ClipboardRepository::unpinAllForBoard(QString boardId) {
+    co_await wholeHistory();
     HistoryChanges changes;
     for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
         if (it->boardId() == boardId) {
@@ -405,6 +452,7 @@ void ClipboardRepository::deleteImageFile(const ClipboardItem& item) {
 }
 
 QCoro::Task<> ClipboardRepository::removeItem(QString id) {
+    co_await wholeHistory();
     if (auto item = itemById(id))
         deleteImageFile(*item);
     HistoryChanges changes =
@@ -414,6 +462,7 @@ QCoro::Task<> ClipboardRepository::removeItem(QString id) {
 }
 
 QCoro::Task<> ClipboardRepository::clearAll() {
+    co_await wholeHistory();
     const QList<ClipboardItem> snapshot = m_items;
     for (const ClipboardItem& item : snapshot)
         deleteImageFile(item);
@@ -630,6 +679,7 @@ QCoro::Task<> ClipboardRepository::mergeRemoteItem(ClipboardItem item, OrderedSt
 }
 
 QCoro::Task<> ClipboardRepository::mergeRemoteItems(QList<RemoteMerge> merges) {
+    co_await wholeHistory();
     // The board work first; then the list changes in one uninterrupted step, looking entries
     // up by id so that a delivery of thousands of records costs in proportion to its size.
     for (const RemoteMerge& merge : merges) {

@@ -43,6 +43,10 @@ public:
     // Starts reading the stored history on a worker thread, so that start-up's other steps run
     // meanwhile; initialize() starts it when nobody did.
     void beginLoading();
+    // Puts the newest entries (what a window shows first) in the list as soon as they are read,
+    // before the rest of the history is; initialize() then brings in the whole of it. Changes
+    // asked for meanwhile wait for the whole history.
+    QCoro::Task<> showNewest();
     QCoro::Task<> initialize();
     bool isLoaded() const { return m_loaded; }
 
@@ -120,6 +124,8 @@ Q_SIGNALS:
     // An entry added or changed on this device; delivered after the operation that made it.
     void localChange(const ClipboardItem& item);
     void deviceIdKnown();
+    // The whole history is in (initialize() completed).
+    void historyLoaded();
 
 private:
     QCoro::Task<> obtainDeviceId();
@@ -129,6 +135,10 @@ private:
         std::optional<QString> error;
     };
     Loaded readStored();
+    QList<ClipboardItem> readNewest();
+    // Completes once a list that holds only the newest entries has been replaced by the whole
+    // history; at once otherwise.
+    QCoro::Task<> wholeHistory();
     void adoptLoaded(Loaded loaded);
     void loadItems() { adoptLoaded(readStored()); }
     QCoro::Task<> importLegacyList();
@@ -171,7 +181,9 @@ private:
     // The earlier version's list, newest first, while its import has not been written: the next
     // write of the history carries it first.
     std::optional<std::vector<ClipboardItem>> m_pendingImport;
+    std::optional<QFuture<QList<ClipboardItem>>> m_newest;
     std::optional<QFuture<Loaded>> m_loading;
+    bool m_onlyNewest = false; // the list holds the newest entries only
     std::optional<QString> m_storageProblem;
     bool m_storeUnread = false;   // the store could not be read: its entries are not in memory
     bool m_storeBehind = false;   // a write failed: memory holds changes that the store lacks

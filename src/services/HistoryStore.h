@@ -54,6 +54,9 @@ public:
     // rows could not be read as entries.
     virtual qint64 readParts(int parts,
                              const std::function<void(int part, ClipboardItem item)>& visit) = 0;
+    // Hands the newest `count` entries that can be read to `visit`, newest first: what a window
+    // shows while the rest is read.
+    virtual void readNewest(int count, const std::function<void(ClipboardItem item)>& visit) = 0;
     virtual bool legacyImported() const = 0;
     // Opens a store that could not be opened before; true when it is open.
     virtual bool reopen() { return true; }

@@ -339,6 +339,23 @@ qint64 SqliteHistoryStore::readParts(int parts,
     }
 }
 
+void SqliteHistoryStore::readNewest(int count,
+                                    const std::function<void(ClipboardItem item)>& visit) {
+    const std::lock_guard lock(m_mutex);
+    if (!m_db)
+        throw QuilletError(QuilletError::Kind::Storage,
+                           QStringLiteral("The history database is not open"));
+    try {
+        HistoryEntryTable::read(
+            m_db, "ORDER BY position DESC LIMIT ?1",
+            [count](SqliteStatement& select) { select.bindInt(1, count); },
+            [&visit](qint64, ClipboardItem item) { visit(std::move(item)); });
+    } catch (const SqliteFailure& failure) {
+        // Damage is dealt with by the read of the whole list, which follows.
+        throw QuilletError(QuilletError::Kind::Storage, failure.message);
+    }
+}
+
 bool SqliteHistoryStore::reopen() {
     {
         const std::lock_guard lock(m_mutex);

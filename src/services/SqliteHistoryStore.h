@@ -33,6 +33,7 @@ public:
     // Parts after the first are read on worker threads, each over a connection of its own.
     qint64 readParts(int parts,
                      const std::function<void(int part, ClipboardItem item)>& visit) override;
+    void readNewest(int count, const std::function<void(ClipboardItem item)>& visit) override;
     bool legacyImported() const override;
     bool reopen() override;
     QCoro::Task<> apply(HistoryChanges changes) override;

@@ -29,6 +29,18 @@ qint64 FakeHistoryStore::readParts(int parts,
     return unreadable;
 }
 
+void FakeHistoryStore::readNewest(int count, const std::function<void(ClipboardItem item)>& visit) {
+    if (failReads)
+        throw QuilletError(QuilletError::Kind::Storage, QStringLiteral("read failed"));
+    for (auto it = m_rows.crbegin(); it != m_rows.crend() && count > 0; ++it) {
+        try {
+            visit(ClipboardItem::fromJsonText(it->second.json));
+            --count;
+        } catch (const QuilletError&) {
+        }
+    }
+}
+
 void FakeHistoryStore::store(const Row& row) {
     if (const auto at = m_positions.constFind(row.id); at != m_positions.cend()) {
         m_rows[*at].json = row.json;

@@ -17,6 +17,8 @@ class FakeHistoryStore final : public HistoryStore {
 public:
     qint64 readParts(int parts,
                      const std::function<void(int part, ClipboardItem item)>& visit) override;
+    // Not slowed by whileReading: the newest entries come at once, as a short query's do.
+    void readNewest(int count, const std::function<void(ClipboardItem item)>& visit) override;
     bool legacyImported() const override { return m_legacyImported; }
     bool reopen() override { return !failReads; }
     QCoro::Task<> apply(HistoryChanges changes) override;

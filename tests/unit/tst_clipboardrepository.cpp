@@ -99,6 +99,50 @@ private Q_SLOTS:
         testing::waitFor(f.repo.deviceIdReady()); // known: at once
     }
 
+    // The newest entries are in the list before the rest of the history is read; changes asked
+    // for meanwhile wait for the whole history and are made to it, none lost or undone.
+    void newestEntriesComeFirstAndChangesWaitForTheRest() {
+        Fixture f;
+        QStringList stored;
+        for (int i = 0; i < 100; ++i) {
+            const ClipboardItem item =
+                text(QStringLiteral("e%1").arg(i), QStringLiteral("%1").arg(i));
+            stored << QString::fromStdString(item.storedJsonText());
+        }
+        f.history.seed(stored);
+        QSemaphore release;
+        f.history.whileReading = [&release] {
+            release.acquire();
+        };
+        f.repo.beginLoading();
+        testing::waitFor(f.repo.showNewest());
+        QVERIFY(!f.repo.isLoaded());
+        const QStringList newest = f.ids();
+        QVERIFY(!newest.isEmpty() && newest.size() < 100);
+        QCOMPARE(newest.first(), QStringLiteral("e0"));
+
+        auto whole = f.repo.initialize();
+        auto removal = f.repo.removeItem(QStringLiteral("e1"));
+        auto pin = f.repo.pinItem(QStringLiteral("e99"), QStringLiteral("b")); // not shown yet
+        auto capture =
+            f.repo.addFromLocalClipboard(text(QStringLiteral("n"), QStringLiteral("new")));
+        QCOMPARE(f.ids(), newest);
+        QCOMPARE(f.history.writes, 0);
+        release.release();
+        testing::waitFor(std::move(whole));
+        testing::waitFor(std::move(removal));
+        testing::waitFor(std::move(pin));
+        testing::waitFor(std::move(capture));
+
+        QCOMPARE(f.ids().size(), 100);
+        QCOMPARE(f.ids().first(), QStringLiteral("n"));
+        QVERIFY(!f.ids().contains(QStringLiteral("e1")));
+        QCOMPARE(f.repo.itemById(QStringLiteral("e99"))->boardId(),
+                 std::optional(QStringLiteral("b")));
+        QCOMPARE(f.storedIds(), f.ids());
+        checkIndexes(f.repo.items());
+    }
+
     void duplicatesOfTheNewestOnly() {
         Fixture f;
         f.start();
