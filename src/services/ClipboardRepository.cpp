@@ -139,6 +139,7 @@ QCoro::Task<> ClipboardRepository::initialize() {
     QFuture<Loaded> loading = *m_loading;
     Loaded loaded = co_await loading;
     m_loading.reset();
+    m_newest.reset();
     adoptLoaded(std::move(loaded));
     co_await importLegacyList();
     co_await clearLegacySeedData();
@@ -235,6 +236,9 @@ void ClipboardRepository::adoptLoaded(Loaded loaded) {
                                 "copies in memory until it can be:"
                              << *loaded.error;
         m_storeUnread = true;
+        // As when nothing could be read: the store's entries come in once it can be read whole.
+        if (std::exchange(m_onlyNewest, false))
+            m_items.clear();
         setStorageProblem(*loaded.error);
         return;
     }

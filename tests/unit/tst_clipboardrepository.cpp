@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+#include <atomic>
 #include <limits>
 
 #include "WaitFor.h"
@@ -141,6 +142,26 @@ private Q_SLOTS:
                  std::optional(QStringLiteral("b")));
         QCOMPARE(f.storedIds(), f.ids());
         checkIndexes(f.repo.items());
+
+        // A history that cannot be read whole takes the newest entries shown meanwhile with it,
+        // as nothing of an unread store is in the list; all come in once it can be read.
+        Fixture g;
+        g.history.seed(stored);
+        std::atomic<bool> fail = true;
+        g.history.whileReading = [&fail] {
+            if (fail)
+                throw QuilletError(QuilletError::Kind::Storage, QStringLiteral("read failed"));
+        };
+        g.repo.beginLoading();
+        testing::waitFor(g.repo.showNewest());
+        QVERIFY(!g.ids().isEmpty());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be read")));
+        g.start();
+        QVERIFY(g.ids().isEmpty());
+        QVERIFY(g.repo.storageProblem());
+        fail = false;
+        testing::waitFor(g.repo.retryStorage());
+        QCOMPARE(g.ids().size(), 100);
     }
 
     void duplicatesOfTheNewestOnly() {
