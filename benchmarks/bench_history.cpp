@@ -13,8 +13,11 @@
 #include "utils/ClipboardSearchSession.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QUuid>
 
 #include <benchmark/benchmark.h>
 
@@ -80,6 +83,51 @@ void BM_LoadParts(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadParts)
     ->ArgsProduct({{100'000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The first open after an upgrade: a database of the earlier layout (one JSON text per row) is
+// converted to this version's columns. Each run converts a fresh copy of the same file.
+void BM_ConvertEarlierLayout(benchmark::State& state) {
+    const int count = int(state.range(0));
+    QTemporaryDir dir;
+    // Ids as the program makes them: random, so that rows go into the id index out of order.
+    QList<ClipboardItem> items =
+        bench::makeHistory(count, SystemClock::instance().now(), dir.path());
+    QRandomGenerator rng(7);
+    for (ClipboardItem& item : items) {
+        ClipboardItemFields fields = item.fields();
+        std::array<quint32, 4> bits{};
+        rng.fillRange(bits.data(), qsizetype(bits.size()));
+        fields.id = QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char*>(bits.data()),
+                                                      qsizetype(sizeof(bits))))
+                        .toString(QUuid::WithoutBraces);
+        item = ClipboardItem(std::move(fields));
+    }
+    const QString earlier = dir.filePath(QStringLiteral("earlier.sqlite3"));
+    bench::storeEarlierLayout(earlier, items);
+    const QString path = dir.filePath(QStringLiteral("history.sqlite3"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(path + QLatin1String(suffix));
+        QFile::copy(earlier, path);
+        auto store = std::make_unique<SqliteHistoryStore>(path);
+        state.ResumeTiming();
+        store->open();
+        state.PauseTiming();
+        qint64 read = 0;
+        store->readNewest(count + 1, [&read](const ClipboardItem&) { ++read; });
+        if (read != count)
+            state.SkipWithError("entries were lost");
+        store.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_ConvertEarlierLayout)
+    ->Arg(10'000)
+    ->Arg(100'000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
