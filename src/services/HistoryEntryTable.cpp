@@ -1,10 +1,19 @@
 #include "services/HistoryEntryTable.h"
 
+#include "core/BackgroundWork.h"
 #include "core/QuilletError.h"
 #include "models/ClipboardItemColumns.h"
 #include "services/SqliteStatement.h"
 
+#include <QFuture>
+#include <QScopeGuard>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <sqlite3.h>
+
 #include <array>
+#include <exception>
+#include <vector>
 
 namespace quillet {
 namespace {
@@ -46,6 +55,67 @@ ClipboardItemColumns columnsAt(const SqliteStatement& row, int first) {
     return c;
 }
 
+// A row of the earlier layout on its way to this version's: its bytes, then what reading them gave.
+struct JsonRow {
+    qint64 position = 0;
+    std::string id;
+    std::string json;
+    std::optional<ClipboardItem> item;
+    // Anything but an unreadable entry, raised again where the row is written.
+    std::exception_ptr failure;
+};
+
+// The next rows of `select` (position, id, item), at most `count`; none once it has ended (a
+// statement stepped again after its last row would start over).
+std::vector<JsonRow> nextJsonRows(SqliteStatement& select, bool& ended, size_t count) {
+    std::vector<JsonRow> rows;
+    if (ended)
+        return rows;
+    rows.reserve(count);
+    while (rows.size() < count) {
+        if (!select.step()) {
+            ended = true;
+            break;
+        }
+        rows.push_back({select.integer(0), std::string(select.text(1)), std::string(select.text(2)),
+                        std::nullopt, nullptr});
+    }
+    return rows;
+}
+
+void readJsonRow(JsonRow& row) {
+    try {
+        row.item = ClipboardItem::fromJsonText(row.json);
+    } catch (const QuilletError&) {
+        // Unreadable: kept as it is.
+    } catch (...) {
+        row.failure = std::current_exception();
+    }
+}
+
+// The connection's page cache, larger while `this` lives: the conversion writes the whole list,
+// and pages pushed out of a small cache in the middle of the transaction are written to the log
+// one at a time, many of them again later.
+class LargerPageCache final {
+public:
+    explicit LargerPageCache(sqlite3* db)
+        : m_db(db) {
+        SqliteStatement read(db, "PRAGMA cache_size");
+        m_before = read.step() ? read.integer(0) : -2000;
+        SqliteStatement::exec(db, "PRAGMA cache_size=-65536"); // 64 MiB
+    }
+    ~LargerPageCache() {
+        const std::string sql = "PRAGMA cache_size=" + std::to_string(m_before);
+        sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+    LargerPageCache(const LargerPageCache&) = delete;
+    LargerPageCache& operator=(const LargerPageCache&) = delete;
+
+private:
+    sqlite3* m_db;
+    qint64 m_before = -2000;
+};
+
 } // namespace
 
 void HistoryEntryTable::create(sqlite3* db, const char* name) {
@@ -64,6 +134,7 @@ bool HistoryEntryTable::holdsJsonRows(sqlite3* db) {
 }
 
 void HistoryEntryTable::convertJsonRows(sqlite3* db) {
+    const LargerPageCache cache(db);
     create(db, "entries_typed");
     SqliteStatement::exec(db, "CREATE TABLE IF NOT EXISTS unreadable_entries("
                               "position INTEGER PRIMARY KEY, id TEXT, item TEXT)");
@@ -72,22 +143,43 @@ void HistoryEntryTable::convertJsonRows(sqlite3* db) {
         SqliteStatement keep(db, "INSERT OR REPLACE INTO unreadable_entries(position, id, item) "
                                  "VALUES(?1, ?2, ?3)");
         SqliteStatement select(db, "SELECT position, id, item FROM entries ORDER BY position");
-        while (select.step()) {
-            try {
-                const ClipboardItem item = ClipboardItem::fromJsonText(select.text(2));
-                bind(insert, item);
-                insert.bindInt(15, select.integer(0));
-                insert.run();
-            } catch (const QuilletError&) {
-                // Copied: the row's own bytes are not to be relied on while another table is
-                // written.
-                const std::string id(select.text(1));
-                const std::string json(select.text(2));
-                keep.bindInt(1, select.integer(0));
-                keep.bind(2, id);
-                keep.bind(3, json);
-                keep.run();
+        const auto write = [&](const std::vector<JsonRow>& rows) {
+            for (const JsonRow& row : rows) {
+                if (row.failure)
+                    std::rethrow_exception(row.failure);
+                if (row.item) {
+                    bind(insert, *row.item);
+                    insert.bindInt(15, row.position);
+                    insert.run();
+                } else {
+                    keep.bindInt(1, row.position);
+                    keep.bind(2, row.id);
+                    keep.bind(3, row.json);
+                    keep.run();
+                }
             }
+        };
+        // Reading the JSON texts is most of the work: the next batch is read on the other cores
+        // while this thread writes the one before, in the list's order.
+        constexpr size_t kBatch = 512;
+        std::array<std::vector<JsonRow>, 2> batches;
+        std::array<QFuture<void>, 2> reading;
+        const auto finish = qScopeGuard([&reading] { // no batch goes while it is being read
+            for (QFuture<void>& r : reading)
+                r.waitForFinished();
+        });
+        bool ended = false;
+        size_t current = 0;
+        batches[current] = nextJsonRows(select, ended, kBatch);
+        reading[current] =
+            QtConcurrent::map(&BackgroundWork::pool(), batches[current], readJsonRow);
+        while (!batches[current].empty()) {
+            const size_t next = 1 - current;
+            batches[next] = nextJsonRows(select, ended, kBatch);
+            reading[next] = QtConcurrent::map(&BackgroundWork::pool(), batches[next], readJsonRow);
+            reading[current].waitForFinished();
+            write(batches[current]);
+            current = next;
         }
     }
     SqliteStatement::exec(db, "DROP TABLE entries");

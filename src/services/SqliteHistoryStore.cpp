@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -45,6 +47,7 @@ bool isDamage(int code) {
 // Brings an older database up to this version in one transaction that also records the new
 // version, so a crash leaves the file at the version before or after, never in between.
 void migrate(sqlite3* db) {
+    std::optional<QElapsedTimer> converting; // a conversion of the rows takes seconds: logged
     SqliteStatement::exec(db, "BEGIN IMMEDIATE");
     try {
         const int version = [db] {
@@ -53,8 +56,19 @@ void migrate(sqlite3* db) {
         }();
         if (version < kSchemaVersion) {
             SqliteStatement::exec(db, kSyncMarksSchema);
-            if (HistoryEntryTable::holdsJsonRows(db))
+            if (HistoryEntryTable::holdsJsonRows(db)) {
+                converting.emplace();
+                converting->start();
+                const qint64 rows = [db] {
+                    SqliteStatement count(db, "SELECT count(*) FROM entries");
+                    return count.step() ? count.integer(0) : 0;
+                }();
+                qInfo().noquote()
+                    << QStringLiteral(
+                           "Converting the history database to the new layout (%1 entries)\u2026")
+                           .arg(rows);
                 HistoryEntryTable::convertJsonRows(db);
+            }
             SqliteStatement::exec(db, "PRAGMA user_version=3");
         }
         SqliteStatement::exec(db, "COMMIT");
@@ -62,6 +76,9 @@ void migrate(sqlite3* db) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+    if (converting)
+        qInfo().noquote() << QStringLiteral("The history database was converted in %1 s")
+                                 .arg(double(converting->elapsed()) / 1000.0, 0, 'f', 1);
 }
 
 // Creates the file owner-only when it does not exist, so that SQLite's side files (which copy
