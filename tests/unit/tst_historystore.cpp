@@ -240,6 +240,75 @@ private Q_SLOTS:
         QCOMPARE(converted.first(), later);
     }
 
+    // A long earlier list, with rows that cannot be read scattered through it (at both ends and
+    // side by side): every other row comes over in the list's order, and each unreadable one is
+    // kept with its position and bytes.
+    void unreadableRowsAmongManyAreKeptInPlace() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("h.sqlite3"));
+        const QList<int> broken{1, 2, 511, 512, 513, 1024, 1300};
+        QStringList expected; // newest first
+        {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db,
+                                  "CREATE TABLE entries(position INTEGER PRIMARY KEY, id TEXT "
+                                  "NOT NULL UNIQUE, item TEXT NOT NULL);"
+                                  "PRAGMA user_version=2; BEGIN",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_stmt* insert = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(db,
+                                        "INSERT INTO entries(position, id, item) "
+                                        "VALUES(?1, ?2, ?3)",
+                                        -1, &insert, nullptr),
+                     SQLITE_OK);
+            for (int position = 1; position <= 1300; ++position) {
+                const QString id = QStringLiteral("e%1").arg(position);
+                const QByteArray utf8 = id.toUtf8();
+                const std::string json = broken.contains(position)
+                                             ? "{\"id\":\"" + utf8.toStdString() + "\",\"type\":"
+                                             : text(id).storedJsonText();
+                if (!broken.contains(position))
+                    expected.prepend(id + QLatin1Char(':') + id);
+                sqlite3_bind_int64(insert, 1, position);
+                sqlite3_bind_text(insert, 2, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(insert, 3, json.data(), int(json.size()), SQLITE_TRANSIENT);
+                QCOMPARE(sqlite3_step(insert), SQLITE_DONE);
+                sqlite3_reset(insert);
+            }
+            sqlite3_finalize(insert);
+            QCOMPARE(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        {
+            SqliteHistoryStore store(path);
+            store.open();
+            QVERIFY(store.notice().isEmpty());
+            QCOMPARE(rows(store), expected);
+        }
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        sqlite3_stmt* kept = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db,
+                                    "SELECT position, id, item FROM unreadable_entries "
+                                    "ORDER BY position",
+                                    -1, &kept, nullptr),
+                 SQLITE_OK);
+        QList<int> keptPositions;
+        while (sqlite3_step(kept) == SQLITE_ROW) {
+            const int position = sqlite3_column_int(kept, 0);
+            keptPositions << position;
+            const QByteArray id = QStringLiteral("e%1").arg(position).toUtf8();
+            QCOMPARE(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(kept, 1))), id);
+            QCOMPARE(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(kept, 2))),
+                     "{\"id\":\"" + id + "\",\"type\":");
+        }
+        sqlite3_finalize(kept);
+        sqlite3_close(db);
+        QCOMPARE(keptPositions, broken);
+    }
+
     void readingInPartsGivesTheList_data() {
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("parts");
