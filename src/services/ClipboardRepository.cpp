@@ -192,7 +192,8 @@ QList<ClipboardItem> ClipboardRepository::readNewest() {
     QList<ClipboardItem> items;
     items.reserve(kNewest);
     try {
-        m_history.readNewest(kNewest, [&items](ClipboardItem item) { items.append(item); });
+        m_history.readNewest(kNewest,
+                             [&items](ClipboardItem item) { items.append(std::move(item)); });
     } catch (const std::exception&) {
         return {}; // the read of the whole history tells what is wrong
     }
