@@ -3,15 +3,10 @@
 #include "WaitFor.h"
 #include "services/SqliteHistoryStore.h"
 
-#include <QFile>
 #include <QRandomGenerator>
 #include <QStringList>
 
-#include <sqlite3.h>
-
 #include <algorithm>
-#include <stdexcept>
-#include <string>
 
 namespace quillet::bench {
 namespace {
@@ -54,11 +49,6 @@ QString text(QRandomGenerator& rng, int length) {
     }
     out.truncate(length);
     return out;
-}
-
-void check(sqlite3* db, int rc, int expected = SQLITE_OK) {
-    if (rc != expected)
-        throw std::runtime_error(std::string("earlier layout: ") + sqlite3_errmsg(db));
 }
 
 } // namespace
@@ -110,40 +100,6 @@ void storeHistory(const QString& path, const QList<ClipboardItem>& items) {
     for (auto it = items.crbegin(); it != items.crend(); ++it)
         changes.upserts.push_back(*it);
     testing::waitFor(store.apply(std::move(changes)));
-}
-
-void storeEarlierLayout(const QString& path, const QList<ClipboardItem>& items) {
-    for (const char* suffix : {"", "-wal", "-shm"})
-        QFile::remove(path + QLatin1String(suffix));
-    sqlite3* db = nullptr;
-    check(db, sqlite3_open(QFile::encodeName(path).constData(), &db));
-    const auto exec = [db](const char* sql) {
-        check(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
-    };
-    exec("PRAGMA page_size=16384");
-    exec("PRAGMA journal_mode=WAL");
-    exec("CREATE TABLE entries(position INTEGER PRIMARY KEY, id TEXT NOT NULL UNIQUE, "
-         "item TEXT NOT NULL);"
-         "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT);"
-         "CREATE TABLE sync_marks(id TEXT NOT NULL, target TEXT NOT NULL, "
-         "version BLOB NOT NULL, pushed_at INTEGER NOT NULL, PRIMARY KEY(id, target)) "
-         "WITHOUT ROWID;"
-         "PRAGMA user_version=2;"
-         "BEGIN");
-    sqlite3_stmt* insert = nullptr;
-    check(db, sqlite3_prepare_v2(db, "INSERT INTO entries(id, item) VALUES(?1, ?2)", -1, &insert,
-                                 nullptr));
-    for (auto it = items.crbegin(); it != items.crend(); ++it) {
-        const QByteArray id = it->id().toUtf8();
-        const std::string json = it->storedJsonText();
-        sqlite3_bind_text(insert, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 2, json.data(), int(json.size()), SQLITE_TRANSIENT);
-        check(db, sqlite3_step(insert), SQLITE_DONE);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    exec("COMMIT");
-    sqlite3_close(db);
 }
 
 } // namespace quillet::bench

@@ -15,8 +15,4 @@ QList<ClipboardItem> makeHistory(int count, const DateTime& now, const QString& 
 // Writes the entries (newest first) into the history database at `path`, in one transaction.
 void storeHistory(const QString& path, const QList<ClipboardItem>& items);
 
-// Writes the entries (newest first) into a new database at `path` in the layout of version 2,
-// one JSON text per row, as that version's program wrote it.
-void storeEarlierLayout(const QString& path, const QList<ClipboardItem>& items);
-
 } // namespace quillet::bench

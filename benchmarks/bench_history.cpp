@@ -1,8 +1,10 @@
 #include "DiskHistoryStack.h"
+#include "EarlierLayoutDatabase.h"
 #include "HistoryFixture.h"
 #include "WaitFor.h"
 #include "core/BackgroundWork.h"
 #include "core/SystemClock.h"
+#include "core/Uuid.h"
 #include "services/BoardRepository.h"
 #include "services/ClipboardRepository.h"
 #include "services/FilePreferencesStore.h"
@@ -14,10 +16,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThreadPool>
-#include <QUuid>
 
 #include <benchmark/benchmark.h>
 
@@ -94,18 +94,13 @@ void BM_ConvertEarlierLayout(benchmark::State& state) {
     // Ids as the program makes them: random, so that rows go into the id index out of order.
     QList<ClipboardItem> items =
         bench::makeHistory(count, SystemClock::instance().now(), dir.path());
-    QRandomGenerator rng(7);
     for (ClipboardItem& item : items) {
         ClipboardItemFields fields = item.fields();
-        std::array<quint32, 4> bits{};
-        rng.fillRange(bits.data(), qsizetype(bits.size()));
-        fields.id = QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char*>(bits.data()),
-                                                      qsizetype(sizeof(bits))))
-                        .toString(QUuid::WithoutBraces);
+        fields.id = randomUuid();
         item = ClipboardItem(std::move(fields));
     }
     const QString earlier = dir.filePath(QStringLiteral("earlier.sqlite3"));
-    bench::storeEarlierLayout(earlier, items);
+    testing::writeEarlierLayout(earlier, testing::earlierLayoutRows(items));
     const QString path = dir.filePath(QStringLiteral("history.sqlite3"));
     for (auto _ : state) {
         state.PauseTiming();

@@ -2,6 +2,7 @@
 // measuring the whole program with a history of that size. With --earlier-layout the database is
 // written as version 2 of the program wrote it, one JSON text per row, for watching the first start
 // after an upgrade.
+#include "EarlierLayoutDatabase.h"
 #include "HistoryFixture.h"
 #include "WaitFor.h"
 #include "core/AppPaths.h"
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
         QFile::remove(AppPaths::historyDatabase() + QLatin1String(suffix));
     QDir().mkpath(QFileInfo(AppPaths::historyDatabase()).absolutePath());
     if (earlierLayout)
-        bench::storeEarlierLayout(AppPaths::historyDatabase(), items);
+        testing::writeEarlierLayout(AppPaths::historyDatabase(), testing::earlierLayoutRows(items));
     else
         bench::storeHistory(AppPaths::historyDatabase(), items);
     FilePreferencesStore store(AppPaths::preferencesDir());

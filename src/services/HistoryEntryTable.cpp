@@ -169,14 +169,16 @@ void HistoryEntryTable::convertJsonRows(sqlite3* db) {
                 r.waitForFinished();
         });
         bool ended = false;
+        const auto startReading = [&](size_t batch) {
+            batches[batch] = nextJsonRows(select, ended, kBatch);
+            reading[batch] =
+                QtConcurrent::map(&BackgroundWork::pool(), batches[batch], readJsonRow);
+        };
         size_t current = 0;
-        batches[current] = nextJsonRows(select, ended, kBatch);
-        reading[current] =
-            QtConcurrent::map(&BackgroundWork::pool(), batches[current], readJsonRow);
+        startReading(current);
         while (!batches[current].empty()) {
             const size_t next = 1 - current;
-            batches[next] = nextJsonRows(select, ended, kBatch);
-            reading[next] = QtConcurrent::map(&BackgroundWork::pool(), batches[next], readJsonRow);
+            startReading(next);
             reading[current].waitForFinished();
             write(batches[current]);
             current = next;

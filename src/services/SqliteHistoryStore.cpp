@@ -47,7 +47,7 @@ bool isDamage(int code) {
 // Brings an older database up to this version in one transaction that also records the new
 // version, so a crash leaves the file at the version before or after, never in between.
 void migrate(sqlite3* db) {
-    std::optional<QElapsedTimer> converting; // a conversion of the rows takes seconds: logged
+    QElapsedTimer converting; // a conversion of the rows takes seconds: logged
     SqliteStatement::exec(db, "BEGIN IMMEDIATE");
     try {
         const int version = [db] {
@@ -57,8 +57,7 @@ void migrate(sqlite3* db) {
         if (version < kSchemaVersion) {
             SqliteStatement::exec(db, kSyncMarksSchema);
             if (HistoryEntryTable::holdsJsonRows(db)) {
-                converting.emplace();
-                converting->start();
+                converting.start();
                 const qint64 rows = [db] {
                     SqliteStatement count(db, "SELECT count(*) FROM entries");
                     return count.step() ? count.integer(0) : 0;
@@ -76,9 +75,9 @@ void migrate(sqlite3* db) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
-    if (converting)
+    if (converting.isValid())
         qInfo().noquote() << QStringLiteral("The history database was converted in %1 s")
-                                 .arg(double(converting->elapsed()) / 1000.0, 0, 'f', 1);
+                                 .arg(double(converting.elapsed()) / 1000.0, 0, 'f', 1);
 }
 
 // Creates the file owner-only when it does not exist, so that SQLite's side files (which copy

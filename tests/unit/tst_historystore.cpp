@@ -1,6 +1,7 @@
 // The history database: the list's order kept by position, damaged files kept aside, the
 // import of the earlier list, files private to their owner.
 #include "DiskHistoryStack.h"
+#include "EarlierLayoutDatabase.h"
 #include "FakeHistoryStack.h"
 #include "core/QuilletError.h"
 #include "services/SqliteHistoryStore.h"
@@ -38,6 +39,35 @@ QStringList rows(SqliteHistoryStore& store) {
         out << item.id() + QLatin1Char(':') + item.text().value_or(QString());
     });
     return out;
+}
+
+// A row the conversion of an earlier database could not read, as it kept it.
+struct KeptRow {
+    qint64 position = 0;
+    QByteArray id;
+    QByteArray item;
+};
+
+// The rows kept unread in the database at `path`, in the list's order (empty when it cannot be
+// read).
+QList<KeptRow> keptUnreadable(const QString& path) {
+    QList<KeptRow> rows;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* select = nullptr;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK &&
+        sqlite3_prepare_v2(db,
+                           "SELECT position, id, item FROM unreadable_entries ORDER BY position",
+                           -1, &select, nullptr) == SQLITE_OK) {
+        const auto bytes = [select](int column) {
+            return QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(select, column)),
+                              sqlite3_column_bytes(select, column));
+        };
+        while (sqlite3_step(select) == SQLITE_ROW)
+            rows.append({sqlite3_column_int64(select, 0), bytes(1), bytes(2)});
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    return rows;
 }
 
 ClipboardItem text(const QString& id) {
@@ -138,19 +168,9 @@ private Q_SLOTS:
         // The earlier version's entry came over field by field; the row it could not read is
         // kept as it was.
         QCOMPARE(rows(reopened), (QStringList{"c:x", "b:x", "a:x"}));
-        {
-            sqlite3* db = nullptr;
-            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-            sqlite3_stmt* kept = nullptr;
-            QCOMPARE(sqlite3_prepare_v2(db, "SELECT id, item FROM unreadable_entries", -1, &kept,
-                                        nullptr),
-                     SQLITE_OK);
-            QCOMPARE(sqlite3_step(kept), SQLITE_ROW);
-            QCOMPARE(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(kept, 1))),
-                     QByteArray("{\"id\":\"broken\"}"));
-            sqlite3_finalize(kept);
-            sqlite3_close(db);
-        }
+        const QList<KeptRow> kept = keptUnreadable(path);
+        QVERIFY(!kept.isEmpty());
+        QCOMPARE(kept.first().item, QByteArray("{\"id\":\"broken\"}"));
         testing::waitFor(reopened.apply({.removals = {"b"}}));
         QCOMPARE(reopened.readSyncMarks(target).keys().size(), 2);
         QVERIFY(!reopened.readSyncMarks(target).contains(QStringLiteral("b")));
@@ -158,8 +178,6 @@ private Q_SLOTS:
         QVERIFY(reopened.readSyncMarks(target).isEmpty());
     }
 
-    // Read in parts at once (start-up reads eight runs, more than there are threads), the runs
-    // put together are the whole list in order, also with gaps left by removed entries.
     // A database of the earlier layout (one JSON text per row) is read as it is by a reader that
     // must not change it, and converted field by field when the program opens it: every field of
     // every kind of entry comes back equal, in the list's order.
@@ -193,31 +211,7 @@ private Q_SLOTS:
                            .metadata = QStringLiteral("640 x 480")}),
             ClipboardItem({.id = QStringLiteral("e"), .createdAt = kNow, .text = QString()}),
         };
-        {
-            sqlite3* db = nullptr;
-            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(db,
-                                  "CREATE TABLE entries(position INTEGER PRIMARY KEY, id TEXT "
-                                  "NOT NULL UNIQUE, item TEXT NOT NULL);"
-                                  "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT);"
-                                  "PRAGMA user_version=2;",
-                                  nullptr, nullptr, nullptr),
-                     SQLITE_OK);
-            sqlite3_stmt* insert = nullptr;
-            QCOMPARE(sqlite3_prepare_v2(db, "INSERT INTO entries(id, item) VALUES(?1, ?2)", -1,
-                                        &insert, nullptr),
-                     SQLITE_OK);
-            for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
-                const QByteArray id = it->id().toUtf8();
-                const std::string json = it->storedJsonText();
-                sqlite3_bind_text(insert, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_text(insert, 2, json.data(), int(json.size()), SQLITE_TRANSIENT);
-                QCOMPARE(sqlite3_step(insert), SQLITE_DONE);
-                sqlite3_reset(insert);
-            }
-            sqlite3_finalize(insert);
-            sqlite3_close(db);
-        }
+        testing::writeEarlierLayout(path, testing::earlierLayoutRows(entries));
         QList<ClipboardItem> readAsItIs;
         QVERIFY(SqliteHistoryStore::readOnly(
             path, [&readAsItIs](ClipboardItem item) { readAsItIs.append(std::move(item)); }));
@@ -248,67 +242,35 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("h.sqlite3"));
         const QList<int> broken{1, 2, 511, 512, 513, 1024, 1300};
         QStringList expected; // newest first
-        {
-            sqlite3* db = nullptr;
-            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(db,
-                                  "CREATE TABLE entries(position INTEGER PRIMARY KEY, id TEXT "
-                                  "NOT NULL UNIQUE, item TEXT NOT NULL);"
-                                  "PRAGMA user_version=2; BEGIN",
-                                  nullptr, nullptr, nullptr),
-                     SQLITE_OK);
-            sqlite3_stmt* insert = nullptr;
-            QCOMPARE(sqlite3_prepare_v2(db,
-                                        "INSERT INTO entries(position, id, item) "
-                                        "VALUES(?1, ?2, ?3)",
-                                        -1, &insert, nullptr),
-                     SQLITE_OK);
-            for (int position = 1; position <= 1300; ++position) {
-                const QString id = QStringLiteral("e%1").arg(position);
-                const QByteArray utf8 = id.toUtf8();
-                const std::string json = broken.contains(position)
-                                             ? "{\"id\":\"" + utf8.toStdString() + "\",\"type\":"
-                                             : text(id).storedJsonText();
-                if (!broken.contains(position))
-                    expected.prepend(id + QLatin1Char(':') + id);
-                sqlite3_bind_int64(insert, 1, position);
-                sqlite3_bind_text(insert, 2, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_text(insert, 3, json.data(), int(json.size()), SQLITE_TRANSIENT);
-                QCOMPARE(sqlite3_step(insert), SQLITE_DONE);
-                sqlite3_reset(insert);
-            }
-            sqlite3_finalize(insert);
-            QCOMPARE(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-            sqlite3_close(db);
+        std::vector<testing::EarlierLayoutRow> stored;
+        for (int position = 1; position <= 1300; ++position) {
+            const QString id = QStringLiteral("e%1").arg(position);
+            const std::string json = broken.contains(position)
+                                         ? "{\"id\":\"" + id.toStdString() + "\",\"type\":"
+                                         : text(id).storedJsonText();
+            if (!broken.contains(position))
+                expected.prepend(id + QLatin1Char(':') + id);
+            stored.push_back({position, id, json});
         }
+        testing::writeEarlierLayout(path, stored);
         {
             SqliteHistoryStore store(path);
             store.open();
             QVERIFY(store.notice().isEmpty());
             QCOMPARE(rows(store), expected);
         }
-        sqlite3* db = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-        sqlite3_stmt* kept = nullptr;
-        QCOMPARE(sqlite3_prepare_v2(db,
-                                    "SELECT position, id, item FROM unreadable_entries "
-                                    "ORDER BY position",
-                                    -1, &kept, nullptr),
-                 SQLITE_OK);
         QList<int> keptPositions;
-        while (sqlite3_step(kept) == SQLITE_ROW) {
-            const int position = sqlite3_column_int(kept, 0);
-            keptPositions << position;
-            const QByteArray id = QStringLiteral("e%1").arg(position).toUtf8();
-            QCOMPARE(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(kept, 1))), id);
-            QCOMPARE(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(kept, 2))),
-                     "{\"id\":\"" + id + "\",\"type\":");
+        for (const KeptRow& kept : keptUnreadable(path)) {
+            keptPositions << int(kept.position);
+            const QByteArray id = QStringLiteral("e%1").arg(kept.position).toUtf8();
+            QCOMPARE(kept.id, id);
+            QCOMPARE(kept.item, "{\"id\":\"" + id + "\",\"type\":");
         }
-        sqlite3_finalize(kept);
-        sqlite3_close(db);
         QCOMPARE(keptPositions, broken);
     }
 
+    // Read in parts at once (start-up reads eight runs, more than there are threads), the runs
+    // put together are the whole list in order, also with gaps left by removed entries.
     void readingInPartsGivesTheList_data() {
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("parts");
