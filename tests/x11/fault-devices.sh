@@ -82,11 +82,12 @@ in_step() { # scenario, then "A:text" or "B:text" for each copy made
   echo "# $scenario: done at $((SECONDS - started)) s"
 }
 
-# Both devices told to quit once, and gone.
+# Both devices told to quit once, and gone: also one still starting (it reads the command once
+# it is ready), or the wait for it would never end.
 finish() {
   local role
   for role in A B; do
-    if [ -e "$shared/$role.ready" ] && [ ! -e "$shared/$role.quit" ]; then
+    if [ ! -e "$shared/$role.status" ] && [ ! -e "$shared/$role.quit" ]; then
       touch "$shared/$role.quit"
       on "$role" quit >/dev/null
     fi
