@@ -145,14 +145,18 @@ BENCHMARK(BM_AddFromLocalClipboard)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-void BM_FilterKeystroke(benchmark::State& state) {
-    // Beside the typed kinds, a word with an accent and one followed by a character
-    // beyond Latin-1 (a curly apostrophe).
+// The queries of the keystroke benchmarks: beside the typed kinds, a word with an accent and one
+// followed by a character beyond Latin-1 (a curly apostrophe).
+const QString& keystrokeQuery(int64_t which) {
     static const QString queries[] = {QStringLiteral("c"),      QStringLiteral("cl"),
                                       QStringLiteral("clip"),   QStringLiteral("clipboard hist"),
                                       QStringLiteral("Straße"), QStringLiteral("zzz-no-match"),
                                       QStringLiteral("café"),   QStringLiteral("report\u2019")};
-    const QString& query = queries[state.range(1)];
+    return queries[which];
+}
+
+void BM_FilterKeystroke(benchmark::State& state) {
+    const QString& query = keystrokeQuery(state.range(1));
     const auto items = bench::makeHistory(int(state.range(0)), SystemClock::instance().now(),
                                           QStringLiteral("/tmp"));
     // The first search builds the search aids; measure after that.
@@ -165,6 +169,46 @@ void BM_FilterKeystroke(benchmark::State& state) {
 // Wall time: half of a long search runs on a worker thread, which CPU time of this one misses.
 BENCHMARK(BM_FilterKeystroke)
     ->ArgsProduct({{100'000}, {0, 1, 2, 3, 4, 5, 6, 7}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A keystroke as the strip answers it: its first cards (the rest is searched between events).
+void BM_FirstCardsKeystroke(benchmark::State& state) {
+    const QString& query = keystrokeQuery(state.range(1));
+    const ClipboardItemSelection items(bench::makeHistory(
+        int(state.range(0)), SystemClock::instance().now(), QStringLiteral("/tmp")));
+    ClipboardSearchSession warm;
+    benchmark::DoNotOptimize(warm.filter(items, true, u"warm").size());
+    qsizetype shown = 0;
+    for (auto _ : state) {
+        ClipboardSearchSession session;
+        shown = session.filter(items, true, query, ClipboardSearchSession::kFirstCards).size();
+    }
+    state.SetLabel(QStringLiteral("\"%1\": %2 shown first").arg(query).arg(shown).toStdString());
+}
+BENCHMARK(BM_FirstCardsKeystroke)
+    ->ArgsProduct({{100'000}, {0, 1, 2, 3, 4, 5, 6, 7}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// One step of the search on between events after a keystroke's first cards: what an input event
+// arriving then waits for at most.
+void BM_SearchOnStep(benchmark::State& state) {
+    const QString& query = keystrokeQuery(state.range(1));
+    const ClipboardItemSelection items(bench::makeHistory(
+        int(state.range(0)), SystemClock::instance().now(), QStringLiteral("/tmp")));
+    ClipboardSearchSession warm;
+    benchmark::DoNotOptimize(warm.filter(items, true, u"warm").size());
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClipboardSearchSession session;
+        session.filter(items, true, query, ClipboardSearchSession::kFirstCards);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(session.searchOn(ClipboardSearchSession::kStepCandidates).size());
+    }
+}
+BENCHMARK(BM_SearchOnStep)
+    ->ArgsProduct({{100'000}, {2, 7}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -53,7 +53,10 @@ void matchRange(const QList<ClipboardItem>& items, const Candidates<PositionAt>&
     const auto storageAt = [entries, positionAt](size_t k) {
         return entries[positionAt(k)].searchStorage();
     };
-    out.positions.reserve(out.positions.size() + (end - begin));
+    // Room for every candidate, growing as a vector does when appended to part by part.
+    if (const size_t needed = out.positions.size() + (end - begin);
+        needed > out.positions.capacity())
+        out.positions.reserve(std::max(needed, 2 * out.positions.capacity()));
     std::array<quint32, kBatch> mayMatch;
     std::array<quint32, kBatch> from{};
     for (size_t batch = begin; batch < end; batch += kBatch) {
@@ -143,26 +146,43 @@ std::vector<quint32> matchingPositions(const QList<ClipboardItem>& items,
                                        const std::vector<quint32>* among,
                                        const std::vector<quint32>* resumeAt,
                                        std::vector<quint32>* starts) {
+    std::vector<quint32> positions;
+    const size_t count = among ? among->size() : size_t(items.size());
+    appendMatchingPositions(items, query,
+                            CandidateRange{among ? among->data() : nullptr,
+                                           resumeAt ? resumeAt->data() : nullptr, 0, count},
+                            positions, starts);
+    return positions;
+}
+
+void appendMatchingPositions(const QList<ClipboardItem>& items, const ClipboardSearchQuery& query,
+                             const CandidateRange& range, std::vector<quint32>& positions,
+                             std::vector<quint32>* starts) {
     Found found;
     found.wantStarts = starts != nullptr;
-    if (among) {
-        const quint32* positions = among->data();
-        const auto positionAt = [positions](size_t k) {
-            return positions[k];
+    found.positions = std::move(positions);
+    if (starts)
+        found.starts = std::move(*starts);
+    const size_t begin = range.begin;
+    const size_t count = range.end - range.begin;
+    const quint32* resumeAt = range.resumeAt ? range.resumeAt + begin : nullptr;
+    if (range.positions) {
+        const quint32* positionsFrom = range.positions + begin;
+        const auto positionAt = [positionsFrom](size_t k) {
+            return positionsFrom[k];
         };
-        const Candidates<decltype(positionAt)> candidates{positionAt,
-                                                          resumeAt ? resumeAt->data() : nullptr};
-        matchAll(items, candidates, among->size(), query, found);
+        matchAll(items, Candidates<decltype(positionAt)>{positionAt, resumeAt}, count, query,
+                 found);
     } else {
-        const auto positionAt = [](size_t k) {
-            return quint32(k);
+        const auto positionAt = [begin](size_t k) {
+            return quint32(begin + k);
         };
-        matchAll(items, Candidates<decltype(positionAt)>{positionAt}, size_t(items.size()), query,
+        matchAll(items, Candidates<decltype(positionAt)>{positionAt, resumeAt}, count, query,
                  found);
     }
+    positions = std::move(found.positions);
     if (starts)
         *starts = std::move(found.starts);
-    return std::move(found.positions);
 }
 
 } // namespace quillet

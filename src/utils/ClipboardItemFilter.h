@@ -29,4 +29,19 @@ std::vector<quint32> matchingPositions(const QList<ClipboardItem>& items,
                                        const std::vector<quint32>* resumeAt,
                                        std::vector<quint32>* starts);
 
+// Some candidates of a search: those at [begin, end) of `positions` (positions in the list,
+// ascending; none given: the position is the candidate's number itself), each searched from its
+// place in `resumeAt` when given (numbered as `positions`).
+struct CandidateRange {
+    const quint32* positions = nullptr;
+    const quint32* resumeAt = nullptr;
+    size_t begin = 0;
+    size_t end = 0;
+};
+// Appends the positions of the matching candidates of `range` to `positions`, and, when
+// `starts` is given, to it where a search for a longer query may begin in each.
+void appendMatchingPositions(const QList<ClipboardItem>& items, const ClipboardSearchQuery& query,
+                             const CandidateRange& range, std::vector<quint32>& positions,
+                             std::vector<quint32>* starts);
+
 } // namespace quillet

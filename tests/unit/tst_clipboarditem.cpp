@@ -440,13 +440,31 @@ private Q_SLOTS:
                 typedOnBoard << item.id();
             // Typed a character at a time, each keystroke refining the one before.
             QStringList keyByKey;
+            // The same, each keystroke answered only in part (a few matches, or a few hundred
+            // entries searched) and searched on a little after some: the part shown is the first
+            // matches, and the answer ends whole.
+            QStringList firstPart;
+            QStringList inParts;
             if (q % 4 == 0) {
                 ClipboardSearchSession typing;
+                ClipboardSearchSession partly;
                 ClipboardItemSelection last;
-                for (qsizetype n = 0; n <= query.size(); ++n)
+                for (qsizetype n = 0; n <= query.size(); ++n) {
                     last = typing.filter(all, true, QStringView(query).left(n));
+                    const ClipboardItemSelection part =
+                        partly.filter(all, true, QStringView(query).left(n), {4, 600});
+                    if (n == query.size()) {
+                        for (const ClipboardItem& item : part.toList())
+                            firstPart << item.id();
+                    } else if (n % 2) {
+                        partly.searchOn(900);
+                    }
+                }
                 for (const ClipboardItem& item : last.toList())
                     keyByKey << item.id();
+                for (const ClipboardItem& item : partly.finish().toList())
+                    inParts << item.id();
+                QVERIFY(partly.isComplete());
             }
             const auto summary = [&query, &expected](const QStringList& got) {
                 return QStringLiteral("query \"%1\": %2 found, %3 expected")
@@ -457,8 +475,12 @@ private Q_SLOTS:
             QVERIFY2(found == expected, qPrintable(summary(found)));
             QVERIFY2(typed == expected, qPrintable(summary(typed)));
             QVERIFY2(typedOnBoard == expectedOnBoard, qPrintable(summary(typedOnBoard)));
-            if (q % 4 == 0)
+            if (q % 4 == 0) {
                 QVERIFY2(keyByKey == expected, qPrintable(summary(keyByKey)));
+                QVERIFY2(inParts == expected, qPrintable(summary(inParts)));
+                QVERIFY2(firstPart == expected.mid(0, firstPart.size()),
+                         qPrintable(summary(firstPart)));
+            }
         }
     }
 

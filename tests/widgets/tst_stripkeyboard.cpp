@@ -7,6 +7,7 @@
 #include "ui/overlay/ClipboardItemModel.h"
 #include "ui/overlay/ClipboardItemStrip.h"
 #include "ui/overlay/ClipboardOverlay.h"
+#include "ui/overlay/OverlayEmptyState.h"
 #include "ui/platform/PlatformContextMenu.h"
 #include "ui/platform/PlatformSearchField.h"
 #include "ui/widgets/AppShortcutHandler.h"
@@ -24,10 +25,12 @@ namespace {
 const DateTime kNow = *DateTime::parseIso(std::string_view("2024-06-01T12:00:00.000Z"));
 
 // 14 entries in the history ("alpha 1" to "alpha 10" among "beta 1" to "beta 4"), 8 pinned to
-// the board "Work"; the window shows six whole cards.
+// the board "Work"; the window shows six whole cards. Older entries may be stored before (their
+// stored forms, newest first).
 struct Fixture : FakeOverlayStack {
-    Fixture()
+    explicit Fixture(const QStringList& older = {})
         : FakeOverlayStack(kNow) {
+        history.seed(older);
         testing::waitFor(settings.load());
         testing::waitFor(boards.initialize());
         testing::waitFor(repo.initialize());
@@ -291,6 +294,64 @@ private Q_SLOTS:
         select(3);
         o.selectCategory(f.work.id());
         QCOMPARE(o.shownSelection(), std::optional<QString>(f.shownIds().value(0)));
+    }
+
+    // A search among many entries shows its first cards at once and finds the rest between
+    // events; meanwhile an empty answer is no "no match", and keys that need the whole answer
+    // (End, a put-back by number) get it.
+    void longSearchAnsweredInParts() {
+        // 20,000 older entries, every thousandth a "needle".
+        QStringList older;
+        QStringList needles;
+        for (int i = 0; i < 20'000; ++i) {
+            ClipboardItemFields fields;
+            fields.id = QStringLiteral("s%1").arg(i);
+            fields.createdAt = kNow.toLocal().addMicroseconds((-100'000LL - i) * 1'000'000);
+            fields.text =
+                (i % 1'000 ? QStringLiteral("filler %1") : QStringLiteral("needle %1")).arg(i);
+            if (i % 1'000 == 0)
+                needles << fields.id;
+            older << QString::fromStdString(ClipboardItem(std::move(fields)).storedJsonText());
+        }
+        Fixture f(older);
+        ClipboardOverlay& o = *f.overlay;
+        ClipboardItemStrip& strip = *o.strip();
+        f.service.isSearchActive().setValue(true);
+
+        f.field()->setText(QStringLiteral("needle"));
+        QVERIFY(f.shownIds().size() < needles.size());
+        QCOMPARE(f.shownIds(), needles.mid(0, f.shownIds().size()));
+        QTRY_COMPARE(f.shownIds(), needles);
+        QCOMPARE(o.shownSelection(), std::optional<QString>(needles.first()));
+
+        // Typed on before the answer is whole: the rest comes for the longer query.
+        f.field()->setText(QStringLiteral("needle 1"));
+        f.field()->setText(QStringLiteral("needle 1000"));
+        QTRY_COMPARE(f.shownIds(),
+                     (QStringList{QStringLiteral("s1000"), QStringLiteral("s10000")}));
+
+        f.field()->setText(QStringLiteral("needle 19"));
+        QVERIFY(f.shownIds().isEmpty());
+        QVERIFY(!strip.emptyState()->isVisible());
+        QTRY_COMPARE(f.shownIds(), QStringList{QStringLiteral("s19000")});
+
+        f.field()->setText(QStringLiteral("no such text"));
+        QVERIFY(!strip.emptyState()->isVisible());
+        QTRY_VERIFY(strip.emptyState()->isVisible());
+        QCOMPARE(strip.emptyState()->text(), QStringLiteral("No clips match your search"));
+
+        f.field()->setText(QStringLiteral("needle"));
+        strip.setFocus();
+        QTest::keyClick(&strip, Qt::Key_End);
+        QCOMPARE(o.shownSelection(), std::optional<QString>(needles.last()));
+        QVERIFY(f.cardInView(int(needles.size()) - 1));
+
+        // Searched afresh: only "needle 1000" lies among the entries searched first.
+        f.field()->clear();
+        f.field()->setText(QStringLiteral("needle 1"));
+        QCOMPARE(f.shownIds(), QStringList{QStringLiteral("s1000")});
+        QTest::keyClick(&strip, Qt::Key_3, Qt::ControlModifier);
+        QTRY_COMPARE(f.pasted, std::vector<QString>{QStringLiteral("s11000")});
     }
 };
 

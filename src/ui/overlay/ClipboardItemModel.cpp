@@ -24,6 +24,17 @@ void ClipboardItemModel::setItems(ClipboardItemSelection items, std::optional<QS
     endResetModel();
 }
 
+void ClipboardItemModel::extendItems(ClipboardItemSelection items) {
+    const qsizetype shown = m_items.size();
+    if (items.size() <= shown) {
+        m_items = std::move(items);
+        return;
+    }
+    beginInsertRows({}, int(shown), int(items.size() - 1));
+    m_items = std::move(items);
+    endInsertRows();
+}
+
 void ClipboardItemModel::setSelectedId(std::optional<QString> selectedId) {
     if (m_selectedId == selectedId)
         return;

@@ -18,6 +18,9 @@ public:
     explicit ClipboardItemModel(const Clock& clock, QObject* parent = nullptr);
 
     void setItems(ClipboardItemSelection items, std::optional<QString> selectedId, bool isHistory);
+    // The same list with more entries after those shown (a search answered further): they are
+    // added after the others, which stay as they are.
+    void extendItems(ClipboardItemSelection items);
     // Moves the selection frame without touching the list.
     void setSelectedId(std::optional<QString> selectedId);
     const ClipboardItem& itemAt(int row) const { return m_items.at(row); }

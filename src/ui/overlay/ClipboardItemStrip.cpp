@@ -70,11 +70,22 @@ ClipboardItemStrip::ClipboardItemStrip(const Clock& clock, QWidget* parent)
 ClipboardItemStrip::~ClipboardItemStrip() = default;
 
 void ClipboardItemStrip::setContent(ClipboardItemSelection items, bool isHistory, bool isSearching,
-                                    std::optional<QString> selectedId, bool isLoading) {
+                                    std::optional<QString> selectedId, bool isLoading,
+                                    bool isPartial) {
     const bool empty = items.isEmpty();
     m_model->setItems(std::move(items), std::move(selectedId), isHistory);
     m_empty->setState(isHistory, isSearching, isLoading);
-    m_stack->setCurrentWidget(empty ? static_cast<QWidget*>(m_empty) : m_view);
+    showEmptyState(empty && !isPartial);
+}
+
+void ClipboardItemStrip::extendContent(ClipboardItemSelection items, bool isPartial) {
+    const bool empty = items.isEmpty();
+    m_model->extendItems(std::move(items));
+    showEmptyState(empty && !isPartial);
+}
+
+void ClipboardItemStrip::showEmptyState(bool show) {
+    m_stack->setCurrentWidget(show ? static_cast<QWidget*>(m_empty) : m_view);
 }
 
 bool ClipboardItemStrip::canPin(const ClipboardItem& item) const {

@@ -28,8 +28,12 @@ public:
     ~ClipboardItemStrip() override;
 
     // `isLoading`: the stored history is still being read, so an empty list means nothing yet.
+    // `isPartial`: a search has not been answered whole yet; more entries may follow
+    // (extendContent), so an empty list shows an empty strip rather than "no match".
     void setContent(ClipboardItemSelection items, bool isHistory, bool isSearching,
-                    std::optional<QString> selectedId, bool isLoading);
+                    std::optional<QString> selectedId, bool isLoading, bool isPartial = false);
+    // The same list with more entries after those shown; `isPartial` as for setContent.
+    void extendContent(ClipboardItemSelection items, bool isPartial);
 
     QListView* view() const { return m_view; }
     ClipboardItemModel* model() const { return m_model; }
@@ -55,6 +59,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void showEmptyState(bool show);
     bool canPin(const ClipboardItem& item) const;
     void showMenu(const ClipboardItem& item, QPoint viewportPos, bool fromKeyboard = false);
     void onPress(QMouseEvent* event);

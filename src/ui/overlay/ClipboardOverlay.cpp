@@ -43,7 +43,8 @@ ClipboardOverlay::ClipboardOverlay(OverlayWindowService& windowService,
     , m_panel(new QWidget(this))
     , m_bar(new CategoryBar(m_panel))
     , m_strip(new ClipboardItemStrip(clock, m_panel))
-    , m_slide(new QPropertyAnimation(this, "slideOffset", this)) {
+    , m_slide(new QPropertyAnimation(this, "slideOffset", this))
+    , m_searchOn(new QTimer(this)) {
     setObjectName(QStringLiteral("clipboardOverlay"));
     setAccessibleName(QStringLiteral("Clipboard"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -56,6 +57,9 @@ ClipboardOverlay::ClipboardOverlay(OverlayWindowService& windowService,
     layout->addLayout(barBox);
     layout->addWidget(m_strip, 1);
     m_slide->setDuration(kSlideMs);
+    m_searchOn->setSingleShot(true);
+    m_searchOn->setInterval(0);
+    connect(m_searchOn, &QTimer::timeout, this, &ClipboardOverlay::searchFurther);
 
     connect(m_bar, &CategoryBar::categorySelected, this, &ClipboardOverlay::selectCategory);
     connect(m_bar, &CategoryBar::addBoardRequested, this, [this] { onAddBoard(); });
@@ -211,13 +215,37 @@ void ClipboardOverlay::rebuildStrip() {
         m_entries = m_repository.itemsForCategory(m_selectedCategoryId);
     const bool searchActive = m_windowService.isSearchActive().value();
     const QString query = m_bar->searchField()->text();
-    m_shown = m_search.filter(*m_entries, searchActive, query);
+    // The first cards at once; the rest of a long history's answer between the next events.
+    m_shown = m_search.filter(*m_entries, searchActive, query, ClipboardSearchSession::kFirstCards);
+    if (!m_search.isComplete() && m_selectedItemId && shownSelection() != m_selectedItemId)
+        m_shown = m_search.finish(); // the selected entry may match further on
     const bool isHistory = m_selectedCategoryId == ClipboardCategory::historyId();
     const bool isSearching = searchActive && !query.trimmed().isEmpty();
     m_strip->emptyState()->setStorageProblem(m_repository.storageProblem());
-    m_strip->setContent(m_shown, isHistory, isSearching, shownSelection(),
-                        !m_repository.isLoaded());
+    m_strip->setContent(m_shown, isHistory, isSearching, shownSelection(), !m_repository.isLoaded(),
+                        !m_search.isComplete());
+    if (m_search.isComplete())
+        m_searchOn->stop();
+    else
+        m_searchOn->start();
     Q_EMIT stripUpdated();
+}
+
+void ClipboardOverlay::searchFurther() {
+    if (m_search.isComplete())
+        return;
+    m_shown = m_search.searchOn(ClipboardSearchSession::kStepCandidates);
+    m_strip->extendContent(m_shown, !m_search.isComplete());
+    if (!m_search.isComplete())
+        m_searchOn->start();
+}
+
+void ClipboardOverlay::completeSearch() {
+    if (m_search.isComplete())
+        return;
+    m_searchOn->stop();
+    m_shown = m_search.finish();
+    m_strip->extendContent(m_shown, false);
 }
 
 void ClipboardOverlay::selectCategory(const QString& id) {
@@ -257,6 +285,8 @@ bool ClipboardOverlay::handlePutBackNumber(const QKeyEvent& event) {
     if (modifiers != Qt::ControlModifier || event.key() < Qt::Key_1 || event.key() > Qt::Key_9)
         return false;
     const int row = event.key() - Qt::Key_1;
+    if (row >= m_shown.size())
+        completeSearch();
     if (row < m_shown.size())
         putBack(m_shown.at(row));
     return true;
@@ -296,6 +326,7 @@ bool ClipboardOverlay::handleStripKey(QKeyEvent& event) {
         moveSelectionTo(0);
         return true;
     case Qt::Key_End:
+        completeSearch();
         moveSelectionTo(static_cast<int>(m_shown.size()) - 1);
         return true;
     case Qt::Key_PageUp:
@@ -353,6 +384,8 @@ int ClipboardOverlay::selectedRow() const {
 }
 
 void ClipboardOverlay::moveSelectionTo(int row) {
+    if (row >= m_shown.size())
+        completeSearch();
     if (m_shown.isEmpty())
         return;
     row = std::clamp(row, 0, static_cast<int>(m_shown.size()) - 1);

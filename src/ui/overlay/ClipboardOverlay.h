@@ -14,6 +14,7 @@
 
 class QKeyEvent;
 class QPropertyAnimation;
+class QTimer;
 
 namespace quillet {
 
@@ -87,6 +88,10 @@ private:
     void selectFirst();
     void stepCategory(int step);
     void putBackSelected();
+    // A search answered in part is searched on a step at a time between events, or at once
+    // where the whole answer is needed now.
+    void searchFurther();
+    void completeSearch();
 
     OverlayWindowService& m_windowService;
     ClipboardRepository& m_repository;
@@ -102,6 +107,7 @@ private:
     std::optional<ClipboardItemSelection> m_entries;
     ClipboardItemSelection m_shown;
     ClipboardSearchSession m_search;
+    QTimer* m_searchOn;
 };
 
 } // namespace quillet
