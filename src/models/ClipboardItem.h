@@ -153,3 +153,7 @@ private:
 };
 
 } // namespace quillet
+
+// An entry holds nothing that points at itself: a list may move entries by copying their bytes
+// (a growing list of 100,000 entries then moves them with one memmove).
+Q_DECLARE_TYPEINFO(quillet::ClipboardItem, Q_RELOCATABLE_TYPE);
