@@ -155,12 +155,18 @@ const QString& keystrokeQuery(int64_t which) {
     return queries[which];
 }
 
+// A generated history of `count` entries to search, with its search aids built (the first search
+// builds them; the figures are taken after that).
+QList<ClipboardItem> searchedHistory(int64_t count) {
+    auto items =
+        bench::makeHistory(int(count), SystemClock::instance().now(), QStringLiteral("/tmp"));
+    benchmark::DoNotOptimize(matchingPositions(items, ClipboardSearchQuery(u"warm")).size());
+    return items;
+}
+
 void BM_FilterKeystroke(benchmark::State& state) {
     const QString& query = keystrokeQuery(state.range(1));
-    const auto items = bench::makeHistory(int(state.range(0)), SystemClock::instance().now(),
-                                          QStringLiteral("/tmp"));
-    // The first search builds the search aids; measure after that.
-    benchmark::DoNotOptimize(matchingPositions(items, ClipboardSearchQuery(u"warm")).size());
+    const auto items = searchedHistory(state.range(0));
     size_t found = 0;
     for (auto _ : state)
         found = matchingPositions(items, ClipboardSearchQuery(query)).size();
@@ -175,10 +181,7 @@ BENCHMARK(BM_FilterKeystroke)
 // A keystroke as the strip answers it: its first cards (the rest is searched between events).
 void BM_FirstCardsKeystroke(benchmark::State& state) {
     const QString& query = keystrokeQuery(state.range(1));
-    const ClipboardItemSelection items(bench::makeHistory(
-        int(state.range(0)), SystemClock::instance().now(), QStringLiteral("/tmp")));
-    ClipboardSearchSession warm;
-    benchmark::DoNotOptimize(warm.filter(items, true, u"warm").size());
+    const ClipboardItemSelection items(searchedHistory(state.range(0)));
     qsizetype shown = 0;
     for (auto _ : state) {
         ClipboardSearchSession session;
@@ -195,10 +198,7 @@ BENCHMARK(BM_FirstCardsKeystroke)
 // arriving then waits for at most.
 void BM_SearchOnStep(benchmark::State& state) {
     const QString& query = keystrokeQuery(state.range(1));
-    const ClipboardItemSelection items(bench::makeHistory(
-        int(state.range(0)), SystemClock::instance().now(), QStringLiteral("/tmp")));
-    ClipboardSearchSession warm;
-    benchmark::DoNotOptimize(warm.filter(items, true, u"warm").size());
+    const ClipboardItemSelection items(searchedHistory(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         ClipboardSearchSession session;
@@ -215,10 +215,8 @@ BENCHMARK(BM_SearchOnStep)
 // Keystrokes through a search session: typing "clipboard" one letter at a time (range 1 = 0),
 // or a query that matches nothing (range 1 = 1).
 void BM_SessionKeystroke(benchmark::State& state) {
-    const ClipboardItemSelection items(bench::makeHistory(
-        int(state.range(0)), SystemClock::instance().now(), QStringLiteral("/tmp")));
+    const ClipboardItemSelection items(searchedHistory(state.range(0)));
     ClipboardSearchSession session;
-    benchmark::DoNotOptimize(session.filter(items, true, u"warm").size());
     const QString word =
         state.range(1) == 0 ? QStringLiteral("clipboard") : QStringLiteral("zzz-no-match");
     qsizetype keystrokes = 0;
