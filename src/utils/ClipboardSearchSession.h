@@ -33,8 +33,9 @@ public:
     using Portion = SearchPortion;
     // More than a strip of cards shows at once, or about a millisecond of searching.
     static constexpr Portion kFirstCards{48, 8'192};
-    // What one step of searching on looks at: a few milliseconds, on both cores.
-    static constexpr size_t kStepCandidates = 32'768;
+    // What one step of searching on looks at: a few milliseconds on one thread, so that a key
+    // pressed meanwhile waits no longer than that.
+    static constexpr size_t kStepCandidates = 16'384;
 
     // The answer for `query` among `entries` (the whole answer unless a portion is given).
     ClipboardItemSelection filter(const ClipboardItemSelection& entries, bool searchActive,
