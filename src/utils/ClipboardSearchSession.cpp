@@ -67,15 +67,7 @@ ClipboardItemSelection ClipboardSearchSession::searchOn(size_t candidates) {
 }
 
 void ClipboardSearchSession::reset() {
-    m_entries = ClipboardItemSelection();
-    m_last = ClipboardItemSelection();
-    m_query.reset();
-    m_candidates.clear();
-    m_allCandidates = true;
-    m_candidateStarts.clear();
-    m_scanned = 0;
-    m_found.clear();
-    m_starts.clear();
+    *this = ClipboardSearchSession();
 }
 
 size_t ClipboardSearchSession::candidateCount() const {

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace quillet {
 
@@ -59,7 +60,8 @@ ClipboardOverlay::ClipboardOverlay(OverlayWindowService& windowService,
     m_slide->setDuration(kSlideMs);
     m_searchOn->setSingleShot(true);
     m_searchOn->setInterval(0);
-    connect(m_searchOn, &QTimer::timeout, this, &ClipboardOverlay::searchFurther);
+    connect(m_searchOn, &QTimer::timeout, this,
+            [this] { searchFurther(ClipboardSearchSession::kStepCandidates); });
 
     connect(m_bar, &CategoryBar::categorySelected, this, &ClipboardOverlay::selectCategory);
     connect(m_bar, &CategoryBar::addBoardRequested, this, [this] { onAddBoard(); });
@@ -224,28 +226,27 @@ void ClipboardOverlay::rebuildStrip() {
     m_strip->emptyState()->setStorageProblem(m_repository.storageProblem());
     m_strip->setContent(m_shown, isHistory, isSearching, shownSelection(), !m_repository.isLoaded(),
                         !m_search.isComplete());
+    searchOnLater();
+    Q_EMIT stripUpdated();
+}
+
+void ClipboardOverlay::searchFurther(size_t candidates) {
+    if (m_search.isComplete())
+        return;
+    m_shown = m_search.searchOn(candidates);
+    m_strip->extendContent(m_shown, !m_search.isComplete());
+    searchOnLater();
+}
+
+void ClipboardOverlay::searchOnLater() {
     if (m_search.isComplete())
         m_searchOn->stop();
     else
         m_searchOn->start();
-    Q_EMIT stripUpdated();
-}
-
-void ClipboardOverlay::searchFurther() {
-    if (m_search.isComplete())
-        return;
-    m_shown = m_search.searchOn(ClipboardSearchSession::kStepCandidates);
-    m_strip->extendContent(m_shown, !m_search.isComplete());
-    if (!m_search.isComplete())
-        m_searchOn->start();
 }
 
 void ClipboardOverlay::completeSearch() {
-    if (m_search.isComplete())
-        return;
-    m_searchOn->stop();
-    m_shown = m_search.finish();
-    m_strip->extendContent(m_shown, false);
+    searchFurther(std::numeric_limits<size_t>::max());
 }
 
 void ClipboardOverlay::selectCategory(const QString& id) {

@@ -88,9 +88,10 @@ private:
     void selectFirst();
     void stepCategory(int step);
     void putBackSelected();
-    // A search answered in part is searched on a step at a time between events, or at once
-    // where the whole answer is needed now.
-    void searchFurther();
+    // A search answered in part is searched on a step at a time between events (up to
+    // `candidates` more entries each), or at once where the whole answer is needed now.
+    void searchFurther(size_t candidates);
+    void searchOnLater();
     void completeSearch();
 
     OverlayWindowService& m_windowService;
