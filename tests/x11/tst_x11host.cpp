@@ -358,7 +358,9 @@ private Q_SLOTS:
         testing::waitFor(windows.show());
         testing::waitFor(windows.focus());
         QTRY_VERIFY_WITH_TIMEOUT(windows.window()->isActiveWindow(), 5000);
-        QCOMPARE(paster.activeWindow(), quint64(0));
+        // The window manager names the active window after it gave the focus, so its answer may
+        // still be the terminal for a moment after ours has the keyboard.
+        QTRY_COMPARE_WITH_TIMEOUT(paster.activeWindow(), quint64(0), 5000);
         const auto own = static_cast<quint64>(windows.window()->winId());
         QCOMPARE(testing::waitFor(paster.pasteInto(own, PasteKeys::ControlV)), Outcome::WindowGone);
 
