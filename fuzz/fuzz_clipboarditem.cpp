@@ -86,8 +86,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!(ClipboardItem::fromColumns(columnsOf(*read, keep)) == read->copyWith({.index = 0})))
             std::abort();
     }
-    const ClipboardItem raw = ClipboardItem::fromColumns(rawColumns(text));
-    (void)raw.text();
+    const ClipboardItemColumns columns = rawColumns(text);
+    const ClipboardItem raw = ClipboardItem::fromColumns(columns);
+    // A text column reads as Qt's decoder reads its bytes, broken UTF-8 mended, and its prefixes
+    // are the text's.
+    const std::optional<QString> decoded = raw.text();
+    if (decoded.has_value() != columns.text.has_value())
+        std::abort();
+    if (decoded) {
+        if (*decoded != QString::fromUtf8(columns.text->data(), qsizetype(columns.text->size())))
+            std::abort();
+        const qsizetype cut = decoded->size() / 2;
+        const QString prefix = raw.textPrefix(cut);
+        if (prefix != decoded->left(cut) && !(cut > 0 && decoded->at(cut - 1).isHighSurrogate() &&
+                                              prefix == decoded->left(cut - 1)))
+            std::abort();
+    }
     (void)raw.matchesSearch(QStringLiteral("a"));
     return 0;
 }

@@ -82,4 +82,8 @@ void appendJsonString(std::string& out, QLatin1StringView text) {
     appendQuoted(out, text.data(), text.size(), true);
 }
 
+void appendJsonString(std::string& out, QUtf8StringView text) {
+    appendQuoted(out, reinterpret_cast<const char*>(text.data()), text.size(), false);
+}
+
 } // namespace quillet

@@ -2,6 +2,7 @@
 
 #include <QLatin1StringView>
 #include <QStringView>
+#include <QUtf8StringView>
 
 #include <string>
 
@@ -12,5 +13,7 @@ namespace quillet {
 void appendJsonString(std::string& out, QStringView text);
 // The same for Latin-1 text, written straight into `out` without an intermediate copy.
 void appendJsonString(std::string& out, QLatin1StringView text);
+// The same for UTF-8 text, which must be well-formed.
+void appendJsonString(std::string& out, QUtf8StringView text);
 
 } // namespace quillet

@@ -240,10 +240,11 @@ ClipboardItem ClipboardItem::fromColumns(const ClipboardItemColumns& c) {
     f.boardId = sharedText(boards, c.boardId);
     if (c.updatedAt)
         f.updatedAt = DateTime::fromMicrosecondsSinceEpoch(*c.updatedAt, c.updatedAtUtc);
-    // The parts go into the entry's text block as they are when they are ASCII, through a
-    // Latin-1 buffer when every character fits it, and through UTF-16 otherwise.
+    // The parts go into the entry's text block as they are when they are ASCII or other
+    // well-formed UTF-8, through a Latin-1 buffer when every character fits it, and through
+    // UTF-16 (which mends them) when they are not well-formed.
     thread_local std::array<std::string, 4> narrow;
-    std::array<std::optional<QString>, 4> wide;
+    std::array<std::optional<QString>, 4> mended;
     const std::array<std::optional<std::string_view>, 4> columns{c.text, c.url, c.metadata,
                                                                  c.preview};
     ClipboardItemText::Parts parts;
@@ -258,9 +259,11 @@ ClipboardItem ClipboardItem::fromColumns(const ClipboardItemColumns& c) {
         narrow[i].resize(bytes.size());
         if (const char* end = utf8AsLatin1(bytes, narrow[i].data())) {
             parts[i] = QLatin1StringView(narrow[i].data(), end);
+        } else if (isValidUtf8(bytes)) {
+            parts[i] = QUtf8StringView(bytes.data(), qsizetype(bytes.size()));
         } else {
-            wide[i] = utf8Text(bytes);
-            parts[i] = QStringView(*wide[i]);
+            mended[i] = utf8Text(bytes);
+            parts[i] = QStringView(*mended[i]);
         }
     }
     const ClipboardItemText text(parts, f.sourceApp, clipboardItemTypeName(f.type));

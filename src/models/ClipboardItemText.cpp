@@ -3,15 +3,28 @@
 #include "core/JsonEscape.h"
 #include "core/LoweredUnits.h"
 #include "core/SubstringSearch.h"
+#include "core/Utf8Latin1.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <vector>
 
 namespace quillet {
+
+namespace {
+
+std::u16string toUtf16(std::string_view utf8) {
+    std::u16string out(utf8.size(), u'\0');
+    out.resize(size_t(utf8ToUtf16(utf8, out.data()) - out.data()));
+    return out;
+}
+
+} // namespace
 
 // One allocation: this header, the gram bitmap (filled on first use, or ahead of it in the
 // background), then the characters.
@@ -24,7 +37,7 @@ public:
         quint32 bits = 64;
         while (bits < 2048 && qsizetype(bits) < length * 8)
             bits *= 2;
-        const size_t bytes = sizeof(Storage) + bits / 8 + size_t(length) * (latin1 ? 1 : 2);
+        const size_t bytes = sizeof(Storage) + bits / 8 + size_t(length);
         return new (::operator new(bytes)) Storage(length, latin1, bits / 64, partLengths);
     }
     Storage(const Storage&) = delete;
@@ -47,24 +60,25 @@ public:
             offset += m_partLengths[i] >= 0 ? m_partLengths[i] + 1 : 0;
         return offset;
     }
+    // In bytes: a character each as Latin-1, one to four in UTF-8.
     qsizetype length() const { return m_length; }
-    // What the characters take, in bytes.
-    size_t charBytes() const { return size_t(m_length) * (m_latin1 ? 1 : 2); }
-    char* latin1Chars() const { return reinterpret_cast<char*>(bits() + m_words); }
-    char16_t* wideChars() const { return reinterpret_cast<char16_t*>(bits() + m_words); }
-    QLatin1StringView narrow(qsizetype offset, qsizetype length) const {
-        return QLatin1StringView(latin1Chars() + offset, length);
+    char* chars() const { return reinterpret_cast<char*>(bits() + m_words); }
+    std::string_view bytes(qsizetype offset, qsizetype length) const {
+        return std::string_view(chars() + offset, size_t(length));
     }
-    QStringView wide(qsizetype offset, qsizetype length) const {
-        return QStringView(wideChars() + offset, length);
+    QLatin1StringView narrow(qsizetype offset, qsizetype length) const {
+        return QLatin1StringView(chars() + offset, length);
+    }
+    QUtf8StringView utf8(qsizetype offset, qsizetype length) const {
+        return QUtf8StringView(chars() + offset, length);
     }
     QAnyStringView view(qsizetype offset, qsizetype length) const {
         return m_latin1 ? QAnyStringView(narrow(offset, length))
-                        : QAnyStringView(wide(offset, length));
+                        : QAnyStringView(utf8(offset, length));
     }
     bool sameCharacters(const Storage& other) const {
         return m_latin1 == other.m_latin1 && m_length == other.m_length &&
-               std::memcmp(latin1Chars(), other.latin1Chars(), charBytes()) == 0;
+               std::memcmp(chars(), other.chars(), size_t(m_length)) == 0;
     }
 
     quint64* bits() const { return reinterpret_cast<quint64*>(const_cast<Storage*>(this) + 1); }
@@ -72,7 +86,6 @@ public:
     quint32 letters() const { return m_letters; }
     bool hasAids() const { return m_ready.load(std::memory_order_acquire); }
     bool mayHaveAids() const { return m_ready.load(std::memory_order_relaxed); }
-    QStringView wide() const { return QStringView(wideChars(), m_length); }
     void buildAids() const;
 
 private:
@@ -133,13 +146,14 @@ void ClipboardItemText::Storage::buildAids() const {
     if (m_ready.load(std::memory_order_relaxed))
         return;
     if (m_latin1) {
-        const auto* bytes = reinterpret_cast<const uchar*>(latin1Chars());
+        const auto* bytes = reinterpret_cast<const uchar*>(chars());
         const unsigned char* lower = latin1LowerTable();
         qsizetype i = 0;
         setGrams([&] { return i < m_length ? int(lower[bytes[i++]]) : -1; });
     } else {
-        // The lower-case form is read as it is made: no second copy of the text is kept.
-        LoweredUnits units(wide());
+        // The lower-case form is read as it is made, from the UTF-16 form made for the while.
+        const std::u16string wide = toUtf16(bytes(0, m_length));
+        LoweredUnits units(QStringView(wide.data(), qsizetype(wide.size())));
         setGrams([&units] { return units.next(); });
     }
     m_ready.store(true, std::memory_order_release);
@@ -147,74 +161,120 @@ void ClipboardItemText::Storage::buildAids() const {
 
 namespace {
 
-qsizetype sizeOf(const ClipboardItemText::PartView& part) {
-    return std::visit([](auto chars) { return chars.size(); }, part);
+std::string_view bytesOf(QUtf8StringView utf8) {
+    return std::string_view(reinterpret_cast<const char*>(utf8.data()), size_t(utf8.size()));
 }
 
 bool fitsLatin1(const ClipboardItemText::PartView& part) {
-    const auto* wide = std::get_if<QStringView>(&part);
-    return !wide || QtPrivate::isLatin1(*wide);
+    if (const auto* wide = std::get_if<QStringView>(&part))
+        return QtPrivate::isLatin1(*wide);
+    if (const auto* utf8 = std::get_if<QUtf8StringView>(&part))
+        return utf8FitsLatin1(bytesOf(*utf8));
+    return true;
 }
 
-// Writes `part` at `out` in the form of the storage, whose form `part` fits.
+// What `part` takes in the storage's form: Latin-1 characters (which `part` fits), or UTF-8 bytes
+// (UTF-16 parts are in UTF-8 by then).
+qsizetype lengthIn(const ClipboardItemText::PartView& part, bool latin1) {
+    if (const auto* narrow = std::get_if<QLatin1StringView>(&part)) {
+        if (latin1)
+            return narrow->size();
+        return narrow->size() + std::count_if(narrow->begin(), narrow->end(), [](char c) {
+                   return static_cast<unsigned char>(c) >= 0x80;
+               });
+    }
+    if (const auto* wide = std::get_if<QStringView>(&part))
+        return wide->size();
+    const std::string_view bytes = bytesOf(std::get<QUtf8StringView>(part));
+    if (!latin1)
+        return qsizetype(bytes.size());
+    return qsizetype(bytes.size()) - std::count_if(bytes.begin(), bytes.end(), [](char c) {
+               return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+           });
+}
+
+// Writes `part`, which fits Latin-1, at `out` as Latin-1.
 void copyNarrow(const ClipboardItemText::PartView& part, char*& out) {
     if (const auto* narrow = std::get_if<QLatin1StringView>(&part)) {
         if (narrow->isEmpty()) // its data may be null, which memcpy must not be given
             return;
         std::memcpy(out, narrow->data(), size_t(narrow->size()));
         out += narrow->size();
-        return;
+    } else if (const auto* wide = std::get_if<QStringView>(&part)) {
+        for (const QChar c : *wide) // every unit fits: checked before
+            *out++ = static_cast<char>(c.unicode());
+    } else {
+        out = utf8AsLatin1(bytesOf(std::get<QUtf8StringView>(part)), out);
     }
-    for (const QChar c : std::get<QStringView>(part)) // every unit fits: checked before
-        *out++ = static_cast<char>(c.unicode());
 }
 
-void copyWide(const ClipboardItemText::PartView& part, char16_t*& out) {
-    if (const auto* wide = std::get_if<QStringView>(&part)) {
-        if (wide->isEmpty()) // its data may be null, which memcpy must not be given
-            return;
-        std::memcpy(out, wide->utf16(), size_t(wide->size()) * 2);
-        out += wide->size();
+// Writes `part`, Latin-1 or UTF-8, at `out` as UTF-8.
+void copyUtf8(const ClipboardItemText::PartView& part, char*& out) {
+    if (const auto* narrow = std::get_if<QLatin1StringView>(&part)) {
+        for (const char c : *narrow) {
+            const auto u = static_cast<unsigned char>(c);
+            if (u < 0x80) {
+                *out++ = c;
+            } else {
+                *out++ = static_cast<char>(0xC0 | (u >> 6));
+                *out++ = static_cast<char>(0x80 | (u & 0x3F));
+            }
+        }
         return;
     }
-    for (const char c : std::get<QLatin1StringView>(part))
-        *out++ = char16_t(static_cast<unsigned char>(c));
+    const std::string_view bytes = bytesOf(std::get<QUtf8StringView>(part));
+    if (!bytes.empty()) // its data may be null, which memcpy must not be given
+        std::memcpy(out, bytes.data(), bytes.size());
+    out += bytes.size();
 }
 
 } // namespace
 
 ClipboardItemText::ClipboardItemText(const Parts& parts, QStringView sourceApp,
                                      QStringView typeName) {
-    const std::array<PartView, 3> tail{sourceApp, PartView(QLatin1StringView(" ")), typeName};
-    // The parts present, in order, each followed by a space; then the tail.
-    qsizetype at = 0;
-    bool latin1 = QtPrivate::isLatin1(sourceApp) && QtPrivate::isLatin1(typeName);
-    std::array<qsizetype, 4> lengths{-1, -1, -1, -1};
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (!parts[i])
-            continue;
-        lengths[i] = sizeOf(*parts[i]);
-        at += lengths[i] + 1;
-        latin1 = latin1 && fitsLatin1(*parts[i]);
-    }
-    m_storage = Storage::create(at + sourceApp.size() + 1 + typeName.size(), latin1, lengths);
-    const PartView space = QLatin1StringView(" ");
-    const auto write = [&](auto& out, auto copy) {
-        for (const auto& part : parts) {
-            if (part) {
-                copy(*part, out);
-                copy(space, out);
+    // The parts present, in order, each followed by a space; then the source app and type name.
+    std::array<std::optional<PartView>, 7> pieces{parts[0],
+                                                  parts[1],
+                                                  parts[2],
+                                                  parts[3],
+                                                  PartView(sourceApp),
+                                                  PartView(QLatin1StringView(" ")),
+                                                  PartView(typeName)};
+    bool latin1 = true;
+    for (const auto& piece : pieces)
+        latin1 = latin1 && (!piece || fitsLatin1(*piece));
+    // A UTF-8 block takes UTF-16 pieces in UTF-8, made here for the while.
+    std::array<QByteArray, 7> encoded;
+    if (!latin1) {
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            if (const auto* wide = pieces[i] ? std::get_if<QStringView>(&*pieces[i]) : nullptr) {
+                encoded[i] = wide->toUtf8();
+                pieces[i] = QUtf8StringView(encoded[i]);
             }
         }
-        for (const PartView& piece : tail)
-            copy(piece, out);
-    };
-    if (latin1) {
-        char* out = m_storage->latin1Chars();
-        write(out, copyNarrow);
-    } else {
-        char16_t* out = m_storage->wideChars();
-        write(out, copyWide);
+    }
+    qsizetype at = 0;
+    std::array<qsizetype, 4> lengths{-1, -1, -1, -1};
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (!pieces[i])
+            continue;
+        const qsizetype length = lengthIn(*pieces[i], latin1);
+        if (i < lengths.size()) {
+            lengths[i] = length;
+            ++at; // the space after it
+        }
+        at += length;
+    }
+    m_storage = Storage::create(at, latin1, lengths);
+    const PartView space = QLatin1StringView(" ");
+    char* out = m_storage->chars();
+    const auto copy = latin1 ? copyNarrow : copyUtf8;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (!pieces[i])
+            continue;
+        copy(*pieces[i], out);
+        if (i < lengths.size())
+            copy(space, out);
     }
 }
 
@@ -270,23 +330,30 @@ void ClipboardItemText::appendPartJson(std::string& out, Part part) const {
     if (m_storage->isLatin1())
         appendJsonString(out, m_storage->narrow(s.offset, length));
     else
-        appendJsonString(out, m_storage->wide(s.offset, length));
+        appendJsonString(out, m_storage->utf8(s.offset, length));
 }
 
 QString ClipboardItemText::partPrefix(Part part, qsizetype count) const {
     if (!hasPart(part))
         return {};
     Slice s = slice(part);
-    s.length = std::min(s.length, count);
+    if (m_storage->isLatin1())
+        s.length = std::min(s.length, count);
+    else // `count` is in UTF-16 units
+        s.length = qsizetype(utf8BytesForUnits(m_storage->bytes(s.offset, s.length),
+                                               size_t(std::max<qsizetype>(count, 0))));
     return view(s).toString();
 }
 
 bool ClipboardItemText::partEquals(Part part, const ClipboardItemText& other) const {
     const Slice mine = slice(part);
     const Slice theirs = other.slice(part);
-    if (mine.length != theirs.length)
+    if (mine.length < 0 || theirs.length < 0)
+        return mine.length == theirs.length;
+    // Lengths count the same units only within one form.
+    if (m_storage->isLatin1() == other.m_storage->isLatin1() && mine.length != theirs.length)
         return false;
-    return mine.length < 0 || QAnyStringView::equal(view(mine), other.view(theirs));
+    return QAnyStringView::equal(view(mine), other.view(theirs));
 }
 
 bool ClipboardItemText::samePartsAs(const ClipboardItemText& other) const {
@@ -311,10 +378,9 @@ void ClipboardItemText::prefetchText(const Storage* storage, qsizetype from) {
     // The first few lines: most searches that match do so near the start, and one that gets
     // further reads on in order, which the processor brings in ahead by itself.
     constexpr qsizetype kMostBytes = 256;
-    const size_t unitBytes = storage->isLatin1() ? 1 : 2;
-    const char* start = storage->latin1Chars() + size_t(from) * unitBytes;
-    const qsizetype bytes =
-        std::min(kMostBytes, qsizetype(storage->charBytes() - size_t(from) * unitBytes));
+    // A place in UTF-16 units is at or before the same byte of UTF-8.
+    const char* start = storage->chars() + from;
+    const qsizetype bytes = std::min(kMostBytes, storage->length() - from);
     for (qsizetype offset = 0; offset < bytes; offset += 64)
         __builtin_prefetch(start + offset);
 }
@@ -339,12 +405,23 @@ bool ClipboardItemText::mayMatch(const Storage* storage, const ClipboardSearchQu
 
 qsizetype ClipboardItemText::find(const Storage* storage, const ClipboardSearchQuery& query,
                                   qsizetype from) {
-    if (!storage->isLatin1())
-        return findFoldedUtf16(storage->wide(), query.lowered(), from);
+    if (!storage->isLatin1()) {
+        // Read in UTF-16, in a buffer each thread keeps for the next text.
+        thread_local std::vector<char16_t> wide;
+        const std::string_view bytes = storage->bytes(0, storage->length());
+        if (wide.size() < bytes.size())
+            wide.resize(bytes.size());
+        const char16_t* end = utf8ToUtf16(bytes, wide.data());
+        const qsizetype at = findFoldedUtf16(QStringView(wide.data(), end), query.lowered(), from);
+        constexpr size_t kKeptUnits = 1 << 19; // unless a huge text made it huge
+        if (wide.size() > kKeptUnits)
+            std::vector<char16_t>().swap(wide);
+        return at;
+    }
     if (!query.latin1())
         return -1;
     const QByteArray& needle = *query.latin1();
-    return findFoldedLatin1(std::string_view(storage->latin1Chars(), size_t(storage->length())),
+    return findFoldedLatin1(std::string_view(storage->chars(), size_t(storage->length())),
                             std::string_view(needle.constData(), size_t(needle.size())),
                             size_t(from));
 }

@@ -4,6 +4,7 @@
 
 #include <QAnyStringView>
 #include <QString>
+#include <QUtf8StringView>
 
 #include <array>
 #include <optional>
@@ -14,7 +15,7 @@ namespace quillet {
 
 // The text an entry carries — its text, URL, metadata and preview — held once and compactly:
 // one block holding the parts present, the source app and the type name joined by spaces (the
-// very text a search reads), in Latin-1 when every character fits and UTF-16 otherwise, led by
+// very text a search reads), in Latin-1 when every character fits and UTF-8 otherwise, led by
 // the search's bitmap of the text's grams. Immutable; safe to read from several threads.
 class ClipboardItemText final {
 public:
@@ -22,8 +23,9 @@ public:
     // The block a search reads; copies of a text share it.
     class Storage;
 
-    // A part's characters, in either form; the parts, in the order of Part, or absent.
-    using PartView = std::variant<QLatin1StringView, QStringView>;
+    // A part's characters, in any form (UTF-8 must be well-formed); the parts, in the order of
+    // Part, or absent.
+    using PartView = std::variant<QLatin1StringView, QStringView, QUtf8StringView>;
     using Parts = std::array<std::optional<PartView>, 4>;
 
     ClipboardItemText(const Parts& parts, QStringView sourceApp, QStringView typeName);
@@ -57,7 +59,8 @@ public:
         return find(storage, query, 0) >= 0;
     }
     // Where in the search text the first match at or after `from` begins, or -1 (a place
-    // find has answered before, for the same query or one it begins with, or 0).
+    // find has answered before, for the same query or one it begins with, or 0). A place is
+    // counted in the text's characters as Latin-1, or in UTF-16 units.
     static qsizetype find(const Storage* storage, const ClipboardSearchQuery& query,
                           qsizetype from);
     // Builds what a search reads beyond the text (any thread), so the first search is not slowed.

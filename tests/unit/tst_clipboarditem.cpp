@@ -1,5 +1,6 @@
 #include "core/QuilletError.h"
 #include "models/ClipboardItem.h"
+#include "models/ClipboardItemColumns.h"
 #include "utils/ClipboardItemFilter.h"
 #include "utils/ClipboardSearchSession.h"
 
@@ -205,6 +206,50 @@ private Q_SLOTS:
         QCOMPARE(item->text(), std::optional<QString>(text));
         QCOMPARE(item->preview(), std::optional<QString>(text));
         QVERIFY(item->matchesSearch(text.right(3)));
+    }
+
+    // A text read from the database's columns is the text Qt's decoder makes of the bytes (broken
+    // UTF-8 mended, the rest exact), whichever form the entry holds it in; a prefix counts UTF-16
+    // units as QString::left does, without cutting a pair; it is written back as it reads.
+    void columnTexts_data() {
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<int>("prefix");
+        QTest::newRow("ASCII") << QByteArray("plain text") << 5;
+        QTest::newRow("Latin-1") << QByteArray("caf\xc3\xa9 cr\xc3\xa8me") << 4;
+        QTest::newRow("beyond Latin-1") << QByteArray("it\xe2\x80\x99s \xe2\x80\x94 ok") << 4;
+        QTest::newRow("emoji at the cut") << QByteArray("ab\xf0\x9f\x98\x80"
+                                                        "cd")
+                                          << 3;
+        QTest::newRow("emoji before the cut") << QByteArray("ab\xf0\x9f\x98\x80"
+                                                            "cd")
+                                              << 4;
+        QTest::newRow("CJK") << QByteArray("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e") << 2;
+        QTest::newRow("overlong form") << QByteArray("a\xc0\x80 \xe2\x80\x99"
+                                                     "b")
+                                       << 3;
+        QTest::newRow("surrogate") << QByteArray("x\xed\xa0\x80"
+                                                 "y \xe2\x80\x99")
+                                   << 2;
+        QTest::newRow("cut short") << QByteArray("\xe2\x80\x99"
+                                                 " end \xe2\x80")
+                                   << 9;
+    }
+    void columnTexts() {
+        QFETCH(QByteArray, raw);
+        QFETCH(int, prefix);
+        ClipboardItemColumns columns;
+        columns.id = "a";
+        columns.type = "text";
+        columns.sourceApp = "Notes";
+        columns.text = std::string_view(raw.constData(), size_t(raw.size()));
+        const ClipboardItem item = ClipboardItem::fromColumns(columns);
+        const QString expected = QString::fromUtf8(raw);
+        QCOMPARE(item.text(), std::optional<QString>(expected));
+        QCOMPARE(item.textPrefix(prefix),
+                 expected.left(expected[prefix - 1].isHighSurrogate() ? prefix - 1 : prefix));
+        QVERIFY(item.matchesSearch(expected.right(3).toUpper()));
+        QCOMPARE(ClipboardItem::fromJsonText(item.toJsonText()).text(), item.text());
+        QVERIFY(item.sameText(textItem(expected)));
     }
 
     void notJsonIsAFormatError() {

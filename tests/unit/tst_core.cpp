@@ -1,6 +1,7 @@
 #include "core/DateTime.h"
 #include "core/JsonEscape.h"
 #include "core/SubstringSearch.h"
+#include "core/Utf8Latin1.h"
 
 #include <QRandomGenerator>
 
@@ -173,6 +174,75 @@ private Q_SLOTS:
                 continue;
             if (containsFoldedUtf16(hay, needle) != lowered.contains(needle))
                 QFAIL(qPrintable(QStringLiteral("\"%1\" in \"%2\"").arg(needle, hay)));
+        }
+    }
+
+    // UTF-8 from a database is taken as it is only when well-formed; everything else is mended
+    // by Qt's decoder instead. Decoding agrees with Qt's.
+    void utf8Checks_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("ASCII") << QByteArray("plain text, long enough for a block") << true;
+        QTest::newRow("two to four bytes")
+            << QByteArray("\xc3\xa9 \xe2\x80\x99 \xf0\x9f\x98\x80") << true;
+        QTest::newRow("last code point") << QByteArray("\xf4\x8f\xbf\xbf") << true;
+        QTest::newRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << false;
+        QTest::newRow("lead past F4") << QByteArray("\xf5\x80\x80\x80") << false;
+        QTest::newRow("overlong two bytes") << QByteArray("a\xc1\xbf") << false;
+        QTest::newRow("overlong three bytes") << QByteArray("\xe0\x9f\xbf") << false;
+        QTest::newRow("overlong four bytes") << QByteArray("\xf0\x8f\xbf\xbf") << false;
+        QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << false;
+        QTest::newRow("cut short at the end") << QByteArray("0123456789abcdef\xe2\x80") << false;
+        QTest::newRow("continuation missing") << QByteArray("\xe2\x28\xa1") << false;
+        QTest::newRow("lone continuation") << QByteArray("\x80") << false;
+    }
+    void utf8Checks() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, valid);
+        const std::string_view view(bytes.constData(), size_t(bytes.size()));
+        QCOMPARE(isValidUtf8(view), valid);
+        if (!valid)
+            return;
+        std::u16string wide(view.size(), u'\0');
+        wide.resize(size_t(utf8ToUtf16(view, wide.data()) - wide.data()));
+        QCOMPARE(QStringView(wide), QString::fromUtf8(bytes));
+    }
+
+    // On random bytes and random texts: well-formed exactly when Qt's decoder gives the bytes
+    // back; decoded as Qt decodes; whether it fits Latin-1; and a prefix by UTF-16 units ends
+    // where the text's own prefix does, without cutting a pair.
+    void utf8AgreesWithQt() {
+        QRandomGenerator rng(17);
+        const std::array<char32_t, 9> points{U'a',          U'\u00e9',     U'\u00ff',
+                                             U'\u0100',     U'\u2019',     U'\uffff',
+                                             U'\U0001F600', U'\U0010FFFF', U'\u0000'};
+        for (int round = 0; round < 20000; ++round) {
+            QByteArray bytes;
+            if (round % 2 == 0) {
+                for (int n = int(rng.bounded(24)); n > 0; --n)
+                    bytes += char(rng.bounded(256));
+            } else {
+                std::u32string text;
+                for (int n = int(rng.bounded(24)); n > 0; --n)
+                    text += points[rng.bounded(quint32(points.size()))];
+                bytes = QString::fromUcs4(text.data(), qsizetype(text.size())).toUtf8();
+            }
+            const std::string_view view(bytes.constData(), size_t(bytes.size()));
+            const QString decoded = QString::fromUtf8(bytes);
+            const bool valid = decoded.toUtf8() == bytes;
+            QVERIFY2(isValidUtf8(view) == valid, bytes.toHex().constData());
+            if (!valid)
+                continue;
+            std::u16string wide(view.size(), u'\0');
+            wide.resize(size_t(utf8ToUtf16(view, wide.data()) - wide.data()));
+            QCOMPARE(QStringView(wide), decoded);
+            QCOMPARE(utf8FitsLatin1(view), QtPrivate::isLatin1(QStringView(decoded)));
+            const auto units = qsizetype(rng.bounded(quint32(decoded.size() + 2)));
+            qsizetype whole = std::min(units, decoded.size());
+            if (whole > 0 && whole < decoded.size() && decoded[whole - 1].isHighSurrogate())
+                --whole;
+            const size_t prefix = utf8BytesForUnits(view, size_t(units));
+            QCOMPARE(QString::fromUtf8(bytes.left(qsizetype(prefix))), decoded.left(whole));
         }
     }
 
