@@ -403,21 +403,49 @@ bool ClipboardItemText::mayMatch(const Storage* storage, const ClipboardSearchQu
     return true;
 }
 
+namespace {
+
+// The search of a UTF-8 text, read in UTF-16 made for the while in a buffer each thread keeps:
+// a stretch at a time, as most matches are near the start. A match found in a stretch is the
+// text's first when it ends inside it (a match is never longer than the needle, as no character's
+// lower case is shorter than the character), so an earlier one would have been found.
+qsizetype findInUtf8(std::string_view bytes, QStringView loweredNeedle, qsizetype from) {
+    thread_local std::vector<char16_t> wide;
+    if (wide.size() < bytes.size())
+        wide.resize(bytes.size());
+    size_t read = 0;
+    char16_t* end = wide.data();
+    qsizetype at = -1;
+    for (size_t want = std::max<size_t>(256, 2 * size_t(from + loweredNeedle.size()));; want *= 4) {
+        size_t take = std::min(bytes.size(), want);
+        while (take < bytes.size() && (static_cast<unsigned char>(bytes[take]) & 0xC0) == 0x80)
+            ++take; // a character is decoded whole
+        end = utf8ToUtf16(bytes.substr(read, take - read), end);
+        read = take;
+        const bool whole = read == bytes.size();
+        const qsizetype length = end - wide.data();
+        if (from <= length) {
+            at = findFoldedUtf16(QStringView(wide.data(), length), loweredNeedle, from);
+            if (at >= 0 && (whole || at + loweredNeedle.size() <= length))
+                break;
+        }
+        if (whole) {
+            at = -1;
+            break;
+        }
+    }
+    constexpr size_t kKeptUnits = 1 << 19; // unless a huge text made it huge
+    if (wide.size() > kKeptUnits)
+        std::vector<char16_t>().swap(wide);
+    return at;
+}
+
+} // namespace
+
 qsizetype ClipboardItemText::find(const Storage* storage, const ClipboardSearchQuery& query,
                                   qsizetype from) {
-    if (!storage->isLatin1()) {
-        // Read in UTF-16, in a buffer each thread keeps for the next text.
-        thread_local std::vector<char16_t> wide;
-        const std::string_view bytes = storage->bytes(0, storage->length());
-        if (wide.size() < bytes.size())
-            wide.resize(bytes.size());
-        const char16_t* end = utf8ToUtf16(bytes, wide.data());
-        const qsizetype at = findFoldedUtf16(QStringView(wide.data(), end), query.lowered(), from);
-        constexpr size_t kKeptUnits = 1 << 19; // unless a huge text made it huge
-        if (wide.size() > kKeptUnits)
-            std::vector<char16_t>().swap(wide);
-        return at;
-    }
+    if (!storage->isLatin1())
+        return findInUtf8(storage->bytes(0, storage->length()), query.lowered(), from);
     if (!query.latin1())
         return -1;
     const QByteArray& needle = *query.latin1();

@@ -429,7 +429,8 @@ private Q_SLOTS:
             f.id = QString::number(i);
             f.type = ClipboardItemType(rng.bounded(3));
             f.sourceApp = randomText(2);
-            f.text = randomText(40);
+            // Some texts long enough to be read a stretch at a time.
+            f.text = randomText(rng.bounded(50) == 0 ? 600 : 40);
             if (rng.bounded(3) == 0)
                 f.url = randomText(6);
             f.metadata = randomText(3);
