@@ -88,8 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const ClipboardItemColumns columns = rawColumns(text);
     const ClipboardItem raw = ClipboardItem::fromColumns(columns);
-    // A text column reads as Qt's decoder reads its bytes, broken UTF-8 mended, and its prefixes
-    // are the text's.
+    // A text column reads as Qt's decoder reads its bytes (broken UTF-8 mended, a byte order mark
+    // first dropped), and its prefixes are the text's.
     const std::optional<QString> decoded = raw.text();
     if (decoded.has_value() != columns.text.has_value())
         std::abort();

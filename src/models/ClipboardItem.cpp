@@ -5,6 +5,7 @@
 #include "core/QuilletError.h"
 #include "core/RecentTexts.h"
 #include "core/Utf8Latin1.h"
+
 #include "models/ClipboardItemColumns.h"
 
 #include <nlohmann/json.hpp>
@@ -242,7 +243,8 @@ ClipboardItem ClipboardItem::fromColumns(const ClipboardItemColumns& c) {
         f.updatedAt = DateTime::fromMicrosecondsSinceEpoch(*c.updatedAt, c.updatedAtUtc);
     // The parts go into the entry's text block as they are when they are ASCII or other
     // well-formed UTF-8, through a Latin-1 buffer when every character fits it, and through
-    // UTF-16 (which mends them) when they are not well-formed.
+    // Qt's decoder when they are not well-formed (mended) or begin with a byte order mark (which
+    // it drops, as the JSON readers do).
     thread_local std::array<std::string, 4> narrow;
     std::array<std::optional<QString>, 4> mended;
     const std::array<std::optional<std::string_view>, 4> columns{c.text, c.url, c.metadata,
@@ -259,7 +261,7 @@ ClipboardItem ClipboardItem::fromColumns(const ClipboardItemColumns& c) {
         narrow[i].resize(bytes.size());
         if (const char* end = utf8AsLatin1(bytes, narrow[i].data())) {
             parts[i] = QLatin1StringView(narrow[i].data(), end);
-        } else if (isValidUtf8(bytes)) {
+        } else if (!bytes.starts_with("\xEF\xBB\xBF") && isValidUtf8(bytes)) {
             parts[i] = QUtf8StringView(bytes.data(), qsizetype(bytes.size()));
         } else {
             mended[i] = utf8Text(bytes);

@@ -72,10 +72,6 @@ public:
     QUtf8StringView utf8(qsizetype offset, qsizetype length) const {
         return QUtf8StringView(chars() + offset, length);
     }
-    QAnyStringView view(qsizetype offset, qsizetype length) const {
-        return m_latin1 ? QAnyStringView(narrow(offset, length))
-                        : QAnyStringView(utf8(offset, length));
-    }
     bool sameCharacters(const Storage& other) const {
         return m_latin1 == other.m_latin1 && m_length == other.m_length &&
                std::memcmp(chars(), other.chars(), size_t(m_length)) == 0;
@@ -314,14 +310,22 @@ ClipboardItemText::Slice ClipboardItemText::slice(Part part) const {
     return Slice{m_storage->partOffset(size_t(part)), m_storage->partLength(size_t(part))};
 }
 
-QAnyStringView ClipboardItemText::view(Slice slice) const {
-    return m_storage->view(slice.offset, std::max<qsizetype>(slice.length, 0));
+QString ClipboardItemText::string(Slice slice) const {
+    const qsizetype length = std::max<qsizetype>(slice.length, 0);
+    if (m_storage->isLatin1())
+        return m_storage->narrow(slice.offset, length).toString();
+    // Decoded by hand: Qt's UTF-8 decoder would drop a byte order mark the text begins with.
+    const std::string_view bytes = m_storage->bytes(slice.offset, length);
+    QString out(qsizetype(bytes.size()), Qt::Uninitialized);
+    char16_t* begin = reinterpret_cast<char16_t*>(out.data());
+    out.truncate(utf8ToUtf16(bytes, begin) - begin);
+    return out;
 }
 
 std::optional<QString> ClipboardItemText::part(Part part) const {
     if (!hasPart(part))
         return std::nullopt;
-    return view(slice(part)).toString();
+    return string(slice(part));
 }
 
 void ClipboardItemText::appendPartJson(std::string& out, Part part) const {
@@ -342,7 +346,7 @@ QString ClipboardItemText::partPrefix(Part part, qsizetype count) const {
     else // `count` is in UTF-16 units
         s.length = qsizetype(utf8BytesForUnits(m_storage->bytes(s.offset, s.length),
                                                size_t(std::max<qsizetype>(count, 0))));
-    return view(s).toString();
+    return string(s);
 }
 
 bool ClipboardItemText::partEquals(Part part, const ClipboardItemText& other) const {
@@ -350,10 +354,10 @@ bool ClipboardItemText::partEquals(Part part, const ClipboardItemText& other) co
     const Slice theirs = other.slice(part);
     if (mine.length < 0 || theirs.length < 0)
         return mine.length == theirs.length;
-    // Lengths count the same units only within one form.
-    if (m_storage->isLatin1() == other.m_storage->isLatin1() && mine.length != theirs.length)
-        return false;
-    return QAnyStringView::equal(view(mine), other.view(theirs));
+    if (m_storage->isLatin1() != other.m_storage->isLatin1()) // rare: another source app's form
+        return string(mine) == other.string(theirs);
+    return m_storage->bytes(mine.offset, mine.length) ==
+           other.m_storage->bytes(theirs.offset, theirs.length);
 }
 
 bool ClipboardItemText::samePartsAs(const ClipboardItemText& other) const {

@@ -2,7 +2,6 @@
 
 #include "models/ClipboardSearchQuery.h"
 
-#include <QAnyStringView>
 #include <QString>
 #include <QUtf8StringView>
 
@@ -78,7 +77,7 @@ private:
         qsizetype length = -1; // absent
     };
     Slice slice(Part part) const;
-    QAnyStringView view(Slice slice) const;
+    QString string(Slice slice) const;
 
     Storage* m_storage = nullptr;
 };

@@ -208,9 +208,10 @@ private Q_SLOTS:
         QVERIFY(item->matchesSearch(text.right(3)));
     }
 
-    // A text read from the database's columns is the text Qt's decoder makes of the bytes (broken
-    // UTF-8 mended, the rest exact), whichever form the entry holds it in; a prefix counts UTF-16
-    // units as QString::left does, without cutting a pair; it is written back as it reads.
+    // A text read from the database's columns is the text Qt's decoder makes of the bytes
+    // (broken UTF-8 mended, a byte order mark first dropped, the rest exact), whichever form the
+    // entry holds it in; a prefix counts UTF-16 units as QString::left does, without cutting a
+    // pair; it is written back as it reads.
     void columnTexts_data() {
         QTest::addColumn<QByteArray>("raw");
         QTest::addColumn<int>("prefix");
@@ -230,6 +231,12 @@ private Q_SLOTS:
         QTest::newRow("surrogate") << QByteArray("x\xed\xa0\x80"
                                                  "y \xe2\x80\x99")
                                    << 2;
+        QTest::newRow("byte order mark first") << QByteArray("\xef\xbb\xbf"
+                                                             "ab\xe2\x80\x99")
+                                               << 1;
+        QTest::newRow("byte order mark, broken") << QByteArray("\xef\xbb\xbf"
+                                                               "ab\xc0")
+                                                 << 2;
         QTest::newRow("cut short") << QByteArray("\xe2\x80\x99"
                                                  " end \xe2\x80")
                                    << 9;
@@ -553,6 +560,10 @@ private Q_SLOTS:
                                       << "Σ"
                                       << "café"
                                       << "Notes" << false;
+        QTest::newRow("byte order mark first") << "\uFEFFcafé’"
+                                               << "Notes"
+                                               << "\uFEFFcafé’"
+                                               << "Σ" << true;
         QTest::newRow("prefix") << "caf"
                                 << "Notes"
                                 << "café"
