@@ -30,7 +30,7 @@ inline bool utf8FitsLatin1(std::string_view bytes) {
 }
 
 // Writes the well-formed UTF-8 `bytes` as UTF-16 from `out` on, which has room for as many units
-// as there are bytes; the end of what was written.
+// as there are bytes; the end of what was written. A byte order mark they begin with is kept.
 char16_t* utf8ToUtf16(std::string_view bytes, char16_t* out);
 
 // How many bytes of the well-formed UTF-8 `bytes` hold its first `units` UTF-16 units (all of

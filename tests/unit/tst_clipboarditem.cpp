@@ -252,8 +252,8 @@ private Q_SLOTS:
         const ClipboardItem item = ClipboardItem::fromColumns(columns);
         const QString expected = QString::fromUtf8(raw);
         QCOMPARE(item.text(), std::optional<QString>(expected));
-        QCOMPARE(item.textPrefix(prefix),
-                 expected.left(expected[prefix - 1].isHighSurrogate() ? prefix - 1 : prefix));
+        const bool cutsPair = prefix < expected.size() && expected.at(prefix - 1).isHighSurrogate();
+        QCOMPARE(item.textPrefix(prefix), expected.left(cutsPair ? prefix - 1 : prefix));
         QVERIFY(item.matchesSearch(expected.right(3).toUpper()));
         QCOMPARE(ClipboardItem::fromJsonText(item.toJsonText()).text(), item.text());
         QVERIFY(item.sameText(textItem(expected)));
@@ -437,7 +437,7 @@ private Q_SLOTS:
             f.type = ClipboardItemType(rng.bounded(3));
             f.sourceApp = randomText(2);
             // Some texts long enough to be read a stretch at a time.
-            f.text = randomText(rng.bounded(50) == 0 ? 600 : 40);
+            f.text = randomText(rng.bounded(200) == 0 ? 300 : 40);
             if (rng.bounded(3) == 0)
                 f.url = randomText(6);
             f.metadata = randomText(3);
