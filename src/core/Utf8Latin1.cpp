@@ -1,7 +1,5 @@
 #include "core/Utf8Latin1.h"
 
-#include <QStringDecoder>
-
 #include <algorithm>
 #include <cstring>
 
@@ -97,12 +95,34 @@ bool isValidUtf8(std::string_view bytes) {
 }
 
 char16_t* utf8ToUtf16(std::string_view bytes, char16_t* out) {
-    // Qt's decoder, told to keep a byte order mark the text begins with like any character.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
-                                                     QStringDecoder::Flag::ConvertInitialBom);
-    QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(out),
-                                        QByteArrayView(bytes.data(), qsizetype(bytes.size())));
-    return reinterpret_cast<char16_t*>(end);
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t size = bytes.size();
+    size_t i = 0;
+    while (i < size) {
+        const size_t plain = asciiRunEnd(bytes.data(), i, size);
+        for (; i < plain; ++i)
+            *out++ = char16_t(in[i]);
+        if (i >= size)
+            break;
+        const unsigned char lead = in[i];
+        const size_t length = sequenceLength(lead);
+        if (length == 0 || i + length > size) { // not from well-formed input: one replacement
+            *out++ = u'\uFFFD';
+            ++i;
+            continue;
+        }
+        char32_t point = lead & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k)
+            point = (point << 6) | (in[i + k] & 0x3F);
+        i += length;
+        if (point >= 0x10000) {
+            *out++ = char16_t(0xD800 + ((point - 0x10000) >> 10));
+            *out++ = char16_t(0xDC00 + ((point - 0x10000) & 0x3FF));
+        } else {
+            *out++ = char16_t(point);
+        }
+    }
+    return out;
 }
 
 size_t utf8BytesForUnits(std::string_view bytes, size_t units) {
