@@ -5,7 +5,6 @@
 #include "core/QuilletError.h"
 #include "core/RecentTexts.h"
 #include "core/Utf8Latin1.h"
-
 #include "models/ClipboardItemColumns.h"
 
 #include <nlohmann/json.hpp>

@@ -18,9 +18,11 @@ namespace quillet {
 
 namespace {
 
-std::u16string toUtf16(std::string_view utf8) {
-    std::u16string out(utf8.size(), u'\0');
-    out.resize(size_t(utf8ToUtf16(utf8, out.data()) - out.data()));
+// Decoded by hand: Qt's UTF-8 decoder would drop a byte order mark the text begins with.
+QString utf16Of(std::string_view utf8) {
+    QString out(qsizetype(utf8.size()), Qt::Uninitialized);
+    char16_t* begin = reinterpret_cast<char16_t*>(out.data());
+    out.truncate(utf8ToUtf16(utf8, begin) - begin);
     return out;
 }
 
@@ -148,8 +150,8 @@ void ClipboardItemText::Storage::buildAids() const {
         setGrams([&] { return i < m_length ? int(lower[bytes[i++]]) : -1; });
     } else {
         // The lower-case form is read as it is made, from the UTF-16 form made for the while.
-        const std::u16string wide = toUtf16(bytes(0, m_length));
-        LoweredUnits units(QStringView(wide.data(), qsizetype(wide.size())));
+        const QString wide = utf16Of(bytes(0, m_length));
+        LoweredUnits units(wide);
         setGrams([&units] { return units.next(); });
     }
     m_ready.store(true, std::memory_order_release);
@@ -314,12 +316,7 @@ QString ClipboardItemText::string(Slice slice) const {
     const qsizetype length = std::max<qsizetype>(slice.length, 0);
     if (m_storage->isLatin1())
         return m_storage->narrow(slice.offset, length).toString();
-    // Decoded by hand: Qt's UTF-8 decoder would drop a byte order mark the text begins with.
-    const std::string_view bytes = m_storage->bytes(slice.offset, length);
-    QString out(qsizetype(bytes.size()), Qt::Uninitialized);
-    char16_t* begin = reinterpret_cast<char16_t*>(out.data());
-    out.truncate(utf8ToUtf16(bytes, begin) - begin);
-    return out;
+    return utf16Of(m_storage->bytes(slice.offset, length));
 }
 
 std::optional<QString> ClipboardItemText::part(Part part) const {
