@@ -105,6 +105,9 @@ public:
             throw failure;
         }
         sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+        // A read goes through the rows once: a few pages of cache are enough, and a large cache
+        // freed after the read would leave holes among the entries read beside it.
+        sqlite3_exec(m_db, "PRAGMA cache_size=-256", nullptr, nullptr, nullptr);
     }
     ~ReadOnlyConnection() { sqlite3_close_v2(m_db); }
     ReadOnlyConnection(const ReadOnlyConnection&) = delete;
