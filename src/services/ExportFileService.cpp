@@ -1,14 +1,13 @@
 #include "services/ExportFileService.h"
 
 #include "core/PlainFileName.h"
-#include "core/QuilletError.h"
-
 #include "core/PrivateFiles.h"
+#include "core/QuilletError.h"
+#include "services/ZipFunctions.h"
+
 #include <QDir>
 #include <QSaveFile>
 #include <QStandardPaths>
-
-#include <zip.h>
 
 #include <memory>
 
@@ -21,17 +20,18 @@ QuilletError archiveError() {
 }
 
 struct SourceFree {
-    void operator()(zip_source_t* source) const { zip_source_free(source); }
+    void operator()(zip_source_t* source) const { ZipFunctions::get().sourceFree(source); }
 };
 
 // Adds one entry whose bytes libzip copies out of `bytes` when the archive is closed.
 bool addEntry(zip_t* archive, const QByteArray& name, const QByteArray& bytes) {
+    const ZipFunctions& zip = ZipFunctions::get();
     zip_source_t* source =
-        zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        zip.sourceBuffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
     if (!source)
         return false;
-    if (zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
-        zip_source_free(source);
+    if (zip.fileAdd(archive, name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+        zip.sourceFree(source);
         return false;
     }
     return true;
@@ -58,15 +58,15 @@ QByteArray ExportFileService::encodeArchive(const SyncDataExport& data) {
             throw QuilletError(QuilletError::Kind::Argument,
                                QStringLiteral("An exported image id must be a plain file name"));
     }
+    const ZipFunctions& zip = ZipFunctions::get();
     zip_error_t error;
-    zip_error_init(&error);
-    std::unique_ptr<zip_source_t, SourceFree> target(
-        zip_source_buffer_create(nullptr, 0, 0, &error));
-    zip_error_fini(&error);
+    zip.errorInit(&error);
+    std::unique_ptr<zip_source_t, SourceFree> target(zip.sourceBufferCreate(nullptr, 0, 0, &error));
+    zip.errorFini(&error);
     if (!target)
         throw archiveError();
-    zip_source_keep(target.get()); // read back after the archive is closed
-    zip_t* archive = zip_open_from_source(target.get(), ZIP_TRUNCATE, nullptr);
+    zip.sourceKeep(target.get()); // read back after the archive is closed
+    zip_t* archive = zip.openFromSource(target.get(), ZIP_TRUNCATE, nullptr);
     if (!archive)
         throw archiveError();
     const std::string manifest = data.toManifestJsonString();
@@ -77,16 +77,16 @@ QByteArray ExportFileService::encodeArchive(const SyncDataExport& data) {
             ok = addEntry(
                 archive, (QStringLiteral("images/") + id + QStringLiteral(".png")).toUtf8(), bytes);
     }
-    if (!ok || zip_close(archive) != 0) {
-        zip_discard(archive);
+    if (!ok || zip.close(archive) != 0) {
+        zip.discard(archive);
         throw archiveError();
     }
     zip_stat_t stat;
-    if (zip_source_stat(target.get(), &stat) != 0 || zip_source_open(target.get()) != 0)
+    if (zip.sourceStat(target.get(), &stat) != 0 || zip.sourceOpen(target.get()) != 0)
         throw archiveError();
     QByteArray out(qsizetype(stat.size), Qt::Uninitialized);
-    const zip_int64_t read = zip_source_read(target.get(), out.data(), stat.size);
-    zip_source_close(target.get());
+    const zip_int64_t read = zip.sourceRead(target.get(), out.data(), stat.size);
+    zip.sourceClose(target.get());
     if (read != zip_int64_t(stat.size) || out.isEmpty())
         throw archiveError();
     return out;

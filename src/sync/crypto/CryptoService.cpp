@@ -1,21 +1,18 @@
 #include "sync/crypto/CryptoService.h"
 
 #include "core/QuilletError.h"
-
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-#include <openssl/rand.h>
+#include "sync/crypto/OpenSslFunctions.h"
 
 #include <QScopeGuard>
 
+#include <cstring>
 #include <memory>
 
 namespace quillet {
 namespace {
 
 struct CipherContextFree {
-    void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+    void operator()(EVP_CIPHER_CTX* ctx) const { OpenSslFunctions::get().cipherFree(ctx); }
 };
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 
@@ -31,10 +28,11 @@ const auto* u8(QByteArrayView bytes) {
 } // namespace
 
 QByteArray CryptoService::hmacSha256(QByteArrayView key, QByteArrayView message) {
+    const OpenSslFunctions& ssl = OpenSslFunctions::get();
     QByteArray mac(32, Qt::Uninitialized);
     unsigned int length = 0;
-    if (!HMAC(EVP_sha256(), key.data(), int(key.size()), u8(message), size_t(message.size()),
-              reinterpret_cast<unsigned char*>(mac.data()), &length) ||
+    if (!ssl.hmac(ssl.sha256(), key.data(), int(key.size()), u8(message), size_t(message.size()),
+                  reinterpret_cast<unsigned char*>(mac.data()), &length) ||
         length != 32)
         throw cryptoFailure("HMAC");
     return mac;
@@ -56,10 +54,10 @@ QByteArray CryptoService::hkdfSha256(QByteArrayView ikm, QByteArrayView salt, QB
         message.append(char(i));
         block = hmacSha256(prk, message);
         okm.append(block);
-        OPENSSL_cleanse(message.data(), size_t(message.size()));
+        explicit_bzero(message.data(), size_t(message.size()));
     }
-    OPENSSL_cleanse(prk.data(), size_t(prk.size()));
-    OPENSSL_cleanse(block.data(), size_t(block.size()));
+    explicit_bzero(prk.data(), size_t(prk.size()));
+    explicit_bzero(block.data(), size_t(block.size()));
     okm.truncate(length);
     return okm;
 }
@@ -72,29 +70,30 @@ WorkspaceKey CryptoService::deriveWorkspaceKey(const QString& passphrase) const 
     unsigned char bytes[WorkspaceKey::kSize];
     std::copy(derived.cbegin(), derived.cend(), bytes);
     WorkspaceKey key(bytes);
-    OPENSSL_cleanse(bytes, sizeof bytes);
+    explicit_bzero(bytes, sizeof bytes);
     for (QByteArray* b : {&secret, &salt, &derived})
-        OPENSSL_cleanse(b->data(), size_t(b->size()));
+        explicit_bzero(b->data(), size_t(b->size()));
     return key;
 }
 
 QByteArray CryptoService::seal(const unsigned char* key, QByteArrayView nonce,
                                QByteArrayView plaintext) {
-    const CipherContext ctx(EVP_CIPHER_CTX_new());
+    const OpenSslFunctions& ssl = OpenSslFunctions::get();
+    const CipherContext ctx(ssl.cipherNew());
     QByteArray out(kNonceSize + plaintext.size() + kTagSize, Qt::Uninitialized);
     auto* dst = reinterpret_cast<unsigned char*>(out.data());
     std::copy(nonce.begin(), nonce.end(), out.begin());
     int written = 0;
     int finalWritten = 0;
     if (!ctx || nonce.size() != kNonceSize ||
-        EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1 ||
-        EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, key, u8(nonce)) != 1 ||
-        EVP_EncryptUpdate(ctx.get(), dst + kNonceSize, &written, u8(plaintext),
+        ssl.encryptInit(ctx.get(), ssl.aes256Gcm(), nullptr, nullptr, nullptr) != 1 ||
+        ssl.cipherControl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1 ||
+        ssl.encryptInit(ctx.get(), nullptr, nullptr, key, u8(nonce)) != 1 ||
+        ssl.encryptUpdate(ctx.get(), dst + kNonceSize, &written, u8(plaintext),
                           int(plaintext.size())) != 1 ||
-        EVP_EncryptFinal_ex(ctx.get(), dst + kNonceSize + written, &finalWritten) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize,
-                            dst + kNonceSize + plaintext.size()) != 1)
+        ssl.encryptFinal(ctx.get(), dst + kNonceSize + written, &finalWritten) != 1 ||
+        ssl.cipherControl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize,
+                          dst + kNonceSize + plaintext.size()) != 1)
         throw cryptoFailure("AES-GCM");
     return out;
 }
@@ -103,7 +102,8 @@ std::optional<QByteArray> CryptoService::open(const unsigned char* key, QByteArr
     const qsizetype bodySize = sealed.size() - kNonceSize - kTagSize;
     if (bodySize < 0)
         return std::nullopt;
-    const CipherContext ctx(EVP_CIPHER_CTX_new());
+    const OpenSslFunctions& ssl = OpenSslFunctions::get();
+    const CipherContext ctx(ssl.cipherNew());
     const auto* src = u8(sealed);
     unsigned char tag[kTagSize];
     std::copy(src + kNonceSize + bodySize, src + sealed.size(), tag);
@@ -111,15 +111,15 @@ std::optional<QByteArray> CryptoService::open(const unsigned char* key, QByteArr
     auto* dst = reinterpret_cast<unsigned char*>(plain.data());
     int written = 0;
     int finalWritten = 0;
-    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1 ||
-        EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key, src) != 1 ||
-        EVP_DecryptUpdate(ctx.get(), dst, &written, src + kNonceSize, int(bodySize)) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag) != 1)
+    if (!ctx || ssl.decryptInit(ctx.get(), ssl.aes256Gcm(), nullptr, nullptr, nullptr) != 1 ||
+        ssl.cipherControl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1 ||
+        ssl.decryptInit(ctx.get(), nullptr, nullptr, key, src) != 1 ||
+        ssl.decryptUpdate(ctx.get(), dst, &written, src + kNonceSize, int(bodySize)) != 1 ||
+        ssl.cipherControl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag) != 1)
         throw cryptoFailure("AES-GCM");
     // Only bytes whose tag verified leave this function; the others are wiped here.
-    if (EVP_DecryptFinal_ex(ctx.get(), dst + written, &finalWritten) != 1) {
-        OPENSSL_cleanse(plain.data(), size_t(plain.size()));
+    if (ssl.decryptFinal(ctx.get(), dst + written, &finalWritten) != 1) {
+        explicit_bzero(plain.data(), size_t(plain.size()));
         return std::nullopt;
     }
     return plain;
@@ -146,14 +146,14 @@ SyncClipPayload CryptoService::decryptPayload(const QString& ciphertext,
         throw QuilletError(QuilletError::Kind::Format,
                            QStringLiteral("Could not decrypt (wrong passphrase or damaged data)"));
     const auto wipe =
-        qScopeGuard([&plain] { OPENSSL_cleanse(plain->data(), size_t(plain->size())); });
+        qScopeGuard([&plain] { explicit_bzero(plain->data(), size_t(plain->size())); });
     return SyncClipPayload::fromJsonText(
         std::string_view(plain->constData(), size_t(plain->size())));
 }
 
 QByteArray CryptoService::encryptBlob(QByteArrayView plaintext, const WorkspaceKey& key) const {
     unsigned char nonce[kNonceSize];
-    if (RAND_bytes(nonce, kNonceSize) != 1)
+    if (OpenSslFunctions::get().randomBytes(nonce, kNonceSize) != 1)
         throw cryptoFailure("random source");
     return seal(key.data(), QByteArrayView(reinterpret_cast<const char*>(nonce), kNonceSize),
                 plaintext);

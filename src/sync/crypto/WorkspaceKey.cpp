@@ -1,8 +1,7 @@
 #include "sync/crypto/WorkspaceKey.h"
 
-#include <openssl/crypto.h>
-
 #include <algorithm>
+#include <cstring>
 
 namespace quillet {
 
@@ -28,11 +27,15 @@ WorkspaceKey::~WorkspaceKey() {
 }
 
 void WorkspaceKey::wipe() {
-    OPENSSL_cleanse(m_bytes.data(), m_bytes.size());
+    explicit_bzero(m_bytes.data(), m_bytes.size());
 }
 
 bool WorkspaceKey::operator==(const WorkspaceKey& other) const {
-    return CRYPTO_memcmp(m_bytes.data(), other.m_bytes.data(), kSize) == 0;
+    // In constant time, as a comparison of secrets should be.
+    unsigned char difference = 0;
+    for (size_t i = 0; i < kSize; ++i)
+        difference |= m_bytes[i] ^ other.m_bytes[i];
+    return difference == 0;
 }
 
 } // namespace quillet
