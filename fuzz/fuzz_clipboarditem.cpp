@@ -4,6 +4,8 @@
 #include "models/ClipboardItem.h"
 #include "models/ClipboardItemColumns.h"
 
+#include <QStringDecoder>
+
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -88,13 +90,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const ClipboardItemColumns columns = rawColumns(text);
     const ClipboardItem raw = ClipboardItem::fromColumns(columns);
-    // A text column reads as Qt's decoder reads its bytes (broken UTF-8 mended, a byte order mark
-    // first dropped), and its prefixes are the text's.
+    // A text column reads as Qt's decoder reads its bytes, told to keep a byte order mark first
+    // (broken UTF-8 mended), and its prefixes are the text's.
     const std::optional<QString> decoded = raw.text();
     if (decoded.has_value() != columns.text.has_value())
         std::abort();
     if (decoded) {
-        if (*decoded != QString::fromUtf8(columns.text->data(), qsizetype(columns.text->size())))
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom |
+                                                         QStringDecoder::Flag::Stateless);
+        if (*decoded !=
+            decoder.decode(QByteArrayView(columns.text->data(), qsizetype(columns.text->size()))))
             std::abort();
         const qsizetype cut = decoded->size() / 2;
         const QString prefix = raw.textPrefix(cut);

@@ -2,6 +2,7 @@
 
 #include "core/QuilletError.h"
 #include "core/RecentTexts.h"
+#include "core/Utf8Latin1.h"
 
 #include <nlohmann/json.hpp>
 
@@ -86,7 +87,7 @@ JsonFieldReader::Value JsonFieldReader::value(std::string_view key) const {
     } else if (it->is_string()) {
         v.kind = Kind::String;
         const auto& s = it->get_ref<const std::string&>();
-        v.text = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+        v.text = textFromUtf8(s);
     } else if (it->is_number_integer() &&
                !(it->is_number_unsigned() && it->get<quint64>() > kMaxInt64)) {
         v.kind = Kind::Integer;

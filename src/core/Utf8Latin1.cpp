@@ -1,5 +1,8 @@
 #include "core/Utf8Latin1.h"
 
+#include <QString>
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <cstring>
 
@@ -137,6 +140,15 @@ size_t utf8BytesForUnits(std::string_view bytes, size_t units) {
         i += length;
     }
     return i;
+}
+
+QString textFromUtf8(std::string_view bytes) {
+    const QByteArrayView view(bytes.data(), qsizetype(bytes.size()));
+    if (!view.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(view);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom |
+                                                     QStringDecoder::Flag::Stateless);
+    return decoder.decode(view);
 }
 
 } // namespace quillet

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+class QString;
+
 namespace quillet {
 
 // The first position at or after `i` holding a byte of 0x80 or above, or `size`.
@@ -36,5 +38,10 @@ char16_t* utf8ToUtf16(std::string_view bytes, char16_t* out);
 // How many bytes of the well-formed UTF-8 `bytes` hold its first `units` UTF-16 units (all of
 // them when there are fewer); a character needing two units is not cut in half.
 size_t utf8BytesForUnits(std::string_view bytes, size_t units);
+
+// `bytes` decoded as Qt decodes UTF-8 (a malformed sequence becomes a replacement character),
+// except that a byte order mark they begin with is kept: within a text it is a character like
+// any other, and Qt's decoder would drop it.
+QString textFromUtf8(std::string_view bytes);
 
 } // namespace quillet

@@ -205,17 +205,13 @@ ClipboardItem ClipboardItem::fromJsonText(std::string_view text) {
 
 namespace {
 
-QString utf8Text(std::string_view bytes) {
-    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-}
-
 // Short texts repeated across many entries (an application, a device, a board) share one copy.
 std::optional<QString> sharedText(RecentTexts& recent, std::optional<std::string_view> bytes) {
     if (!bytes)
         return std::nullopt;
     if (bytes->size() > 64)
-        return utf8Text(*bytes);
-    return recent.get(*bytes, [&] { return std::optional<QString>(utf8Text(*bytes)); });
+        return textFromUtf8(*bytes);
+    return recent.get(*bytes, [&] { return std::optional<QString>(textFromUtf8(*bytes)); });
 }
 
 } // namespace
@@ -225,8 +221,8 @@ ClipboardItem ClipboardItem::fromColumns(const ClipboardItemColumns& c) {
     thread_local RecentTexts devices;
     thread_local RecentTexts boards;
     ClipboardItemFields f;
-    f.id =
-        isAscii(c.id) ? QString::fromLatin1(c.id.data(), qsizetype(c.id.size())) : utf8Text(c.id);
+    f.id = isAscii(c.id) ? QString::fromLatin1(c.id.data(), qsizetype(c.id.size()))
+                         : textFromUtf8(c.id);
     const QLatin1StringView typeName(c.type.data(), qsizetype(c.type.size()));
     for (auto type : {ClipboardItemType::Image, ClipboardItemType::Link, ClipboardItemType::Text}) {
         if (typeName == clipboardItemTypeName(type))
@@ -235,15 +231,14 @@ ClipboardItem ClipboardItem::fromColumns(const ClipboardItemColumns& c) {
     f.createdAt = DateTime::fromMicrosecondsSinceEpoch(c.createdAt, c.createdAtUtc);
     f.sourceApp = *sharedText(apps, c.sourceApp);
     if (c.imageUrl)
-        f.imageUrl = utf8Text(*c.imageUrl);
+        f.imageUrl = textFromUtf8(*c.imageUrl);
     f.originDeviceId = sharedText(devices, c.originDeviceId);
     f.boardId = sharedText(boards, c.boardId);
     if (c.updatedAt)
         f.updatedAt = DateTime::fromMicrosecondsSinceEpoch(*c.updatedAt, c.updatedAtUtc);
     // The parts go into the entry's text block as they are when they are ASCII or other
     // well-formed UTF-8, through a Latin-1 buffer when every character fits it, and through
-    // Qt's decoder when they are not well-formed (mended) or begin with a byte order mark (which
-    // it drops, as the JSON readers do).
+    // Qt's decoder when they are not well-formed (mended).
     thread_local std::array<std::string, 4> narrow;
     std::array<std::optional<QString>, 4> mended;
     const std::array<std::optional<std::string_view>, 4> columns{c.text, c.url, c.metadata,
@@ -260,10 +255,10 @@ ClipboardItem ClipboardItem::fromColumns(const ClipboardItemColumns& c) {
         narrow[i].resize(bytes.size());
         if (const char* end = utf8AsLatin1(bytes, narrow[i].data())) {
             parts[i] = QLatin1StringView(narrow[i].data(), end);
-        } else if (!bytes.starts_with("\xEF\xBB\xBF") && isValidUtf8(bytes)) {
+        } else if (isValidUtf8(bytes)) {
             parts[i] = QUtf8StringView(bytes.data(), qsizetype(bytes.size()));
         } else {
-            mended[i] = utf8Text(bytes);
+            mended[i] = textFromUtf8(bytes);
             parts[i] = QStringView(*mended[i]);
         }
     }

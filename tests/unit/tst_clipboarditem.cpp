@@ -5,6 +5,7 @@
 #include "utils/ClipboardSearchSession.h"
 
 #include <QRandomGenerator>
+#include <QStringDecoder>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
@@ -209,9 +210,9 @@ private Q_SLOTS:
     }
 
     // A text read from the database's columns is the text Qt's decoder makes of the bytes
-    // (broken UTF-8 mended, a byte order mark first dropped, the rest exact), whichever form the
-    // entry holds it in; a prefix counts UTF-16 units as QString::left does, without cutting a
-    // pair; it is written back as it reads.
+    // (broken UTF-8 mended, the rest exact; a byte order mark first is kept, which Qt's decoder
+    // drops unless told), whichever form the entry holds it in; a prefix counts UTF-16 units as
+    // QString::left does, without cutting a pair; it is written back as it reads.
     void columnTexts_data() {
         QTest::addColumn<QByteArray>("raw");
         QTest::addColumn<int>("prefix");
@@ -234,6 +235,9 @@ private Q_SLOTS:
         QTest::newRow("byte order mark first") << QByteArray("\xef\xbb\xbf"
                                                              "ab\xe2\x80\x99")
                                                << 1;
+        QTest::newRow("two byte order marks first") << QByteArray("\xef\xbb\xbf\xef\xbb\xbf"
+                                                                  "ab")
+                                                    << 1;
         QTest::newRow("byte order mark, broken") << QByteArray("\xef\xbb\xbf"
                                                                "ab\xc0")
                                                  << 2;
@@ -250,7 +254,9 @@ private Q_SLOTS:
         columns.sourceApp = "Notes";
         columns.text = std::string_view(raw.constData(), size_t(raw.size()));
         const ClipboardItem item = ClipboardItem::fromColumns(columns);
-        const QString expected = QString::fromUtf8(raw);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom |
+                                                         QStringDecoder::Flag::Stateless);
+        const QString expected = decoder.decode(raw);
         QCOMPARE(item.text(), std::optional<QString>(expected));
         const bool cutsPair = prefix < expected.size() && expected.at(prefix - 1).isHighSurrogate();
         QCOMPARE(item.textPrefix(prefix), expected.left(cutsPair ? prefix - 1 : prefix));
