@@ -2,76 +2,193 @@
 
 #include "core/QuilletError.h"
 
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QFile>
 #include <QPointer>
-
+#include <QSocketNotifier>
 #include <QTimer>
-#include <QVariant>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace quillet {
 
 namespace {
 
-constexpr qint64 kMaxRequestLength = 256;
+constexpr qsizetype kMaxRequestLength = 255;
 constexpr int kRequestTimeoutMs = 30000;
+
+QuilletError socketError(const QString& path, int error) {
+    return QuilletError(QuilletError::Kind::Storage,
+                        QStringLiteral("Could not open the command socket %1: %2")
+                            .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+// One client's connection: it reads the request line, has it carried out, writes the answer and
+// closes. A client that has not finished within the time allowed is dropped.
+class RequestConnection final : public QObject {
+public:
+    RequestConnection(int fd, InstanceServer::Handler handler, QObject* parent)
+        : QObject(parent)
+        , m_fd(fd)
+        , m_handler(std::move(handler))
+        , m_readable(fd, QSocketNotifier::Read, this) {
+        connect(&m_readable, &QSocketNotifier::activated, this, &RequestConnection::onReadable);
+        QTimer::singleShot(kRequestTimeoutMs, this, &RequestConnection::finish);
+        onReadable();
+    }
+    ~RequestConnection() override {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    RequestConnection(const RequestConnection&) = delete;
+    RequestConnection& operator=(const RequestConnection&) = delete;
+
+private:
+    void onReadable() {
+        if (m_answering || m_fd < 0)
+            return;
+        char buffer[kMaxRequestLength];
+        while (!m_line.contains('\n') && m_line.size() < kMaxRequestLength) {
+            const ssize_t got = ::recv(m_fd, buffer, size_t(kMaxRequestLength - m_line.size()), 0);
+            if (got > 0) {
+                m_line.append(buffer, qsizetype(got));
+            } else if (got < 0 && errno == EINTR) {
+                continue;
+            } else if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                return;
+            } else {
+                finish(); // closed before a whole request arrived, or broken
+                return;
+            }
+        }
+        m_answering = true;
+        m_readable.setEnabled(false);
+        const qsizetype end = m_line.indexOf('\n');
+        const QByteArray request = end >= 0 ? m_line.left(end + 1) : m_line;
+        answer(this, m_handler, QString::fromUtf8(request).trimmed());
+    }
+
+    static QCoro::Task<> answer(QPointer<RequestConnection> self, InstanceServer::Handler handler,
+                                QString request) {
+        QByteArray reply = "ok\n";
+        try {
+            auto task = handler(std::move(request));
+            reply += co_await task;
+        } catch (const std::exception& e) {
+            reply = "error " + QByteArray(e.what()).replace('\n', ' ') + '\n';
+        }
+        if (self)
+            self->write(std::move(reply));
+    }
+
+    void write(QByteArray reply) {
+        m_reply = std::move(reply);
+        onWritable();
+    }
+
+    // Writes what is left of the answer; waits for room when the socket is full.
+    void onWritable() {
+        while (m_written < m_reply.size() && m_fd >= 0) {
+            const ssize_t sent = ::send(m_fd, m_reply.constData() + m_written,
+                                        size_t(m_reply.size() - m_written), MSG_NOSIGNAL);
+            if (sent >= 0) {
+                m_written += sent;
+            } else if (errno == EINTR) {
+                continue;
+            } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                if (!m_writable) {
+                    m_writable = new QSocketNotifier(m_fd, QSocketNotifier::Write, this);
+                    connect(m_writable, &QSocketNotifier::activated, this,
+                            &RequestConnection::onWritable);
+                }
+                return;
+            } else {
+                break; // the client has gone
+            }
+        }
+        finish();
+    }
+
+    void finish() {
+        m_readable.setEnabled(false);
+        if (m_writable)
+            m_writable->setEnabled(false);
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+        deleteLater();
+    }
+
+    int m_fd;
+    InstanceServer::Handler m_handler;
+    QSocketNotifier m_readable;
+    QSocketNotifier* m_writable = nullptr;
+    QByteArray m_line;
+    QByteArray m_reply;
+    qsizetype m_written = 0;
+    bool m_answering = false;
+};
 
 } // namespace
 
 InstanceServer::InstanceServer(QString socketPath, Handler handler, QObject* parent)
     : QObject(parent)
     , m_socketPath(std::move(socketPath))
-    , m_handler(std::move(handler))
-    , m_server(new QLocalServer(this)) {
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, &InstanceServer::onNewConnection);
+    , m_handler(std::move(handler)) {
 }
 
-InstanceServer::~InstanceServer() = default;
+InstanceServer::~InstanceServer() {
+    delete m_notifier;
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
 
 void InstanceServer::listen() {
+    const QByteArray path = QFile::encodeName(m_socketPath);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (size_t(path.size()) >= sizeof address.sun_path)
+        throw socketError(m_socketPath, ENAMETOOLONG);
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
     // Only the holder of the instance lock calls this, so an existing socket is a stale one.
-    QLocalServer::removeServer(m_socketPath);
-    if (!m_server->listen(m_socketPath)) {
-        throw QuilletError(QuilletError::Kind::Storage,
-                           QStringLiteral("Could not open the command socket %1: %2")
-                               .arg(m_socketPath, m_server->errorString()));
+    ::unlink(path.constData());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        throw socketError(m_socketPath, errno);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(path.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd, 16) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw socketError(m_socketPath, error);
     }
+    m_fd = fd;
+    m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &InstanceServer::onNewConnection);
 }
 
 void InstanceServer::onNewConnection() {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
-        // A client that never finishes its line is dropped.
-        QTimer::singleShot(kRequestTimeoutMs, socket, &QLocalSocket::disconnectFromServer);
-        onReadyRead(socket);
+    for (;;) {
+        const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return; // none left (or none can be taken now)
+        }
+        ucred peer{};
+        socklen_t length = sizeof peer;
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 ||
+            peer.uid != ::geteuid()) {
+            ::close(fd);
+            continue;
+        }
+        new RequestConnection(fd, m_handler, this);
     }
-}
-
-void InstanceServer::onReadyRead(QLocalSocket* socket) {
-    if (socket->property("quilletAnswering").toBool())
-        return;
-    if (!socket->canReadLine() && socket->bytesAvailable() < kMaxRequestLength)
-        return;
-    socket->setProperty("quilletAnswering", true);
-    const QString request = QString::fromUtf8(socket->readLine(kMaxRequestLength)).trimmed();
-    answer(socket, m_handler, request);
-}
-
-QCoro::Task<> InstanceServer::answer(QPointer<QLocalSocket> socket, Handler handler,
-                                     QString request) {
-    QByteArray reply = "ok\n";
-    try {
-        auto task = handler(std::move(request));
-        reply += co_await task;
-    } catch (const std::exception& e) {
-        reply = "error " + QByteArray(e.what()).replace('\n', ' ') + '\n';
-    }
-    if (!socket)
-        co_return;
-    socket->write(reply);
-    socket->disconnectFromServer();
 }
 
 } // namespace quillet

@@ -1,22 +1,21 @@
 #pragma once
 
-#include <QLocalSocket>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <QCoro/QCoroTask>
 
 #include <functional>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace quillet {
 
 // The running program's end of the command socket: each connection sends one request line
 // ("toggleOverlay", "openSettings", "syncStatus", "ping") and gets "ok" (followed by the answer's
 // text, if any) or "error <message>" back once the request has been carried out. The socket
-// lives in the user's private runtime folder.
+// lives in the user's private runtime folder, only its owner may use it, and a connection from
+// another user is closed unanswered.
 class InstanceServer final : public QObject {
     Q_OBJECT
 public:
@@ -31,12 +30,11 @@ public:
 
 private:
     void onNewConnection();
-    void onReadyRead(QLocalSocket* socket);
-    static QCoro::Task<> answer(QPointer<QLocalSocket> socket, Handler handler, QString request);
 
     QString m_socketPath;
     Handler m_handler;
-    QLocalServer* m_server;
+    int m_fd = -1;
+    QSocketNotifier* m_notifier = nullptr;
 };
 
 } // namespace quillet

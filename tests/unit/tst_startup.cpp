@@ -11,6 +11,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -142,6 +143,10 @@ private Q_SLOTS:
             co_return text.toUtf8();
         });
         server.listen();
+        // Only its owner may connect.
+        QCOMPARE(QFile::permissions(path) &
+                     ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+                 QFile::Permissions());
         auto reply = std::async(std::launch::async, [&] {
             return InstanceClient(path.toStdString()).send(request.toStdString(), 5000);
         });
