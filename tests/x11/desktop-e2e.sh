@@ -43,10 +43,13 @@ import -window root "$shots/overlay.png"
 "$quillet" settings
 sleep 0.5
 import -window root "$shots/settings.png"
-# With sync off, nothing has needed encryption: its library is loaded only when sync is used.
+# With sync off, nothing has needed encryption or the network: their libraries are loaded only
+# when sync (or a remote picture) needs them.
 maps="/proc/$(pgrep -n -x quillet-desktop)/maps"
 check "without sync the encryption library is not loaded" \
   bash -c "test -r '$maps' && ! grep -q libcrypto '$maps'"
+check "without sync the network libraries are not loaded" \
+  bash -c "test -r '$maps' && ! grep -q -e libQt6Network -e quillet-network '$maps'"
 "$quillet" toggle
 sleep 0.5
 check "toggle closes the settings and returns to the strip" wait_until visible

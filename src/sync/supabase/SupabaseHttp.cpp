@@ -2,13 +2,10 @@
 
 #include "core/QuilletError.h"
 #include "models/SupabaseApiKey.h"
-
-#include <QBuffer>
-#include <QCoroNetworkReply>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include "nativehost/NetworkModule.h"
 
 #include <atomic>
+#include <coroutine>
 #include <memory>
 
 namespace quillet {
@@ -16,6 +13,23 @@ namespace {
 
 std::atomic<quint64> g_requests{0};
 std::atomic<quint64> g_bytesSent{0};
+
+// Waits for a call's answer; `started` learns the call's number as it starts.
+struct AnswerOf {
+    HttpTransport& transport;
+    HttpCall call;
+    std::function<void(quint64)> started;
+    HttpAnswer answer;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting) {
+        started(transport.start(std::move(call), [this, waiting](HttpAnswer got) {
+            answer = std::move(got);
+            waiting.resume();
+        }));
+    }
+    HttpAnswer await_resume() { return std::move(answer); }
+};
 
 } // namespace
 
@@ -29,8 +43,7 @@ SupabaseHttp::SupabaseHttp(QUrl baseUrl, QByteArray anonKey, std::chrono::millis
     , m_baseUrl(std::move(baseUrl))
     , m_anonKey(std::move(anonKey))
     , m_keyIsJwt(SupabaseApiKey::isJwt(QString::fromUtf8(m_anonKey)))
-    , m_timeout(timeout)
-    , m_network(new QNetworkAccessManager(this)) {
+    , m_timeout(timeout) {
 }
 
 SupabaseHttp::~SupabaseHttp() {
@@ -53,67 +66,67 @@ QCoro::Task<SupabaseResponse> SupabaseHttp::send(SupabaseRequest request) {
         throw QuilletError(QuilletError::Kind::Service,
                            QStringLiteral("The sync service client was closed"));
     }
-    QNetworkRequest net(urlFor(request.path, request.query));
-    net.setTransferTimeout(static_cast<int>(m_timeout.count()));
-    net.setRawHeader("apikey", m_anonKey);
+    if (!m_transport)
+        m_transport = NetworkModule::makeHttp();
+    HttpCall call;
+    call.url = urlFor(request.path, request.query);
+    call.method = request.method;
+    call.timeoutMs = static_cast<int>(m_timeout.count());
+    call.headers.append({"apikey", m_anonKey});
     // Signed out, a legacy key (a JWT) also stands as the bearer; a publishable key is no JWT and
     // goes in the API key header alone.
     if (!request.bearer.isEmpty())
-        net.setRawHeader("Authorization", "Bearer " + request.bearer);
+        call.headers.append({"Authorization", "Bearer " + request.bearer});
     else if (m_keyIsJwt)
-        net.setRawHeader("Authorization", "Bearer " + m_anonKey);
-    for (const auto& [name, value] : std::as_const(request.headers))
-        net.setRawHeader(name, value);
-
-    QNetworkReply* reply = nullptr;
-    if (request.body.isEmpty() && request.method != "POST" && request.method != "PUT") {
-        reply = m_network->sendCustomRequest(net, request.method);
-    } else {
-        reply = m_network->sendCustomRequest(net, request.method, request.body);
-    }
-    m_running.insert(reply);
+        call.headers.append({"Authorization", "Bearer " + m_anonKey});
+    call.headers.append(request.headers);
+    call.sendsBody = !request.body.isEmpty() || request.method == "POST" || request.method == "PUT";
+    call.body = std::move(request.body);
+    const QString host = call.url.host();
     g_requests.fetch_add(1, std::memory_order_relaxed);
-    g_bytesSent.fetch_add(static_cast<quint64>(request.body.size()), std::memory_order_relaxed);
-    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(
-        reply, [](QNetworkReply* r) { r->deleteLater(); });
-    QPointer<SupabaseHttp> self(this);
-    co_await reply;
-    if (self)
-        m_running.remove(reply);
+    g_bytesSent.fetch_add(static_cast<quint64>(call.body.size()), std::memory_order_relaxed);
 
-    const QString host = net.url().host();
-    const auto error = reply->error();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 0) {
+    QPointer<SupabaseHttp> self(this);
+    quint64 id = 0;
+    // A named awaiter: with a temporary one, GCC 12 destroyed its members twice.
+    AnswerOf waiting{*m_transport, std::move(call), [this, &id](quint64 started) {
+                         id = started;
+                         m_running.insert(started);
+                     }};
+    const HttpAnswer answer = co_await waiting;
+    if (self)
+        m_running.remove(id);
+
+    if (answer.status == 0) {
         if (!self || m_shutDown) {
             throw QuilletError(QuilletError::Kind::Service,
                                QStringLiteral("The sync service client was closed"));
         }
-        if (error == QNetworkReply::TimeoutError ||
-            error == QNetworkReply::OperationCanceledError) {
+        if (answer.failure == HttpAnswer::Failure::Timeout ||
+            answer.failure == HttpAnswer::Failure::Cancelled) {
             throw QuilletError(QuilletError::Kind::Service,
                                QStringLiteral("The sync service at %1 did not answer within %2 s")
                                    .arg(host)
                                    .arg(m_timeout.count() / 1000.0),
                                QStringLiteral("timeout"));
         }
-        throw QuilletError(QuilletError::Kind::Service,
-                           QStringLiteral("Could not reach the sync service at %1: %2")
-                               .arg(host, reply->errorString()),
-                           QStringLiteral("network"));
+        throw QuilletError(
+            QuilletError::Kind::Service,
+            QStringLiteral("Could not reach the sync service at %1: %2").arg(host, answer.error),
+            QStringLiteral("network"));
     }
     SupabaseResponse response;
-    response.status = status;
-    response.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
-    response.body = reply->readAll();
+    response.status = answer.status;
+    response.reason = answer.reason;
+    response.body = answer.body;
     co_return response;
 }
 
 void SupabaseHttp::shutDown() {
     m_shutDown = true;
-    const QSet<QNetworkReply*> running = std::exchange(m_running, {});
-    for (QNetworkReply* reply : running)
-        reply->abort();
+    const QSet<quint64> running = std::exchange(m_running, {});
+    for (const quint64 call : running)
+        m_transport->abort(call);
 }
 
 } // namespace quillet

@@ -11,12 +11,12 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <memory>
 #include <utility>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
 namespace quillet {
+
+class HttpTransport;
 
 // One answer of the hosted service, whatever its status.
 struct SupabaseResponse {
@@ -70,8 +70,9 @@ private:
     QByteArray m_anonKey;
     bool m_keyIsJwt;
     std::chrono::milliseconds m_timeout;
-    QNetworkAccessManager* m_network;
-    QSet<QNetworkReply*> m_running;
+    // Made for the first request: the network module is loaded only when sync sends one.
+    std::unique_ptr<HttpTransport> m_transport;
+    QSet<quint64> m_running;
     bool m_shutDown = false;
 };
 

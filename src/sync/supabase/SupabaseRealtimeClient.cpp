@@ -1,10 +1,12 @@
 #include "sync/supabase/SupabaseRealtimeClient.h"
 
+#include "core/QuilletError.h"
+#include "nativehost/NetworkModule.h"
 #include "sync/supabase/SupabaseRealtimeChannel.h"
 #include "sync/supabase/SupabaseRealtimeMessage.h"
 
+#include <QDebug>
 #include <QUrlQuery>
-#include <QWebSocket>
 
 #include <algorithm>
 #include <array>
@@ -38,8 +40,7 @@ SupabaseRealtimeClient::SupabaseRealtimeClient(const QUrl& projectUrl, QByteArra
     : QObject(parent)
     , m_anonKey(std::move(anonKey))
     , m_accessToken(std::move(accessToken))
-    , m_timing(timing)
-    , m_socket(new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this)) {
+    , m_timing(timing) {
     m_socketUrl = projectUrl;
     m_socketUrl.setScheme(projectUrl.scheme() == QLatin1String("https") ? QStringLiteral("wss")
                                                                         : QStringLiteral("ws"));
@@ -52,10 +53,6 @@ SupabaseRealtimeClient::SupabaseRealtimeClient(const QUrl& projectUrl, QByteArra
     query.addQueryItem(QStringLiteral("vsn"), QStringLiteral("1.0.0"));
     m_socketUrl.setQuery(query);
 
-    m_socket->setMaxAllowedIncomingMessageSize(static_cast<quint64>(kMaxMessageBytes));
-    connect(m_socket, &QWebSocket::connected, this, &SupabaseRealtimeClient::onConnected);
-    connect(m_socket, &QWebSocket::disconnected, this, &SupabaseRealtimeClient::onDisconnected);
-    connect(m_socket, &QWebSocket::textMessageReceived, this, &SupabaseRealtimeClient::onMessage);
     m_heartbeat.setInterval(m_timing.heartbeat);
     connect(&m_heartbeat, &QTimer::timeout, this, &SupabaseRealtimeClient::onHeartbeat);
     m_reconnect.setSingleShot(true);
@@ -70,8 +67,24 @@ SupabaseRealtimeClient::~SupabaseRealtimeClient() {
         if (channel)
             channel->m_client = nullptr;
     }
-    m_socket->disconnect(this);
-    m_socket->abort();
+    m_socket.reset(); // closes the connection without calling back
+}
+
+WebSocketTransport* SupabaseRealtimeClient::socket() {
+    if (!m_socket) {
+        try {
+            m_socket = NetworkModule::makeWebSocket(kMaxMessageBytes,
+                                                    {.connected = [this] { onConnected(); },
+                                                     .disconnected = [this] { onDisconnected(); },
+                                                     .text =
+                                                         [this](const QString& text) {
+                                                             onMessage(text);
+                                                         }});
+        } catch (const QuilletError& e) {
+            qWarning().noquote() << "The realtime socket cannot be opened:" << e.message();
+        }
+    }
+    return m_socket.get();
 }
 
 std::unique_ptr<SupabaseRealtimeChannel> SupabaseRealtimeClient::channel(const QString& name,
@@ -84,7 +97,8 @@ std::unique_ptr<SupabaseRealtimeChannel> SupabaseRealtimeClient::channel(const Q
 }
 
 void SupabaseRealtimeClient::dropConnection() {
-    m_socket->abort();
+    if (m_socket)
+        m_socket->abort();
 }
 
 QByteArray SupabaseRealtimeClient::currentToken() const {
@@ -109,15 +123,18 @@ void SupabaseRealtimeClient::ensureOpen() {
     if (!wanted)
         return;
     m_opening = true;
+    // Without a socket the wait runs out and the opening is tried again, as after a stalled one.
     m_connectTimer.start();
-    m_socket->open(m_socketUrl);
+    if (WebSocketTransport* s = socket())
+        s->open(m_socketUrl);
 }
 
 void SupabaseRealtimeClient::onConnectTimeout() {
     if (!m_opening)
         return;
     // The handshake stalled: given up, then opened again as after any drop.
-    m_socket->abort();
+    if (m_socket)
+        m_socket->abort();
     if (m_opening)
         onDisconnected();
 }
@@ -158,7 +175,8 @@ void SupabaseRealtimeClient::onDisconnected() {
 void SupabaseRealtimeClient::onHeartbeat() {
     if (!m_pendingHeartbeat.isEmpty()) {
         // The last heartbeat went unanswered: the connection is dead without knowing it.
-        m_socket->abort();
+        if (m_socket)
+            m_socket->abort();
         return;
     }
     m_pendingHeartbeat = send(QStringLiteral("phoenix"), "heartbeat", nlohmann::json::object());
@@ -173,8 +191,8 @@ QString SupabaseRealtimeClient::send(const QString& topic, const char* event,
                            {"ref", ref.toStdString()}};
     if (!joinRef.isEmpty())
         message["join_ref"] = joinRef.toStdString();
-    if (m_open)
-        m_socket->sendTextMessage(QString::fromStdString(message.dump()));
+    if (m_open && m_socket)
+        m_socket->sendText(QString::fromStdString(message.dump()));
     return ref;
 }
 
@@ -205,7 +223,7 @@ void SupabaseRealtimeClient::leave(SupabaseRealtimeChannel& channel) {
         send(channel.m_topic, "phx_leave", nlohmann::json::object(), channel.m_joinRef);
     }
     channel.m_state = SupabaseRealtimeChannel::State::Closed;
-    if (m_channels.isEmpty() && m_open) {
+    if (m_channels.isEmpty() && m_open && m_socket) {
         m_socket->close();
     }
 }

@@ -13,9 +13,9 @@
 #include <functional>
 #include <memory>
 
-class QWebSocket;
-
 namespace quillet {
+
+class WebSocketTransport;
 
 class SupabaseRealtimeChannel;
 class SupabaseRealtimeMessage;
@@ -63,12 +63,15 @@ private:
     QString send(const QString& topic, const char* event, const nlohmann::json& payload,
                  const QString& joinRef = {});
     QByteArray currentToken() const;
+    // The socket, made when first opened (the network module is loaded then); null when the
+    // module cannot be loaded.
+    WebSocketTransport* socket();
 
     QUrl m_socketUrl;
     QByteArray m_anonKey;
     std::function<QByteArray()> m_accessToken;
     Timing m_timing;
-    QWebSocket* m_socket;
+    std::unique_ptr<WebSocketTransport> m_socket;
     QList<QPointer<SupabaseRealtimeChannel>> m_channels;
     QTimer m_heartbeat;
     QTimer m_reconnect;

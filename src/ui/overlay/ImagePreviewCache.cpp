@@ -1,12 +1,12 @@
 #include "ui/overlay/ImagePreviewCache.h"
 
+#include "core/QuilletError.h"
+#include "nativehost/NetworkModule.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFutureWatcher>
 #include <QImageReader>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace quillet {
@@ -37,7 +37,10 @@ ImagePreviewCache::ImagePreviewCache(QSize target, qint64 maxBytes, QObject* par
     , m_cache(maxBytes) {
 }
 
-ImagePreviewCache::~ImagePreviewCache() = default;
+ImagePreviewCache::~ImagePreviewCache() {
+    m_closing = true; // fetches aborted now call back into nothing
+    m_network.reset();
+}
 
 QImage ImagePreviewCache::decodeScaled(const QByteArray& bytes, QSize target) {
     QByteArray copy = bytes;
@@ -58,15 +61,23 @@ QImage ImagePreviewCache::preview(const QString& source) {
         return {};
     m_loading.insert(source);
     const QSize target = m_target;
-    QPointer<ImagePreviewCache> self(this);
     if (source.startsWith(QLatin1String("http"))) {
-        if (!m_network)
-            m_network = new QNetworkAccessManager(this);
-        QNetworkReply* reply = m_network->get(QNetworkRequest(QUrl(source)));
-        connect(reply, &QNetworkReply::finished, this, [this, reply, source, target] {
-            reply->deleteLater();
-            const QByteArray bytes =
-                reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+        try {
+            if (!m_network)
+                m_network = NetworkModule::makeHttp();
+        } catch (const QuilletError&) {
+            // Answered later, as a fetch would be, not from within the drawing that asked.
+            QMetaObject::invokeMethod(
+                this, [this, source] { finish(source, QImage()); }, Qt::QueuedConnection);
+            return {};
+        }
+        HttpCall call;
+        call.url = QUrl(source);
+        m_network->start(std::move(call), [this, source, target](const HttpAnswer& answer) {
+            if (m_closing)
+                return;
+            const bool fetched = answer.status >= 200 && answer.status < 300;
+            const QByteArray bytes = fetched ? answer.body : QByteArray();
             auto* watcher = new QFutureWatcher<QImage>(this);
             connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, source] {
                 finish(source, watcher->result());

@@ -6,9 +6,11 @@
 #include <QSet>
 #include <QSize>
 
-class QNetworkAccessManager;
+#include <memory>
 
 namespace quillet {
+
+class HttpTransport;
 
 // Card-sized pictures of image entries, decoded off the UI thread and never kept at full
 // resolution. Files are read from disk, "http…" addresses fetched; a bounded cache keeps the
@@ -39,7 +41,9 @@ private:
     QCache<QString, QImage> m_cache;
     QSet<QString> m_loading;
     QSet<QString> m_failed;
-    QNetworkAccessManager* m_network = nullptr;
+    // Made for the first address fetched (the network module is loaded then).
+    std::unique_ptr<HttpTransport> m_network;
+    bool m_closing = false;
 };
 
 } // namespace quillet

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "nativehost/WebSocketTransport.h"
+
+#include <QWebSocket>
+
+namespace quillet {
+
+// A WebSocket over Qt WebSockets; lives in the network module.
+class QtWebSocketTransport final : public WebSocketTransport {
+public:
+    QtWebSocketTransport(qint64 maxMessageBytes, Handlers handlers);
+    ~QtWebSocketTransport() override;
+    QtWebSocketTransport(const QtWebSocketTransport&) = delete;
+    QtWebSocketTransport& operator=(const QtWebSocketTransport&) = delete;
+
+    void open(const QUrl& url) override { m_socket.open(url); }
+    void sendText(const QString& text) override { m_socket.sendTextMessage(text); }
+    void close() override { m_socket.close(); }
+    void abort() override { m_socket.abort(); }
+
+private:
+    QWebSocket m_socket;
+    Handlers m_handlers;
+};
+
+} // namespace quillet
