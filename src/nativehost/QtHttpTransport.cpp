@@ -48,10 +48,13 @@ quint64 QtHttpTransport::start(HttpCall call, Done done) {
     const quint64 id = ++m_next;
     m_running.emplace(id, reply);
     QObject::connect(reply, &QNetworkReply::finished, &m_network,
-                     [this, id, reply, done = std::move(done)] {
+                     [this, id, reply, done = std::move(done)]() mutable {
                          m_running.erase(id);
                          reply->deleteLater();
-                         done(answerOf(*reply));
+                         // Called from here, as what runs on may end this transport and this
+                         // very function object with it.
+                         const Done callback = std::move(done);
+                         callback(answerOf(*reply));
                      });
     return id;
 }
