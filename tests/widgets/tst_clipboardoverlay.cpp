@@ -17,7 +17,10 @@
 #include "ui/widgets/ColorPicker.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
+#include <QHttpServer>
+#include <QHttpServerResponse>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +29,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -135,6 +139,40 @@ struct Fixture : FakeOverlayStack {
 class TestClipboardOverlay final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A picture at an address is fetched (through the network module, loaded for it) and
+    // decoded at the card's size; one that cannot be had is reported ready without a picture.
+    void remotePictures_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("served") << "/picture.png" << true;
+        QTest::newRow("missing") << "/missing.png" << false;
+    }
+    void remotePictures() {
+        QFETCH(QString, path);
+        QFETCH(bool, found);
+        QImage picture(400, 300, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(picture.save(&buffer, "PNG"));
+        QHttpServer server;
+        server.route(QStringLiteral("/picture.png"),
+                     [png] { return QHttpServerResponse("image/png", png); });
+        const quint16 port = server.listen(QHostAddress::LocalHost);
+        QVERIFY(port != 0);
+
+        ImagePreviewCache cache(QSize(100, 75));
+        const QString source = QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path);
+        QSignalSpy ready(&cache, &ImagePreviewCache::ready);
+        QVERIFY(cache.preview(source).isNull()); // loading
+        QTRY_COMPARE(ready.count(), 1);
+        const QImage shown = cache.preview(source);
+        QCOMPARE(shown.isNull(), !found);
+        if (found)
+            QCOMPARE(shown.size(), QSize(100, 75));
+    }
+
     void shownSelection() {
         Fixture f;
         f.addText(QStringLiteral("one"));
