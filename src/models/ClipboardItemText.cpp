@@ -16,18 +16,6 @@
 
 namespace quillet {
 
-namespace {
-
-// Decoded by hand: Qt's UTF-8 decoder would drop a byte order mark the text begins with.
-QString utf16Of(std::string_view utf8) {
-    QString out(qsizetype(utf8.size()), Qt::Uninitialized);
-    char16_t* begin = reinterpret_cast<char16_t*>(out.data());
-    out.truncate(utf8ToUtf16(utf8, begin) - begin);
-    return out;
-}
-
-} // namespace
-
 // One allocation: this header, the gram bitmap (filled on first use, or ahead of it in the
 // background), then the characters.
 class ClipboardItemText::Storage final {
@@ -150,7 +138,7 @@ void ClipboardItemText::Storage::buildAids() const {
         setGrams([&] { return i < m_length ? int(lower[bytes[i++]]) : -1; });
     } else {
         // The lower-case form is read as it is made, from the UTF-16 form made for the while.
-        const QString wide = utf16Of(bytes(0, m_length));
+        const QString wide = textFromUtf8(bytes(0, m_length));
         LoweredUnits units(wide);
         setGrams([&units] { return units.next(); });
     }
@@ -316,7 +304,7 @@ QString ClipboardItemText::string(Slice slice) const {
     const qsizetype length = std::max<qsizetype>(slice.length, 0);
     if (m_storage->isLatin1())
         return m_storage->narrow(slice.offset, length).toString();
-    return utf16Of(m_storage->bytes(slice.offset, length));
+    return textFromUtf8(m_storage->bytes(slice.offset, length));
 }
 
 std::optional<QString> ClipboardItemText::part(Part part) const {

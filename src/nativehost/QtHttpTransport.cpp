@@ -63,9 +63,7 @@ void QtHttpTransport::abort(quint64 call) {
     const auto it = m_running.find(call);
     if (it == m_running.end())
         return;
-    QNetworkReply* reply = it->second;
-    reply->abort(); // finishes the call, which forgets it
-    m_running.erase(call);
+    it->second->abort(); // finishes the call, which forgets it
 }
 
 } // namespace quillet

@@ -14,19 +14,21 @@ namespace {
 std::atomic<quint64> g_requests{0};
 std::atomic<quint64> g_bytesSent{0};
 
-// Waits for a call's answer; `started` learns the call's number as it starts.
+// Waits for a call's answer; the call's number goes into `running` as it starts.
 struct AnswerOf {
     HttpTransport& transport;
     HttpCall call;
-    std::function<void(quint64)> started;
+    QSet<quint64>& running;
+    quint64 id = 0;
     HttpAnswer answer;
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> waiting) {
-        started(transport.start(std::move(call), [this, waiting](HttpAnswer got) {
+        id = transport.start(std::move(call), [this, waiting](HttpAnswer got) {
             answer = std::move(got);
             waiting.resume();
-        }));
+        });
+        running.insert(id);
     }
     HttpAnswer await_resume() { return std::move(answer); }
 };
@@ -87,15 +89,11 @@ QCoro::Task<SupabaseResponse> SupabaseHttp::send(SupabaseRequest request) {
     g_bytesSent.fetch_add(static_cast<quint64>(call.body.size()), std::memory_order_relaxed);
 
     QPointer<SupabaseHttp> self(this);
-    quint64 id = 0;
     // A named awaiter: with a temporary one, GCC 12 destroyed its members twice.
-    AnswerOf waiting{*m_transport, std::move(call), [this, &id](quint64 started) {
-                         id = started;
-                         m_running.insert(started);
-                     }};
+    AnswerOf waiting{*m_transport, std::move(call), m_running};
     const HttpAnswer answer = co_await waiting;
     if (self)
-        m_running.remove(id);
+        m_running.remove(waiting.id);
 
     if (answer.status == 0) {
         if (!self || m_shutDown) {

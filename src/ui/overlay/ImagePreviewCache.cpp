@@ -78,22 +78,23 @@ QImage ImagePreviewCache::preview(const QString& source) {
                 return;
             const bool fetched = answer.status >= 200 && answer.status < 300;
             const QByteArray bytes = fetched ? answer.body : QByteArray();
-            auto* watcher = new QFutureWatcher<QImage>(this);
-            connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, source] {
-                finish(source, watcher->result());
-                watcher->deleteLater();
-            });
-            watcher->setFuture(QtConcurrent::run(&ImagePreviewCache::decodeScaled, bytes, target));
+            decodeInBackground(source,
+                               QtConcurrent::run(&ImagePreviewCache::decodeScaled, bytes, target));
         });
         return {};
     }
+    decodeInBackground(source,
+                       QtConcurrent::run(&ImagePreviewCache::decodeFileScaled, source, target));
+    return {};
+}
+
+void ImagePreviewCache::decodeInBackground(const QString& source, QFuture<QImage> decoding) {
     auto* watcher = new QFutureWatcher<QImage>(this);
     connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, source] {
         finish(source, watcher->result());
         watcher->deleteLater();
     });
-    watcher->setFuture(QtConcurrent::run(&ImagePreviewCache::decodeFileScaled, source, target));
-    return {};
+    watcher->setFuture(std::move(decoding));
 }
 
 void ImagePreviewCache::finish(const QString& source, const QImage& image) {

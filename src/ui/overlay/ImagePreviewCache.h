@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCache>
+#include <QFuture>
 #include <QImage>
 #include <QObject>
 #include <QSet>
@@ -35,6 +36,8 @@ Q_SIGNALS:
     void ready(const QString& source);
 
 private:
+    // Decodes off the UI thread, then finishes `source` with the picture.
+    void decodeInBackground(const QString& source, QFuture<QImage> decoding);
     void finish(const QString& source, const QImage& image);
 
     QSize m_target;
