@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoro/QCoroFuture>
@@ -19,6 +18,23 @@
 
 namespace quillet {
 namespace {
+
+// A key names a file in the folder: ASCII letters, digits and "_", then also "." and "-", at most
+// 128 characters; nothing that could leave the folder or hide the file.
+bool isPlainKey(QStringView key) {
+    constexpr qsizetype kLongest = 128;
+    if (key.isEmpty() || key.size() > kLongest)
+        return false;
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const char16_t c = key[i].unicode();
+        const bool plain = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
+                           (c >= u'0' && c <= u'9') || c == u'_' ||
+                           (i > 0 && (c == u'.' || c == u'-'));
+        if (!plain)
+            return false;
+    }
+    return true;
+}
 
 // File layout: "QPRF", version, value type, two zero bytes, payload length (u64 LE), element
 // count (u32 LE, string lists only), four zero bytes, then the payload.
@@ -199,8 +215,7 @@ QString FilePreferencesStore::pathFor(const QString& key) const {
 }
 
 QString FilePreferencesStore::pathIn(const QString& directory, const QString& key) {
-    static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_.-]{0,127}$"));
-    if (!safe.match(key).hasMatch())
+    if (!isPlainKey(key))
         throw QuilletError(QuilletError::Kind::Argument, QStringLiteral("Invalid preference key"));
     return directory + QLatin1Char('/') + key + QLatin1String(kSuffix);
 }

@@ -112,8 +112,10 @@ private Q_SLOTS:
 
     void keysCannotLeaveTheFolder_data() {
         QTest::addColumn<QString>("key");
-        for (const char* key : {"../escape", "a/b", "", ".hidden", "with space"})
+        for (const char* key : {"../escape", "a/b", "", ".hidden", "with space", "-dash", "line\n"})
             QTest::newRow(key) << QString::fromLatin1(key);
+        QTest::newRow("129 characters") << QString(129, QLatin1Char('k'));
+        QTest::newRow("beyond ASCII") << QStringLiteral("caf\u00e9");
     }
     void keysCannotLeaveTheFolder() {
         QFETCH(QString, key);
@@ -123,6 +125,23 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(QuilletError, testing::waitFor(store.setValue(key, true)));
         QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
                  QStringList({"p"}));
+    }
+
+    void plainKeysAreKept_data() {
+        QTest::addColumn<QString>("key");
+        for (const char* key : {"k", "_x", "9", "clipboard_seed_cleared_v1", "a.b-c_d"})
+            QTest::newRow(key) << QString::fromLatin1(key);
+        QTest::newRow("128 characters") << QString(128, QLatin1Char('k'));
+    }
+    void plainKeysAreKept() {
+        QFETCH(QString, key);
+        QTemporaryDir dir;
+        {
+            FilePreferencesStore store(dir.path());
+            testing::waitFor(store.setValue(key, QStringLiteral("v")));
+        }
+        FilePreferencesStore reopened(dir.path());
+        QCOMPARE(reopened.stringValue(key), std::optional<QString>(QStringLiteral("v")));
     }
 
     void queuedWritesCoalesceAndReadTheirOwnWrites() {
