@@ -32,8 +32,11 @@ HttpAnswer answerOf(QNetworkReply& reply) {
 } // namespace
 
 QtHttpTransport::~QtHttpTransport() {
-    while (!m_running.empty())
-        abort(m_running.begin()->first);
+    // Each abort finishes its call, which forgets it; the loop goes over a copy so that it ends
+    // whatever an abort does.
+    const std::map<quint64, QNetworkReply*> running = m_running;
+    for (const auto& [call, reply] : running)
+        abort(call);
 }
 
 quint64 QtHttpTransport::start(HttpCall call, Done done) {

@@ -133,8 +133,7 @@ void SupabaseRealtimeClient::onConnectTimeout() {
     if (!m_opening)
         return;
     // The handshake stalled: given up, then opened again as after any drop.
-    if (m_socket)
-        m_socket->abort();
+    dropConnection();
     if (m_opening)
         onDisconnected();
 }
@@ -175,8 +174,7 @@ void SupabaseRealtimeClient::onDisconnected() {
 void SupabaseRealtimeClient::onHeartbeat() {
     if (!m_pendingHeartbeat.isEmpty()) {
         // The last heartbeat went unanswered: the connection is dead without knowing it.
-        if (m_socket)
-            m_socket->abort();
+        dropConnection();
         return;
     }
     m_pendingHeartbeat = send(QStringLiteral("phoenix"), "heartbeat", nlohmann::json::object());
