@@ -40,9 +40,23 @@ std::unique_ptr<QTemporaryDir> storedHistory(int count) {
     return dir;
 }
 
+// A start with the texts' snapshot written by an earlier run (arg 1), and one without it, as
+// after an upgrade or a crash (arg 0).
 void BM_InitializeLoad(benchmark::State& state) {
     const auto dir = storedHistory(int(state.range(0)));
+    const QString database = dir->path() + QStringLiteral("/history.sqlite3");
+    const bool withTexts = state.range(1) != 0;
+    if (withTexts) {
+        SqliteHistoryStore store(database);
+        store.open();
+        store.readAll([](ClipboardItem) {}); // a read without the snapshot writes one
+        store.waitForTexts();
+    }
     for (auto _ : state) {
+        state.PauseTiming();
+        if (!withTexts)
+            QFile::remove(database + QStringLiteral("-texts"));
+        state.ResumeTiming();
         auto stack = std::make_unique<Stack>(dir->path());
         stack->start();
         state.PauseTiming();
@@ -54,10 +68,10 @@ void BM_InitializeLoad(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetLabel(withTexts ? "texts from the snapshot" : "no snapshot");
 }
 BENCHMARK(BM_InitializeLoad)
-    ->Arg(10'000)
-    ->Arg(100'000)
+    ->ArgsProduct({{10'000, 100'000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -216,7 +216,10 @@ std::optional<QString> sharedText(RecentTexts& recent, std::optional<std::string
 
 } // namespace
 
-ClipboardItem ClipboardItem::fromColumns(const ClipboardItemColumns& c) {
+namespace {
+
+// The fields a database row holds beside its texts.
+ClipboardItemFields fieldsOf(const ClipboardItemColumns& c) {
     thread_local RecentTexts apps;
     thread_local RecentTexts devices;
     thread_local RecentTexts boards;
@@ -236,6 +239,18 @@ ClipboardItem ClipboardItem::fromColumns(const ClipboardItemColumns& c) {
     f.boardId = sharedText(boards, c.boardId);
     if (c.updatedAt)
         f.updatedAt = DateTime::fromMicrosecondsSinceEpoch(*c.updatedAt, c.updatedAtUtc);
+    return f;
+}
+
+} // namespace
+
+ClipboardItem ClipboardItem::fromColumns(const ClipboardItemColumns& c,
+                                         const ClipboardItemText& text) {
+    return ClipboardItem(std::make_shared<const Data>(text, fieldsOf(c)), 0);
+}
+
+ClipboardItem ClipboardItem::fromColumns(const ClipboardItemColumns& c) {
+    ClipboardItemFields f = fieldsOf(c);
     // The parts go into the entry's text block as they are when they are ASCII or other
     // well-formed UTF-8, through a Latin-1 buffer when every character fits it, and through
     // Qt's decoder when they are not well-formed (mended).

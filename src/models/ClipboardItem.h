@@ -99,6 +99,11 @@ public:
     // Reads the columns the history database keeps; the index is 0 (the list's order gives it).
     // Text that is not valid UTF-8 is read with replacement characters.
     static ClipboardItem fromColumns(const ClipboardItemColumns& columns);
+    // The same with the text built already; the columns' texts are not read.
+    static ClipboardItem fromColumns(const ClipboardItemColumns& columns,
+                                     const ClipboardItemText& text);
+    // The entry's text, for keeping its block elsewhere.
+    const ClipboardItemText& itemText() const { return m_data->text; }
 
     // "sourceApp", then "metadata" and "boardId" when present.
     OrderedStringMap publicMeta() const;

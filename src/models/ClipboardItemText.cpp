@@ -23,12 +23,27 @@ public:
     // `partLengths`: the parts' lengths in the order of Part, -1 for one absent.
     static Storage* create(qsizetype length, bool latin1,
                            const std::array<qsizetype, 4>& partLengths) {
-        // About eight bits per character for its bigrams and trigrams, from 64 to 2,048 bits.
+        const quint32 words = wordsFor(length);
+        const size_t bytes = sizeof(Storage) + size_t(words) * 8 + size_t(length);
+        void* place = ::operator new(bytes);
+        return new (place) Storage(static_cast<const char*>(place) + sizeof(Storage), length,
+                                   latin1, words, partLengths, {});
+    }
+    // About eight bits per character for its bigrams and trigrams, from 64 to 2,048 bits.
+    static quint32 wordsFor(qsizetype length) {
         quint32 bits = 64;
         while (bits < 2048 && qsizetype(bits) < length * 8)
             bits *= 2;
-        const size_t bytes = sizeof(Storage) + bits / 8 + size_t(length);
-        return new (::operator new(bytes)) Storage(length, latin1, bits / 64, partLengths);
+        return bits / 64;
+    }
+    // Over a block held elsewhere, its bitmap already built.
+    static Storage* over(const Block& block, std::shared_ptr<const void> keep) {
+        auto* storage = new (::operator new(sizeof(Storage)))
+            Storage(block.data, block.length, block.latin1, block.words, block.partLengths,
+                    std::move(keep));
+        storage->m_letters = block.letters;
+        storage->m_ready.store(true, std::memory_order_relaxed);
+        return storage;
     }
     Storage(const Storage&) = delete;
     Storage& operator=(const Storage&) = delete;
@@ -52,7 +67,7 @@ public:
     }
     // In bytes: a character each as Latin-1, one to four in UTF-8.
     qsizetype length() const { return m_length; }
-    char* chars() const { return reinterpret_cast<char*>(bits() + m_words); }
+    char* chars() const { return const_cast<char*>(m_data) + size_t(m_words) * 8; }
     std::string_view bytes(qsizetype offset, qsizetype length) const {
         return std::string_view(chars() + offset, size_t(length));
     }
@@ -67,7 +82,9 @@ public:
                std::memcmp(chars(), other.chars(), size_t(m_length)) == 0;
     }
 
-    quint64* bits() const { return reinterpret_cast<quint64*>(const_cast<Storage*>(this) + 1); }
+    // Written only while the aids are built, which a block held elsewhere has already.
+    quint64* bits() const { return reinterpret_cast<quint64*>(const_cast<char*>(m_data)); }
+    quint32 words() const { return m_words; }
     quint32 bitMask() const { return m_words * 64 - 1; }
     quint32 letters() const { return m_letters; }
     bool hasAids() const { return m_ready.load(std::memory_order_acquire); }
@@ -75,12 +92,14 @@ public:
     void buildAids() const;
 
 private:
-    Storage(qsizetype length, bool latin1, quint32 words,
-            const std::array<qsizetype, 4>& partLengths)
+    Storage(const char* data, qsizetype length, bool latin1, quint32 words,
+            const std::array<qsizetype, 4>& partLengths, std::shared_ptr<const void> keep)
         : m_latin1(latin1)
         , m_words(words)
         , m_length(length)
-        , m_partLengths(partLengths) {}
+        , m_partLengths(partLengths)
+        , m_data(data)
+        , m_keep(std::move(keep)) {}
     ~Storage() = default;
 
     template <typename Next> void setGrams(Next&& next) const;
@@ -92,6 +111,8 @@ private:
     mutable quint32 m_letters = 0; // set with the grams
     qsizetype m_length;
     std::array<qsizetype, 4> m_partLengths;
+    const char* m_data;                 // the bitmap, then the characters
+    std::shared_ptr<const void> m_keep; // what holds a block that lies elsewhere
 };
 static_assert(sizeof(ClipboardItemText::Storage) % alignof(quint64) == 0);
 
@@ -351,6 +372,37 @@ bool ClipboardItemText::samePartsAs(const ClipboardItemText& other) const {
             return false;
     }
     return m_storage == other.m_storage || m_storage->sameCharacters(*other.m_storage);
+}
+
+ClipboardItemText::Block ClipboardItemText::block() const {
+    prepareSearch(m_storage);
+    Block b;
+    b.data = reinterpret_cast<const char*>(m_storage->bits());
+    b.length = m_storage->length();
+    b.latin1 = m_storage->isLatin1();
+    b.words = m_storage->words();
+    b.letters = m_storage->letters();
+    for (size_t i = 0; i < b.partLengths.size(); ++i)
+        b.partLengths[i] = m_storage->partLength(i);
+    return b;
+}
+
+ClipboardItemText ClipboardItemText::overBlock(const Block& block,
+                                               std::shared_ptr<const void> keep) {
+    return ClipboardItemText(Storage::over(block, std::move(keep)));
+}
+
+bool ClipboardItemText::isSoundBlock(const Block& block) {
+    if (block.data == nullptr || reinterpret_cast<quintptr>(block.data) % alignof(quint64) != 0 ||
+        block.length < 0 || block.words != Storage::wordsFor(block.length))
+        return false;
+    qsizetype parts = 0; // the parts present and the space after each
+    for (const qsizetype length : block.partLengths) {
+        if (length < -1 || length > block.length)
+            return false;
+        parts += length >= 0 ? length + 1 : 0;
+    }
+    return parts <= block.length;
 }
 
 void ClipboardItemText::prepareSearch(const Storage* storage) {

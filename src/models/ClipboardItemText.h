@@ -6,6 +6,7 @@
 #include <QUtf8StringView>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -45,6 +46,26 @@ public:
     // Whether a part holds the same characters here and in `other` (both absent counts).
     bool partEquals(Part part, const ClipboardItemText& other) const;
 
+    // A text's block as it lies in memory: the search's bitmap (`words` 64-bit words) and then
+    // the characters, starting at `data` (8-byte aligned).
+    struct Block {
+        const char* data = nullptr;
+        qsizetype length = 0; // of the characters, in bytes
+        bool latin1 = true;
+        quint32 words = 1;
+        quint32 letters = 0;
+        std::array<qsizetype, 4> partLengths{-1, -1, -1, -1};
+        size_t bytes() const { return size_t(words) * 8 + size_t(length); }
+    };
+    // The block of this text, its bitmap built first when it was not yet.
+    Block block() const;
+    // A text over a block that lies elsewhere (a mapped file), read there for as long as a copy of
+    // the text lives; `keep` is held as long, so that what holds the block stays.
+    static ClipboardItemText overBlock(const Block& block, std::shared_ptr<const void> keep);
+    // Whether a block read from outside is consistent (its parts fit its characters, its bitmap is
+    // of a size a text has), so that reading it cannot stray.
+    static bool isSoundBlock(const Block& block);
+
     const Storage* storage() const { return m_storage; }
     // Whether the text matches `query`: whether it may (it has every letter bit and gram of the
     // query), and whether it does (it holds the query).
@@ -72,6 +93,8 @@ public:
     static void prefetchText(const Storage* storage, qsizetype from = 0);
 
 private:
+    explicit ClipboardItemText(Storage* storage)
+        : m_storage(storage) {}
     struct Slice {
         qsizetype offset = 0;
         qsizetype length = -1; // absent

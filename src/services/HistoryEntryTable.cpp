@@ -188,6 +188,28 @@ void HistoryEntryTable::convertJsonRows(sqlite3* db) {
     SqliteStatement::exec(db, "ALTER TABLE entries_typed RENAME TO entries");
 }
 
+void HistoryEntryTable::createStamp(sqlite3* db) {
+    SqliteStatement::exec(db, "CREATE TABLE IF NOT EXISTS history_stamp("
+                              "id INTEGER PRIMARY KEY CHECK(id = 1), uid TEXT NOT NULL, "
+                              "generation INTEGER NOT NULL)");
+    SqliteStatement::exec(db, "INSERT OR IGNORE INTO history_stamp(id, uid, generation) "
+                              "VALUES(1, lower(hex(randomblob(16))), 0)");
+    for (const char* change : {"INSERT", "UPDATE", "DELETE"}) {
+        const std::string sql = std::string("CREATE TRIGGER IF NOT EXISTS entries_counted_") +
+                                change + " AFTER " + change +
+                                " ON entries BEGIN UPDATE history_stamp SET generation = "
+                                "generation + 1 WHERE id = 1; END";
+        SqliteStatement::exec(db, sql.c_str());
+    }
+}
+
+std::optional<HistoryStamp> HistoryEntryTable::stamp(sqlite3* db) {
+    SqliteStatement read(db, "SELECT uid, generation FROM history_stamp WHERE id = 1");
+    if (!read.step())
+        return std::nullopt;
+    return HistoryStamp{std::string(read.text(0)), read.integer(1)};
+}
+
 void HistoryEntryTable::check(sqlite3* db) {
     SqliteStatement(db, ("SELECT position, " + columnList() + " FROM entries LIMIT 0").c_str())
         .step();
@@ -265,6 +287,43 @@ HistoryEntryTable::read(sqlite3* db, const std::string& filter,
         visit(select.integer(0), std::move(*item));
     }
     return unreadable;
+}
+
+} // namespace quillet
+
+namespace quillet {
+
+bool HistoryEntryTable::readWithTexts(sqlite3* db, const std::string& filter,
+                                      const std::function<void(SqliteStatement&)>& bindFilter,
+                                      const TextOf& textOf,
+                                      const std::function<void(ClipboardItem item)>& visit) {
+    SqliteStatement select(db, ("SELECT position, id, type, created_at, created_utc, source_app, "
+                                "image_url, origin_device_id, board_id, updated_at, updated_utc "
+                                "FROM entries " +
+                                filter)
+                                   .c_str());
+    if (bindFilter)
+        bindFilter(select);
+    while (select.step()) {
+        ClipboardItemColumns c;
+        c.id = select.text(1);
+        const std::optional<ClipboardItemText> text = textOf(select.integer(0), c.id);
+        if (!text)
+            return false;
+        c.type = select.text(2);
+        c.createdAt = select.integer(3);
+        c.createdAtUtc = select.integer(4) != 0;
+        c.sourceApp = select.text(5);
+        c.imageUrl = select.optionalText(6);
+        c.originDeviceId = select.optionalText(7);
+        c.boardId = select.optionalText(8);
+        if (!select.isNull(9)) {
+            c.updatedAt = select.integer(9);
+            c.updatedAtUtc = select.integer(10) != 0;
+        }
+        visit(ClipboardItem::fromColumns(c, *text));
+    }
+    return true;
 }
 
 } // namespace quillet

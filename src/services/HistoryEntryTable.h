@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 struct sqlite3;
@@ -12,6 +13,15 @@ struct sqlite3;
 namespace quillet {
 
 class SqliteStatement;
+
+// What tells the entries as they stand: a random id the database got when it was made, and a
+// count of the changes to its rows (kept by triggers, so every writer counts, an earlier
+// version's too).
+struct HistoryStamp {
+    std::string uid;
+    qint64 generation = 0;
+    bool operator==(const HistoryStamp&) const = default;
+};
 
 // The entries table of the history database: one row per entry, a column per field, the list's
 // order in `position` (the highest is the newest). Reading also understands the layout of
@@ -30,6 +40,10 @@ public:
     static void convertJsonRows(sqlite3* db);
     // Fails unless `entries` has this version's columns.
     static void check(sqlite3* db);
+    // Creates the change count and the triggers that keep it, when missing.
+    static void createStamp(sqlite3* db);
+    // The stamp, or none in a database without one.
+    static std::optional<HistoryStamp> stamp(sqlite3* db);
 
     // An insert into `table` of an entry's columns (parameters 1 to 14) and, when `withPosition`,
     // its position (parameter 15); on an id stored already the row is replaced or kept.
@@ -42,6 +56,14 @@ public:
     static qint64 read(sqlite3* db, const std::string& filter,
                        const std::function<void(SqliteStatement&)>& bindFilter,
                        const std::function<void(qint64 position, ClipboardItem item)>& visit);
+    // The same in this version's layout with the texts from `textOf` instead of the row; false,
+    // with the read stopped, at the first row it has no text for.
+    using TextOf =
+        std::function<std::optional<ClipboardItemText>(qint64 position, std::string_view id)>;
+    static bool readWithTexts(sqlite3* db, const std::string& filter,
+                              const std::function<void(SqliteStatement&)>& bindFilter,
+                              const TextOf& textOf,
+                              const std::function<void(ClipboardItem item)>& visit);
 };
 
 } // namespace quillet

@@ -4,6 +4,7 @@
 #include "core/PrivateFiles.h"
 #include "core/QuilletError.h"
 #include "services/HistoryEntryTable.h"
+#include "services/HistoryTextSnapshot.h"
 #include "services/SqliteStatement.h"
 
 #include <QDateTime>
@@ -11,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <optional>
 
@@ -30,6 +33,9 @@ namespace quillet {
 namespace {
 
 constexpr int kBusyTimeoutMs = 10'000;
+// How long after a change the text snapshot is written again: rewriting the whole file for every
+// copy would write the history out again and again.
+constexpr std::chrono::minutes kTextSnapshotDelay{5};
 
 // Version 2 adds what sync services acknowledged, per target and entry; version 3 keeps an
 // entry's fields in columns of their own instead of one JSON text per row.
@@ -130,18 +136,31 @@ qint64 readRowRange(sqlite3* db, qint64 from, qint64 to,
         [&](qint64, ClipboardItem item) { visit(std::move(item)); });
 }
 
+// The same with the texts from the snapshot; false when it has no text for a row.
+bool readRowRangeOverTexts(sqlite3* db, qint64 from, qint64 to, const HistoryTextSnapshot& texts,
+                           const std::function<void(ClipboardItem)>& visit) {
+    return HistoryEntryTable::readWithTexts(
+        db, "WHERE position BETWEEN ?1 AND ?2 ORDER BY position DESC",
+        [&](SqliteStatement& select) {
+            select.bindInt(1, from);
+            select.bindInt(2, to);
+        },
+        [&texts](qint64 position, std::string_view id) { return texts.text(position, id); }, visit);
+}
+
 // The list split by position into `parts` runs, read at the same time by one thread per core:
 // the calling one over `db`, the others over read-only connections of their own. Each thread
 // takes the next run not yet taken, so one slowed down leaves more of the work to the others.
-qint64 readRowParts(sqlite3* db, const QString& path, int parts,
-                    const std::function<void(int, ClipboardItem)>& visit) {
+// `readRun` reads the rows with a position in [from, to] of one run.
+void readRowParts(sqlite3* db, const QString& path, int parts,
+                  const std::function<void(sqlite3*, int part, qint64 from, qint64 to)>& readRun) {
     // Two subqueries: SQLite answers a lone min() or max() from the index, but scans the whole
     // table for both in one.
     SqliteStatement bounds(db, "SELECT (SELECT min(position) FROM entries), "
                                "(SELECT max(position) FROM entries)");
     bounds.step();
     if (bounds.isNull(0))
-        return 0;
+        return;
     const qint64 low = bounds.integer(0);
     const qint64 high = bounds.integer(1);
     const qint64 span = high - low + 1;
@@ -149,16 +168,12 @@ qint64 readRowParts(sqlite3* db, const QString& path, int parts,
         return high - span * part / parts;
     };
     std::atomic<int> next{0};
-    std::atomic<qint64> unreadable{0};
-    // Any failure, of the database or of `visit`, is caught where it happens: the threads share
+    // Any failure, of the database or of `readRun`, is caught where it happens: the threads share
     // this frame, so nothing leaves it before all of them have stopped.
     const auto readRuns = [&](sqlite3* connection) -> std::exception_ptr {
         try {
-            for (int part = next++; part < parts; part = next++) {
-                unreadable +=
-                    readRowRange(connection, top(part + 1) + 1, top(part),
-                                 [&](ClipboardItem item) { visit(part, std::move(item)); });
-            }
+            for (int part = next++; part < parts; part = next++)
+                readRun(connection, part, top(part + 1) + 1, top(part));
         } catch (...) {
             next = parts; // the others stop after their current run
             return std::current_exception();
@@ -187,7 +202,34 @@ qint64 readRowParts(sqlite3* db, const QString& path, int parts,
     }
     if (failure)
         std::rethrow_exception(failure);
-    return unreadable;
+}
+
+// Reads the list with its texts from `texts`, when the snapshot holds every row: the entries are
+// visited only then, so that a snapshot found out of step leaves nothing visited.
+// `unchanged` tells, after the read, whether the database is still as the snapshot has it.
+bool readPartsOverTexts(sqlite3* db, const QString& path, int parts,
+                        const HistoryTextSnapshot& texts, const std::function<bool()>& unchanged,
+                        const std::function<void(int, ClipboardItem)>& visit) {
+    std::vector<std::vector<ClipboardItem>> runs(static_cast<size_t>(parts));
+    std::atomic<bool> whole{true};
+    std::atomic<qint64> count{0};
+    readRowParts(db, path, parts, [&](sqlite3* connection, int part, qint64 from, qint64 to) {
+        std::vector<ClipboardItem>& run = runs[size_t(part)];
+        const bool read =
+            whole && readRowRangeOverTexts(connection, from, to, texts, [&run](ClipboardItem item) {
+                run.push_back(std::move(item));
+            });
+        if (!read)
+            whole = false;
+        count += qint64(run.size());
+    });
+    if (!whole || count != texts.count() || !unchanged())
+        return false;
+    for (size_t part = 0; part < runs.size(); ++part) {
+        for (ClipboardItem& item : runs[part])
+            visit(int(part), std::move(item));
+    }
+    return true;
 }
 
 // Entries, newest first, below every stored row; an id stored already is left as it is.
@@ -211,10 +253,19 @@ SqliteHistoryStore::SqliteHistoryStore(QString path)
     : m_path(std::move(path)) {
     m_writer.setMaxThreadCount(1);
     m_writer.setExpiryTimeout(-1);
+    m_textWriter.setMaxThreadCount(1);
+    m_textWriter.setThreadPriority(QThread::IdlePriority);
+    m_textTimer.setSingleShot(true);
+    m_textTimer.setInterval(kTextSnapshotDelay);
+    m_textTimer.callOnTimeout(&m_textTimer, [this] {
+        if (m_textsStale)
+            saveTexts();
+    });
 }
 
 SqliteHistoryStore::~SqliteHistoryStore() {
     m_writer.waitForDone();
+    m_textWriter.waitForDone();
     const std::lock_guard lock(m_mutex); // a read still running keeps the connection
     close();
 }
@@ -248,6 +299,7 @@ void SqliteHistoryStore::openConnection() {
     SqliteStatement::exec(m_db,
                           "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT)");
     migrate(m_db);
+    HistoryEntryTable::createStamp(m_db);
     // The tables are what this program wrote: a file with other tables of these names fails here.
     HistoryEntryTable::check(m_db);
     SqliteStatement(m_db, "SELECT id, target, version, pushed_at FROM sync_marks LIMIT 0").step();
@@ -289,6 +341,8 @@ void SqliteHistoryStore::startOver(const QString& reason) {
 }
 
 QString SqliteHistoryStore::keepAside() {
+    QFile::remove(textsPath()); // of the history kept aside
+
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString aside = m_path + QStringLiteral(".damaged-") + stamp;
     for (const char* suffix : {"", "-wal", "-shm"}) {
@@ -344,8 +398,21 @@ qint64 SqliteHistoryStore::readParts(int parts,
     if (!m_db)
         throw QuilletError(QuilletError::Kind::Storage,
                            QStringLiteral("The history database is not open"));
+    parts = std::max(parts, 1);
     try {
-        const qint64 unreadable = readRowParts(m_db, m_path, std::max(parts, 1), visit);
+        std::atomic<qint64> unreadable{0};
+        m_textsUsed = readOverTexts(parts, visit);
+        if (!m_textsUsed) {
+            readRowParts(
+                m_db, m_path, parts, [&](sqlite3* connection, int part, qint64 from, qint64 to) {
+                    unreadable += readRowRange(connection, from, to, [&](ClipboardItem item) {
+                        visit(part, std::move(item));
+                    });
+                });
+            // The next start reads the texts from a snapshot taken now.
+            m_textsStale = true;
+            saveTexts();
+        }
         // The pages cached for the whole read are not needed again; a write reads the few it
         // changes.
         sqlite3_db_release_memory(m_db);
@@ -356,6 +423,73 @@ qint64 SqliteHistoryStore::readParts(int parts,
         startOver(failure.message);
         throw QuilletError(QuilletError::Kind::Storage, m_notice);
     }
+}
+
+bool SqliteHistoryStore::readOverTexts(int parts,
+                                       const std::function<void(int, ClipboardItem)>& visit) {
+    const std::optional<HistoryStamp> stamp = HistoryEntryTable::stamp(m_db);
+    if (!stamp)
+        return false;
+    const std::shared_ptr<HistoryTextSnapshot> texts =
+        HistoryTextSnapshot::open(textsPath(), *stamp);
+    if (!texts)
+        return false;
+    // The other connections read in transactions of their own: a change committed meanwhile (by
+    // another program; this one's writers wait for m_mutex) shows in the stamp read again.
+    const bool read = readPartsOverTexts(
+        m_db, m_path, parts, *texts,
+        [this, &stamp] { return HistoryEntryTable::stamp(m_db) == stamp; }, visit);
+    texts->releaseIndex();
+    if (read)
+        m_textsStale = false;
+    return read;
+}
+
+QString SqliteHistoryStore::textsPath() const {
+    return m_path + QStringLiteral("-texts");
+}
+
+void SqliteHistoryStore::saveTexts() {
+    if (m_savingTexts.exchange(true))
+        return; // one is on its way, and reads the database as it is then
+    (void)QtConcurrent::run(&m_textWriter, [this] {
+        m_savingTexts = false;
+        writeTexts();
+    });
+}
+
+void SqliteHistoryStore::writeTexts() {
+    m_textsStale = false; // a change from here on marks it stale again
+    QString error;
+    try {
+        ReadOnlyConnection reader(m_path);
+        sqlite3* db = reader.handle();
+        // One read transaction: the texts are those of the stamp read first in it.
+        SqliteStatement::exec(db, "BEGIN");
+        const auto end =
+            qScopeGuard([db] { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); });
+        if (const std::optional<HistoryStamp> stamp = HistoryEntryTable::stamp(db)) {
+            HistoryTextSnapshot::write(
+                textsPath(), *stamp,
+                [db](const std::function<void(qint64, const ClipboardItem&)>& each) {
+                    HistoryEntryTable::read(
+                        db, "ORDER BY position", {},
+                        [&each](qint64 position, ClipboardItem item) { each(position, item); });
+                },
+                &error);
+        }
+    } catch (const SqliteFailure& failure) {
+        error = failure.message;
+    }
+    if (!error.isEmpty()) {
+        m_textsStale = true;
+        qWarning().noquote() << "The history's text snapshot could not be written:" << error;
+    }
+    BackgroundWork::releaseFreedMemory();
+}
+
+bool SqliteHistoryStore::textsStale() const {
+    return m_textsStale;
 }
 
 void SqliteHistoryStore::readNewest(int count,
@@ -405,6 +539,9 @@ QCoro::Task<> SqliteHistoryStore::apply(HistoryChanges changes) {
     auto write = QtConcurrent::run(
         &m_writer, [this, changes = std::move(changes)] { return runApply(changes); });
     const QString error = co_await write;
+    // The snapshot follows the changes a while later, once for however many come meanwhile.
+    if (!m_textTimer.isActive())
+        m_textTimer.start();
     if (!error.isEmpty())
         throw QuilletError(QuilletError::Kind::Storage, error);
 }
@@ -447,6 +584,12 @@ QString SqliteHistoryStore::runApply(const HistoryChanges& changes) {
                 SqliteStatement::exec(m_db, "INSERT OR REPLACE INTO meta(key, value) "
                                             "VALUES('legacy_list_imported', '1')");
             SqliteStatement::exec(m_db, "COMMIT");
+            m_textsStale = true;
+            // A cleared history leaves no copy of its texts behind (after any snapshot being
+            // written, which would otherwise put one back).
+            if (changes.removeAll)
+                (void)QtConcurrent::run(&m_textWriter,
+                                        [path = textsPath()] { QFile::remove(path); });
         } catch (const SqliteFailure&) {
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
@@ -520,6 +663,9 @@ QCoro::Task<> SqliteHistoryStore::writeSyncMarks(QString target, std::vector<Syn
             return QString();
         });
     const QString error = co_await write;
+    // The snapshot follows the changes a while later, once for however many come meanwhile.
+    if (!m_textTimer.isActive())
+        m_textTimer.start();
     if (!error.isEmpty())
         throw QuilletError(QuilletError::Kind::Storage, error);
 }

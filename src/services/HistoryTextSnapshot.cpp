@@ -1,0 +1,222 @@
+#include "services/HistoryTextSnapshot.h"
+
+#include "models/ClipboardItem.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillet {
+namespace {
+
+constexpr std::array<char, 8> kMagic{'Q', 'T', 'E', 'X', 'T', 'S', '\r', '\n'};
+constexpr quint32 kVersion = 1;
+constexpr size_t kUidBytes = 32;
+
+quint64 idHash(std::string_view id) {
+    quint64 hash = 0xcbf29ce484222325ULL; // FNV-1a
+    for (const char c : id) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+size_t aligned(size_t offset) {
+    return (offset + 7) & ~size_t(7);
+}
+
+} // namespace
+
+struct HistoryTextSnapshot::Header {
+    std::array<char, 8> magic;
+    quint32 version;
+    quint32 recordSize;
+    std::array<char, kUidBytes> uid;
+    qint64 generation;
+    qint64 count;
+    quint64 indexOffset;
+    quint64 fileSize;
+};
+
+struct HistoryTextSnapshot::Record {
+    qint64 position;
+    quint64 idHash;
+    quint64 offset; // of the block, from the file's start
+    qint64 length;
+    std::array<qint64, 4> partLengths;
+    quint32 words;
+    quint32 letters;
+    quint32 latin1;
+    quint32 unused;
+};
+
+HistoryTextSnapshot::HistoryTextSnapshot(const char* map, size_t size)
+    : m_map(map)
+    , m_size(size) {
+}
+
+HistoryTextSnapshot::~HistoryTextSnapshot() {
+    ::munmap(const_cast<char*>(m_map), m_size);
+}
+
+std::shared_ptr<HistoryTextSnapshot> HistoryTextSnapshot::open(const QString& path,
+                                                               const HistoryStamp& stamp) {
+    if (stamp.uid.size() != kUidBytes)
+        return nullptr;
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat info {};
+    void* map = MAP_FAILED;
+    size_t size = 0;
+    if (::fstat(fd, &info) == 0 && info.st_size >= qint64(sizeof(Header))) {
+        size = size_t(info.st_size);
+        map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    }
+    ::close(fd);
+    if (map == MAP_FAILED)
+        return nullptr;
+    std::shared_ptr<HistoryTextSnapshot> snapshot(
+        new HistoryTextSnapshot(static_cast<const char*>(map), size));
+    Header header;
+    std::memcpy(&header, map, sizeof header);
+    const bool whole = header.magic == kMagic && header.version == kVersion &&
+                       header.recordSize == sizeof(Record) && header.fileSize == size &&
+                       std::string_view(header.uid.data(), header.uid.size()) == stamp.uid &&
+                       header.generation == stamp.generation && header.count >= 0 &&
+                       header.indexOffset % alignof(Record) == 0 &&
+                       header.indexOffset >= sizeof(Header) && header.indexOffset <= size &&
+                       quint64(header.count) <= (size - header.indexOffset) / sizeof(Record) &&
+                       header.indexOffset + quint64(header.count) * sizeof(Record) == size;
+    if (!whole)
+        return nullptr;
+    snapshot->m_count = header.count;
+    snapshot->m_indexOffset = size_t(header.indexOffset);
+    return snapshot;
+}
+
+const HistoryTextSnapshot::Record* HistoryTextSnapshot::records() const {
+    return reinterpret_cast<const Record*>(m_map + m_indexOffset);
+}
+
+std::optional<ClipboardItemText> HistoryTextSnapshot::text(qint64 position,
+                                                           std::string_view id) const {
+    const Record* begin = records();
+    const Record* end = begin + m_count;
+    const Record* record = std::lower_bound(
+        begin, end, position, [](const Record& r, qint64 p) { return r.position < p; });
+    if (record == end || record->position != position || record->idHash != idHash(id))
+        return std::nullopt;
+    // The block must lie between the header and the index.
+    if (record->offset < sizeof(Header) || record->offset > m_indexOffset || record->length < 0 ||
+        quint64(record->length) > m_indexOffset - record->offset || record->latin1 > 1)
+        return std::nullopt;
+    ClipboardItemText::Block block;
+    block.data = m_map + record->offset;
+    block.length = qsizetype(record->length);
+    block.latin1 = record->latin1 != 0;
+    block.words = record->words;
+    block.letters = record->letters;
+    for (size_t i = 0; i < block.partLengths.size(); ++i)
+        block.partLengths[i] = qsizetype(record->partLengths[i]);
+    if (!ClipboardItemText::isSoundBlock(block) || block.bytes() > m_indexOffset - record->offset)
+        return std::nullopt;
+    return ClipboardItemText::overBlock(block, shared_from_this());
+}
+
+void HistoryTextSnapshot::releaseIndex() const {
+    // Whole pages inside the index only; the last block may share the first.
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    const size_t from = (m_indexOffset + page - 1) / page * page;
+    if (from < m_size)
+        ::madvise(const_cast<char*>(m_map) + from, m_size - from, MADV_DONTNEED);
+}
+
+bool HistoryTextSnapshot::write(const QString& path, const HistoryStamp& stamp,
+                                const Entries& entries, QString* error) {
+    if (stamp.uid.size() != kUidBytes) {
+        if (error)
+            *error = QStringLiteral("The history database has no stamp");
+        return false;
+    }
+    QSaveFile file(path);
+    // Owner-only before a byte is written; the rename keeps that.
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    std::vector<Record> index;
+    quint64 offset = sizeof(Header);
+    bool written = file.write(QByteArray(qsizetype(sizeof(Header)), '\0')) == sizeof(Header);
+    qint64 previous = 0;
+    entries([&](qint64 position, const ClipboardItem& item) {
+        if (!written)
+            return;
+        if (!index.empty() && position <= previous) { // the lookup needs them in order
+            written = false;
+            return;
+        }
+        previous = position;
+        const ClipboardItemText::Block block = item.itemText().block();
+        const QByteArray idUtf8 = item.id().toUtf8();
+        Record record{};
+        record.position = position;
+        record.idHash = idHash(std::string_view(idUtf8.constData(), size_t(idUtf8.size())));
+        record.offset = offset;
+        record.length = block.length;
+        for (size_t i = 0; i < block.partLengths.size(); ++i)
+            record.partLengths[i] = block.partLengths[i];
+        record.words = block.words;
+        record.letters = block.letters;
+        record.latin1 = block.latin1 ? 1 : 0;
+        index.push_back(record);
+        const size_t padding = aligned(block.bytes()) - block.bytes();
+        written = file.write(block.data, qint64(block.bytes())) == qint64(block.bytes()) &&
+                  file.write(QByteArray(qsizetype(padding), '\0')) == qint64(padding);
+        offset += block.bytes() + padding;
+    });
+    Header header{};
+    header.magic = kMagic;
+    header.version = kVersion;
+    header.recordSize = sizeof(Record);
+    std::copy(stamp.uid.begin(), stamp.uid.end(), header.uid.begin());
+    header.generation = stamp.generation;
+    header.count = qint64(index.size());
+    header.indexOffset = offset;
+    header.fileSize = offset + index.size() * sizeof(Record);
+    const qint64 indexBytes = qint64(index.size() * sizeof(Record));
+    written =
+        written &&
+        file.write(reinterpret_cast<const char*>(index.data()), indexBytes) == indexBytes &&
+        file.seek(0) &&
+        file.write(reinterpret_cast<const char*>(&header), sizeof header) == qint64(sizeof header);
+    if (!written) {
+        if (error)
+            *error = file.error() != QFileDevice::NoError
+                         ? file.errorString()
+                         : QStringLiteral("The entries were not in order");
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace quillet
