@@ -4,7 +4,9 @@
 #include "core/PrivateFiles.h"
 #include "core/QuilletError.h"
 #include "services/HistoryEntryTable.h"
+#include "services/HistoryPartsReader.h"
 #include "services/HistoryTextSnapshot.h"
+#include "services/SqliteReadConnection.h"
 #include "services/SqliteStatement.h"
 
 #include <QDateTime>
@@ -32,7 +34,6 @@
 namespace quillet {
 namespace {
 
-constexpr int kBusyTimeoutMs = 10'000;
 // How long after a change the text snapshot is written again: rewriting the whole file for every
 // copy would write the history out again and again.
 constexpr std::chrono::minutes kTextSnapshotDelay{5};
@@ -95,143 +96,6 @@ void createPrivateFile(const QString& path) {
         ::close(fd);
 }
 
-// A read-only connection of its own, closed when it goes out of scope; it waits for writers as
-// the store's own connection does.
-class ReadOnlyConnection final {
-public:
-    explicit ReadOnlyConnection(const QString& path) {
-        const QByteArray native = QFile::encodeName(path);
-        const int rc = sqlite3_open_v2(native.constData(), &m_db,
-                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-        if (rc != SQLITE_OK) {
-            const SqliteFailure failure{
-                rc, QStringLiteral("The history database could not be opened: %1")
-                        .arg(QString::fromUtf8(sqlite3_errstr(rc)))};
-            sqlite3_close_v2(m_db);
-            throw failure;
-        }
-        sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
-        // A read goes through the rows once: a few pages of cache are enough, and a large cache
-        // freed after the read would leave holes among the entries read beside it.
-        sqlite3_exec(m_db, "PRAGMA cache_size=-256", nullptr, nullptr, nullptr);
-    }
-    ~ReadOnlyConnection() { sqlite3_close_v2(m_db); }
-    ReadOnlyConnection(const ReadOnlyConnection&) = delete;
-    ReadOnlyConnection& operator=(const ReadOnlyConnection&) = delete;
-    sqlite3* handle() const { return m_db; }
-
-private:
-    sqlite3* m_db = nullptr;
-};
-
-// Rows with a position in [from, to], newest first.
-qint64 readRowRange(sqlite3* db, qint64 from, qint64 to,
-                    const std::function<void(ClipboardItem)>& visit) {
-    return HistoryEntryTable::read(
-        db, "WHERE position BETWEEN ?1 AND ?2 ORDER BY position DESC",
-        [&](SqliteStatement& select) {
-            select.bindInt(1, from);
-            select.bindInt(2, to);
-        },
-        [&](qint64, ClipboardItem item) { visit(std::move(item)); });
-}
-
-// The same with the texts from the snapshot; false when it has no text for a row.
-bool readRowRangeOverTexts(sqlite3* db, qint64 from, qint64 to, const HistoryTextSnapshot& texts,
-                           const std::function<void(ClipboardItem)>& visit) {
-    return HistoryEntryTable::readWithTexts(
-        db, "WHERE position BETWEEN ?1 AND ?2 ORDER BY position DESC",
-        [&](SqliteStatement& select) {
-            select.bindInt(1, from);
-            select.bindInt(2, to);
-        },
-        [&texts](qint64 position, std::string_view id) { return texts.text(position, id); }, visit);
-}
-
-// The list split by position into `parts` runs, read at the same time by one thread per core:
-// the calling one over `db`, the others over read-only connections of their own. Each thread
-// takes the next run not yet taken, so one slowed down leaves more of the work to the others.
-// `readRun` reads the rows with a position in [from, to] of one run.
-void readRowParts(sqlite3* db, const QString& path, int parts,
-                  const std::function<void(sqlite3*, int part, qint64 from, qint64 to)>& readRun) {
-    // Two subqueries: SQLite answers a lone min() or max() from the index, but scans the whole
-    // table for both in one.
-    SqliteStatement bounds(db, "SELECT (SELECT min(position) FROM entries), "
-                               "(SELECT max(position) FROM entries)");
-    bounds.step();
-    if (bounds.isNull(0))
-        return;
-    const qint64 low = bounds.integer(0);
-    const qint64 high = bounds.integer(1);
-    const qint64 span = high - low + 1;
-    const auto top = [&](int part) {
-        return high - span * part / parts;
-    };
-    std::atomic<int> next{0};
-    // Any failure, of the database or of `readRun`, is caught where it happens: the threads share
-    // this frame, so nothing leaves it before all of them have stopped.
-    const auto readRuns = [&](sqlite3* connection) -> std::exception_ptr {
-        try {
-            for (int part = next++; part < parts; part = next++)
-                readRun(connection, part, top(part + 1) + 1, top(part));
-        } catch (...) {
-            next = parts; // the others stop after their current run
-            return std::current_exception();
-        }
-        return nullptr;
-    };
-    const int threads = std::clamp(QThread::idealThreadCount(), 1, parts);
-    std::vector<QFuture<std::exception_ptr>> others;
-    for (int thread = 1; thread < threads; ++thread) {
-        others.push_back(QtConcurrent::run(&BackgroundWork::pool(), [&]() -> std::exception_ptr {
-            if (next >= parts)
-                return nullptr; // started late, with nothing left to read
-            std::optional<ReadOnlyConnection> reader;
-            try {
-                reader.emplace(path);
-            } catch (const SqliteFailure&) {
-                return nullptr; // the other threads read this one's share
-            }
-            return readRuns(reader->handle());
-        }));
-    }
-    std::exception_ptr failure = readRuns(db);
-    for (auto& other : others) {
-        if (std::exception_ptr f = other.result(); f && !failure)
-            failure = f;
-    }
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
-// Reads the list with its texts from `texts`, when the snapshot holds every row: the entries are
-// visited only then, so that a snapshot found out of step leaves nothing visited.
-// `unchanged` tells, after the read, whether the database is still as the snapshot has it.
-bool readPartsOverTexts(sqlite3* db, const QString& path, int parts,
-                        const HistoryTextSnapshot& texts, const std::function<bool()>& unchanged,
-                        const std::function<void(int, ClipboardItem)>& visit) {
-    std::vector<std::vector<ClipboardItem>> runs(static_cast<size_t>(parts));
-    std::atomic<bool> whole{true};
-    std::atomic<qint64> count{0};
-    readRowParts(db, path, parts, [&](sqlite3* connection, int part, qint64 from, qint64 to) {
-        std::vector<ClipboardItem>& run = runs[size_t(part)];
-        const bool read =
-            whole && readRowRangeOverTexts(connection, from, to, texts, [&run](ClipboardItem item) {
-                run.push_back(std::move(item));
-            });
-        if (!read)
-            whole = false;
-        count += qint64(run.size());
-    });
-    if (!whole || count != texts.count() || !unchanged())
-        return false;
-    for (size_t part = 0; part < runs.size(); ++part) {
-        for (ClipboardItem& item : runs[part])
-            visit(int(part), std::move(item));
-    }
-    return true;
-}
-
 // Entries, newest first, below every stored row; an id stored already is left as it is.
 void insertBelow(sqlite3* db, const std::vector<ClipboardItem>& entries) {
     SqliteStatement lowest(db, "SELECT coalesce(min(position), 1) FROM entries");
@@ -289,7 +153,7 @@ void SqliteHistoryStore::openConnection() {
         close();
         throw failure;
     }
-    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(m_db, SqliteReadConnection::kBusyTimeoutMs);
     // A new database gets pages of 16 KiB: reading the whole history at start then takes a
     // quarter of the reads that 4 KiB pages need, while a capture still writes as many pages.
     SqliteStatement::exec(m_db, "PRAGMA page_size=16384");
@@ -359,7 +223,7 @@ qint64 SqliteHistoryStore::salvage(const QString& aside) {
     std::map<qint64, ClipboardItem> rows;
     for (const char* order : {"ORDER BY position ASC", "ORDER BY position DESC"}) {
         try {
-            const ReadOnlyConnection reader(aside);
+            const SqliteReadConnection reader(aside);
             HistoryEntryTable::read(reader.handle(), order, {},
                                     [&rows](qint64 position, ClipboardItem item) {
                                         rows.try_emplace(position, std::move(item));
@@ -400,15 +264,10 @@ qint64 SqliteHistoryStore::readParts(int parts,
                            QStringLiteral("The history database is not open"));
     parts = std::max(parts, 1);
     try {
-        std::atomic<qint64> unreadable{0};
+        qint64 unreadable = 0;
         m_textsUsed = readOverTexts(parts, visit);
         if (!m_textsUsed) {
-            readRowParts(
-                m_db, m_path, parts, [&](sqlite3* connection, int part, qint64 from, qint64 to) {
-                    unreadable += readRowRange(connection, from, to, [&](ClipboardItem item) {
-                        visit(part, std::move(item));
-                    });
-                });
+            unreadable = HistoryPartsReader::read(m_db, m_path, parts, visit);
             // The next start reads the texts from a snapshot taken now.
             m_textsStale = true;
             saveTexts();
@@ -436,7 +295,7 @@ bool SqliteHistoryStore::readOverTexts(int parts,
         return false;
     // The other connections read in transactions of their own: a change committed meanwhile (by
     // another program; this one's writers wait for m_mutex) shows in the stamp read again.
-    const bool read = readPartsOverTexts(
+    const bool read = HistoryPartsReader::readOverTexts(
         m_db, m_path, parts, *texts,
         [this, &stamp] { return HistoryEntryTable::stamp(m_db) == stamp; }, visit);
     texts->releaseIndex();
@@ -462,7 +321,7 @@ void SqliteHistoryStore::writeTexts() {
     m_textsStale = false; // a change from here on marks it stale again
     QString error;
     try {
-        ReadOnlyConnection reader(m_path);
+        SqliteReadConnection reader(m_path);
         sqlite3* db = reader.handle();
         // One read transaction: the texts are those of the stamp read first in it.
         SqliteStatement::exec(db, "BEGIN");
@@ -675,7 +534,7 @@ bool SqliteHistoryStore::readOnly(const QString& path,
     if (!QFileInfo(path).isFile())
         return false;
     try {
-        const ReadOnlyConnection reader(path);
+        const SqliteReadConnection reader(path);
         HistoryEntryTable::read(reader.handle(), "ORDER BY position DESC", {},
                                 [&visit](qint64, ClipboardItem item) { visit(std::move(item)); });
     } catch (const SqliteFailure& failure) {

@@ -1,0 +1,135 @@
+#include "services/HistoryPartsReader.h"
+
+#include "core/BackgroundWork.h"
+#include "services/HistoryEntryTable.h"
+#include "services/HistoryTextSnapshot.h"
+#include "services/SqliteReadConnection.h"
+#include "services/SqliteStatement.h"
+
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <optional>
+#include <vector>
+
+namespace quillet {
+namespace {
+
+// Rows with a position in [from, to], newest first.
+qint64 readRowRange(sqlite3* db, qint64 from, qint64 to,
+                    const std::function<void(ClipboardItem)>& visit) {
+    return HistoryEntryTable::read(
+        db, "WHERE position BETWEEN ?1 AND ?2 ORDER BY position DESC",
+        [&](SqliteStatement& select) {
+            select.bindInt(1, from);
+            select.bindInt(2, to);
+        },
+        [&](qint64, ClipboardItem item) { visit(std::move(item)); });
+}
+
+// The same with the texts from the snapshot; false when it has no text for a row.
+bool readRowRangeOverTexts(sqlite3* db, qint64 from, qint64 to, const HistoryTextSnapshot& texts,
+                           const std::function<void(ClipboardItem)>& visit) {
+    return HistoryEntryTable::readWithTexts(
+        db, "WHERE position BETWEEN ?1 AND ?2 ORDER BY position DESC",
+        [&](SqliteStatement& select) {
+            select.bindInt(1, from);
+            select.bindInt(2, to);
+        },
+        [&texts](qint64 position, std::string_view id) { return texts.text(position, id); }, visit);
+}
+
+} // namespace
+
+void HistoryPartsReader::readRuns(
+    sqlite3* db, const QString& path, int parts,
+    const std::function<void(sqlite3*, int part, qint64 from, qint64 to)>& readRun) {
+    // Two subqueries: SQLite answers a lone min() or max() from the index, but scans the whole
+    // table for both in one.
+    SqliteStatement bounds(db, "SELECT (SELECT min(position) FROM entries), "
+                               "(SELECT max(position) FROM entries)");
+    bounds.step();
+    if (bounds.isNull(0))
+        return;
+    const qint64 low = bounds.integer(0);
+    const qint64 high = bounds.integer(1);
+    const qint64 span = high - low + 1;
+    const auto top = [&](int part) {
+        return high - span * part / parts;
+    };
+    std::atomic<int> next{0};
+    // Any failure, of the database or of `readRun`, is caught where it happens: the threads share
+    // this frame, so nothing leaves it before all of them have stopped.
+    const auto readTaken = [&](sqlite3* connection) -> std::exception_ptr {
+        try {
+            for (int part = next++; part < parts; part = next++)
+                readRun(connection, part, top(part + 1) + 1, top(part));
+        } catch (...) {
+            next = parts; // the others stop after their current run
+            return std::current_exception();
+        }
+        return nullptr;
+    };
+    const int threads = std::clamp(QThread::idealThreadCount(), 1, parts);
+    std::vector<QFuture<std::exception_ptr>> others;
+    for (int thread = 1; thread < threads; ++thread) {
+        others.push_back(QtConcurrent::run(&BackgroundWork::pool(), [&]() -> std::exception_ptr {
+            if (next >= parts)
+                return nullptr; // started late, with nothing left to read
+            std::optional<SqliteReadConnection> reader;
+            try {
+                reader.emplace(path);
+            } catch (const SqliteFailure&) {
+                return nullptr; // the other threads read this one's share
+            }
+            return readTaken(reader->handle());
+        }));
+    }
+    std::exception_ptr failure = readTaken(db);
+    for (auto& other : others) {
+        if (std::exception_ptr f = other.result(); f && !failure)
+            failure = f;
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+qint64 HistoryPartsReader::read(sqlite3* db, const QString& path, int parts, const Visit& visit) {
+    std::atomic<qint64> unreadable{0};
+    readRuns(db, path, parts, [&](sqlite3* connection, int part, qint64 from, qint64 to) {
+        unreadable += readRowRange(connection, from, to,
+                                   [&](ClipboardItem item) { visit(part, std::move(item)); });
+    });
+    return unreadable;
+}
+
+bool HistoryPartsReader::readOverTexts(sqlite3* db, const QString& path, int parts,
+                                       const HistoryTextSnapshot& texts,
+                                       const std::function<bool()>& unchanged,
+                                       const std::function<void(int, ClipboardItem)>& visit) {
+    std::vector<std::vector<ClipboardItem>> runs(static_cast<size_t>(parts));
+    std::atomic<bool> whole{true};
+    std::atomic<qint64> count{0};
+    readRuns(db, path, parts, [&](sqlite3* connection, int part, qint64 from, qint64 to) {
+        std::vector<ClipboardItem>& run = runs[size_t(part)];
+        const bool read =
+            whole && readRowRangeOverTexts(connection, from, to, texts, [&run](ClipboardItem item) {
+                run.push_back(std::move(item));
+            });
+        if (!read)
+            whole = false;
+        count += qint64(run.size());
+    });
+    if (!whole || count != texts.count() || !unchanged())
+        return false;
+    for (size_t part = 0; part < runs.size(); ++part) {
+        for (ClipboardItem& item : runs[part])
+            visit(int(part), std::move(item));
+    }
+    return true;
+}
+
+} // namespace quillet
