@@ -42,6 +42,16 @@ q_hide() { "$quillet" toggle >/dev/null; }
 # program has started.
 q_quiet_ready() { until "$quillet" sync --json >/dev/null 2>&1; do sleep 0.005; done; }
 q_stop() { kill "$qpid" 2>/dev/null || true; wait "$qpid" 2>/dev/null || true; }
+# A first start after seeding reads the database whole and then writes the texts' snapshot beside
+# it, which every later start reads instead: timed once, then waited for, outside the figures.
+q_first_start() {
+  local t0 t1
+  rm -f "$database-texts"
+  t0=$(now); q_start; q_ready; t1=$(now); q_hide
+  for _ in $(seq 200); do [ -f "$database-texts" ] && break; sleep 0.1; done
+  q_stop
+  echo "first start after seeding (no snapshot yet): $(ms "$t0" "$t1") ms; snapshot $([ -f "$database-texts" ] && echo written || echo "NOT written")"
+}
 c_start() { copyq >>"$HOME/copyq.log" 2>&1 & cpid=$!; }
 c_ready() { until copyq count >/dev/null 2>&1; do sleep 0.005; done; }
 c_stop() { kill "$cpid" 2>/dev/null || true; wait "$cpid" 2>/dev/null || true; }
@@ -64,6 +74,7 @@ else
   echo "copyq is not installed (apt-get install copyq): Quillet's figures only"
 fi
 
+q_first_start
 echo
 echo "| figure | Quillet | CopyQ | ratio |"
 echo "|---|---|---|---|"
@@ -152,6 +163,7 @@ echo "commands, median of 20: quillet toggle $(printf '%s\n' "${q[@]}" | median 
 echo
 echo "== Quillet alone: start until ready and memory with 100,000 stored entries"
 "$seed" 100000 >/dev/null
+q_first_start
 q=()
 for _ in 1 2 3 4 5; do t0=$(now); q_start; q_ready; t1=$(now); q+=("$(ms "$t0" "$t1")"); q_hide; q_stop; done
 echo "start until ready: median $(printf '%s\n' "${q[@]}" | median) ms, range $(printf '%s\n' "${q[@]}" | range) ms"

@@ -3,10 +3,12 @@
 #include "models/ClipboardItem.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -150,14 +152,27 @@ bool HistoryTextSnapshot::write(const QString& path, const HistoryStamp& stamp,
             *error = QStringLiteral("The history database has no stamp");
         return false;
     }
-    QSaveFile file(path);
-    // Owner-only before a byte is written; the rename keeps that.
-    if (!file.open(QIODevice::WriteOnly) ||
-        !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
+    // Written aside under a fixed name (a write cut short by the program's end is overwritten by
+    // the next one), flushed to disk, then renamed over the snapshot.
+    const QString aside = path + QStringLiteral(".new");
+    QFile file(aside);
+    bool renamed = false;
+    // Nothing is left aside when the write fails, or when reading the entries throws.
+    const auto removeAside = qScopeGuard([&] {
+        if (!renamed) {
+            file.close();
+            QFile::remove(aside);
+        }
+    });
+    const auto fail = [error](const QString& why) {
         if (error)
-            *error = file.errorString();
+            *error = why;
         return false;
-    }
+    };
+    // Owner-only before a byte is written.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+        return fail(file.errorString());
     std::vector<Record> index;
     quint64 offset = sizeof(Header);
     bool written = file.write(QByteArray(qsizetype(sizeof(Header)), '\0')) == sizeof(Header);
@@ -203,20 +218,16 @@ bool HistoryTextSnapshot::write(const QString& path, const HistoryStamp& stamp,
         file.write(reinterpret_cast<const char*>(index.data()), indexBytes) == indexBytes &&
         file.seek(0) &&
         file.write(reinterpret_cast<const char*>(&header), sizeof header) == qint64(sizeof header);
-    if (!written) {
-        if (error)
-            *error = file.error() != QFileDevice::NoError
-                         ? file.errorString()
-                         : QStringLiteral("The entries were not in order");
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    if (!written)
+        return fail(file.error() != QFileDevice::NoError
+                        ? file.errorString()
+                        : QStringLiteral("The entries were not in order"));
+    if (!file.flush() || ::fsync(file.handle()) != 0)
+        return fail(file.errorString());
+    file.close();
+    renamed =
+        ::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData()) == 0;
+    return renamed || fail(QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 } // namespace quillet

@@ -205,7 +205,7 @@ void SqliteHistoryStore::startOver(const QString& reason) {
 }
 
 QString SqliteHistoryStore::keepAside() {
-    QFile::remove(textsPath()); // of the history kept aside
+    removeTexts(); // of the history kept aside
 
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString aside = m_path + QStringLiteral(".damaged-") + stamp;
@@ -306,6 +306,11 @@ bool SqliteHistoryStore::readOverTexts(int parts,
 
 QString SqliteHistoryStore::textsPath() const {
     return m_path + QStringLiteral("-texts");
+}
+
+void SqliteHistoryStore::removeTexts() {
+    QFile::remove(textsPath());
+    QFile::remove(textsPath() + QStringLiteral(".new")); // a write cut short
 }
 
 void SqliteHistoryStore::saveTexts() {
@@ -447,8 +452,7 @@ QString SqliteHistoryStore::runApply(const HistoryChanges& changes) {
             // A cleared history leaves no copy of its texts behind (after any snapshot being
             // written, which would otherwise put one back).
             if (changes.removeAll)
-                (void)QtConcurrent::run(&m_textWriter,
-                                        [path = textsPath()] { QFile::remove(path); });
+                (void)QtConcurrent::run(&m_textWriter, [this] { removeTexts(); });
         } catch (const SqliteFailure&) {
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;

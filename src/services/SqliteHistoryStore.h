@@ -77,6 +77,7 @@ private:
     // snapshot of the database as it stands.
     bool readOverTexts(int parts, const std::function<void(int, ClipboardItem)>& visit);
     void writeTexts();
+    void removeTexts();
 
     QString m_path;
     sqlite3* m_db = nullptr;
