@@ -22,6 +22,7 @@ wakeups() { # before-snapshot after-snapshot
   awk 'NR == FNR {before[$1] = $2; next} {s += $2 - ($1 in before ? before[$1] : 0)} END {print s}' "$1" "$2"
 }
 rss() { awk '/VmRSS/ {print $2}' "/proc/$1/status"; }
+mb() { awk '{printf "%.1f", $1 / 1024}'; } # kB in, MB out
 private() { awk '/^Private_(Clean|Dirty)/ {s += $2} END {print s}' "/proc/$1/smaps_rollup"; }
 row() { # figure, quillet, copyq (numbers, lower is better), unit
   if [ -n "$3" ] && [ "$3" != 0 ]; then
@@ -90,9 +91,9 @@ row "start until ready, 10,000 entries (median of 7; \`quillet toggle\` / \`copy
 q_start; q_quiet_ready
 [ -n "$peer" ] && { c_start; c_ready; }
 sleep 3
-row "resident memory after start" "$(($(rss "$qpid") / 1024))" "$([ -n "$peer" ] && echo $(($(rss "$cpid") / 1024)))" MB
-row "private memory (Private_Clean + Private_Dirty)" "$(($(private "$qpid") / 1024))" \
-  "$([ -n "$peer" ] && echo $(($(private "$cpid") / 1024)))" MB
+row "resident memory after start" "$(rss "$qpid" | mb)" "$([ -n "$peer" ] && rss "$cpid" | mb)" MB
+row "private memory (Private_Clean + Private_Dirty)" "$(private "$qpid" | mb)" \
+  "$([ -n "$peer" ] && private "$cpid" | mb)" MB
 
 q=() c=()
 for _ in $(seq 1 10); do
