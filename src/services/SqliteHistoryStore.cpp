@@ -449,10 +449,14 @@ QString SqliteHistoryStore::runApply(const HistoryChanges& changes) {
                                             "VALUES('legacy_list_imported', '1')");
             SqliteStatement::exec(m_db, "COMMIT");
             m_textsStale = true;
-            // A cleared history leaves no copy of its texts behind (after any snapshot being
-            // written, which would otherwise put one back).
+            // The snapshot of a cleared history goes (after any being written, which would
+            // otherwise put one back).
             if (changes.removeAll)
                 (void)QtConcurrent::run(&m_textWriter, [this] { removeTexts(); });
+            // A removed entry's text leaves the snapshot as soon as that is written again (the
+            // database overwrites what it deletes).
+            else if (!changes.removals.isEmpty())
+                saveTexts();
         } catch (const SqliteFailure&) {
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;

@@ -86,7 +86,7 @@ private:
     QString m_notice;
     std::atomic<bool> m_textsStale{true};
     std::atomic<bool> m_savingTexts{false};
-    bool m_textsUsed = false;
+    std::atomic<bool> m_textsUsed{false};
     QThreadPool m_textWriter;
     QTimer m_textTimer;
 };

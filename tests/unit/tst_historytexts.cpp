@@ -143,34 +143,39 @@ private Q_SLOTS:
     }
 
     // Any change to the entries after the snapshot was written, by this program or by another
-    // one, makes a start read the database instead.
+    // one, makes a start read the database instead (a removal has the snapshot written again
+    // right away).
     void changedEntriesAreReadFromTheDatabase_data() {
         QTest::addColumn<HistoryChanges>("changes");
         QTest::addColumn<QByteArray>("sql");
         QTest::addColumn<QStringList>("expected"); // "id:text", newest first
+        QTest::addColumn<bool>("stale");
         const QStringList unchanged{QStringLiteral("b:second"), QStringLiteral("a:first")};
         QTest::addRow("text replaced")
             << HistoryChanges{.upserts = {entry(QStringLiteral("a"), QStringLiteral("edited"))}}
-            << QByteArray() << QStringList{QStringLiteral("b:second"), QStringLiteral("a:edited")};
-        QTest::addRow("entry removed") << HistoryChanges{.removals = {QStringLiteral("b")}}
-                                       << QByteArray() << QStringList{QStringLiteral("a:first")};
+            << QByteArray() << QStringList{QStringLiteral("b:second"), QStringLiteral("a:edited")}
+            << true;
+        QTest::addRow("entry removed")
+            << HistoryChanges{.removals = {QStringLiteral("b")}} << QByteArray()
+            << QStringList{QStringLiteral("a:first")} << false;
         QTest::addRow("entry added")
             << HistoryChanges{.upserts = {entry(QStringLiteral("c"), QStringLiteral("third"))}}
-            << QByteArray() << (QStringList{QStringLiteral("c:third")} + unchanged);
+            << QByteArray() << (QStringList{QStringLiteral("c:third")} + unchanged) << true;
         QTest::addRow("text changed by another program")
             << HistoryChanges{} << QByteArray("UPDATE entries SET text = 'other' WHERE id = 'a'")
-            << QStringList{QStringLiteral("b:second"), QStringLiteral("a:other")};
+            << QStringList{QStringLiteral("b:second"), QStringLiteral("a:other")} << true;
         QTest::addRow("rows replaced by another program")
             << HistoryChanges{}
             << QByteArray("DELETE FROM entries; INSERT INTO entries(position, id, type, "
                           "created_at, created_utc, source_app, text) "
                           "VALUES(1, 'a', 'text', 0, 1, 'Unknown', 'new')")
-            << QStringList{QStringLiteral("a:new")};
+            << QStringList{QStringLiteral("a:new")} << true;
     }
     void changedEntriesAreReadFromTheDatabase() {
         QFETCH(HistoryChanges, changes);
         QFETCH(QByteArray, sql);
         QFETCH(QStringList, expected);
+        QFETCH(bool, stale);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("h.sqlite3"));
         writeSnapshot(path, {entry(QStringLiteral("a"), QStringLiteral("first")),
@@ -188,7 +193,7 @@ private Q_SLOTS:
         for (const ClipboardItem& item : readAll(store))
             got << item.id() + QLatin1Char(':') + item.text().value_or(QString());
         QCOMPARE(got, expected);
-        QVERIFY(!store.textsUsed());
+        QCOMPARE(store.textsUsed(), !stale);
         // The read wrote a new snapshot, which the next start uses.
         store.waitForTexts();
         SqliteHistoryStore again(path);
@@ -197,16 +202,34 @@ private Q_SLOTS:
         QVERIFY(again.textsUsed());
     }
 
-    // Clearing the history leaves no copy of its texts behind.
-    void clearingRemovesTheSnapshot() {
+    // A removed text, or a cleared history, leaves no copy in the snapshot behind.
+    void removedTextsLeaveTheSnapshot_data() {
+        QTest::addColumn<HistoryChanges>("changes");
+        QTest::addColumn<bool>("kept"); // whether a snapshot of the other entry is kept
+        QTest::addRow("entry removed") << HistoryChanges{.removals = {QStringLiteral("s")}} << true;
+        QTest::addRow("history cleared") << HistoryChanges{.removeAll = true} << false;
+    }
+    void removedTextsLeaveTheSnapshot() {
+        QFETCH(HistoryChanges, changes);
+        QFETCH(bool, kept);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("h.sqlite3"));
-        writeSnapshot(path, mixedEntries());
+        const QString texts = path + QStringLiteral("-texts");
+        writeSnapshot(path, {entry(QStringLiteral("k"), QStringLiteral("kept-text")),
+                             entry(QStringLiteral("s"), QStringLiteral("secret-text"))});
+        const auto contents = [&texts] {
+            QFile file(texts);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QVERIFY(contents().contains("secret-text"));
         SqliteHistoryStore store(path);
         store.open();
-        testing::waitFor(store.apply({.removeAll = true}));
+        testing::waitFor(store.apply(changes));
         store.waitForTexts();
-        QVERIFY(!QFile::exists(path + QStringLiteral("-texts")));
+        QCOMPARE(QFile::exists(texts), kept);
+        QVERIFY(!contents().contains("secret-text"));
+        QCOMPARE(contents().contains("kept-text"), kept);
+        QVERIFY(!QFile::exists(texts + QStringLiteral(".new")));
     }
 
     // A snapshot damaged in any way is not read: the entries come from the database, whole.
