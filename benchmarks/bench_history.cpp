@@ -91,6 +91,9 @@ void BM_LoadParts(benchmark::State& state) {
             });
         state.PauseTiming();
         runs = {};
+        // Each run reads the database whole: the snapshot of the texts a read writes goes.
+        store.waitForTexts();
+        QFile::remove(store.textsPath());
         state.ResumeTiming();
     }
     state.SetLabel(state.range(1) == 0 ? "one thread" : "eight runs, every core");

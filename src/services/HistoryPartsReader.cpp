@@ -39,7 +39,10 @@ bool readRowRangeOverTexts(sqlite3* db, qint64 from, qint64 to, const HistoryTex
             select.bindInt(1, from);
             select.bindInt(2, to);
         },
-        [&texts](qint64 position, std::string_view id) { return texts.text(position, id); }, visit);
+        [&texts, near = qint64(-1)](qint64 position, std::string_view id) mutable {
+            return texts.text(position, id, near);
+        },
+        visit);
 }
 
 } // namespace
@@ -115,6 +118,7 @@ bool HistoryPartsReader::readOverTexts(sqlite3* db, const QString& path, int par
     std::atomic<qint64> count{0};
     readRuns(db, path, parts, [&](sqlite3* connection, int part, qint64 from, qint64 to) {
         std::vector<ClipboardItem>& run = runs[size_t(part)];
+        run.reserve(size_t(std::clamp<qint64>(to - from + 1, 0, texts.count())));
         const bool read =
             whole && readRowRangeOverTexts(connection, from, to, texts, [&run](ClipboardItem item) {
                 run.push_back(std::move(item));

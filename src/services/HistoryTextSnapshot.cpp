@@ -112,13 +112,21 @@ const HistoryTextSnapshot::Record* HistoryTextSnapshot::records() const {
     return reinterpret_cast<const Record*>(m_map + m_indexOffset);
 }
 
-std::optional<ClipboardItemText> HistoryTextSnapshot::text(qint64 position,
-                                                           std::string_view id) const {
+std::optional<ClipboardItemText> HistoryTextSnapshot::text(qint64 position, std::string_view id,
+                                                           qint64& near) const {
     const Record* begin = records();
     const Record* end = begin + m_count;
-    const Record* record = std::lower_bound(
-        begin, end, position, [](const Record& r, qint64 p) { return r.position < p; });
-    if (record == end || record->position != position || record->idHash != idHash(id))
+    const Record* record = nullptr;
+    if (near > 0 && near <= m_count && begin[near - 1].position == position) {
+        record = begin + near - 1;
+    } else {
+        record = std::lower_bound(begin, end, position,
+                                  [](const Record& r, qint64 p) { return r.position < p; });
+        if (record == end || record->position != position)
+            return std::nullopt;
+    }
+    near = record - begin;
+    if (record->idHash != idHash(id))
         return std::nullopt;
     // The block must lie between the header and the index.
     if (record->offset < sizeof(Header) || record->offset > m_indexOffset || record->length < 0 ||

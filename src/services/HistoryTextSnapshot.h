@@ -31,7 +31,9 @@ public:
     // How many texts it holds.
     qint64 count() const { return m_count; }
     // The text of the entry at `position` with `id`; none when the file holds no such entry.
-    std::optional<ClipboardItemText> text(qint64 position, std::string_view id) const;
+    // `near` is where the entry is looked for first, and is set to where it was found: entries
+    // read newest first lie one before the other.
+    std::optional<ClipboardItemText> text(qint64 position, std::string_view id, qint64& near) const;
     // The index is read only while the history loads: its pages are let go afterwards.
     void releaseIndex() const;
 
