@@ -18,27 +18,26 @@
 namespace quillet {
 namespace {
 
-// Rows with a position in [from, to], newest first.
+// The filter of the rows with a position in [from, to], newest first, and its parameters.
+const char* const kRangeFilter = "WHERE position BETWEEN ?1 AND ?2 ORDER BY position DESC";
+std::function<void(SqliteStatement&)> bindRange(qint64 from, qint64 to) {
+    return [from, to](SqliteStatement& select) {
+        select.bindInt(1, from);
+        select.bindInt(2, to);
+    };
+}
+
 qint64 readRowRange(sqlite3* db, qint64 from, qint64 to,
                     const std::function<void(ClipboardItem)>& visit) {
-    return HistoryEntryTable::read(
-        db, "WHERE position BETWEEN ?1 AND ?2 ORDER BY position DESC",
-        [&](SqliteStatement& select) {
-            select.bindInt(1, from);
-            select.bindInt(2, to);
-        },
-        [&](qint64, ClipboardItem item) { visit(std::move(item)); });
+    return HistoryEntryTable::read(db, kRangeFilter, bindRange(from, to),
+                                   [&](qint64, ClipboardItem item) { visit(std::move(item)); });
 }
 
 // The same with the texts from the snapshot; false when it has no text for a row.
 bool readRowRangeOverTexts(sqlite3* db, qint64 from, qint64 to, const HistoryTextSnapshot& texts,
                            const std::function<void(ClipboardItem)>& visit) {
     return HistoryEntryTable::readWithTexts(
-        db, "WHERE position BETWEEN ?1 AND ?2 ORDER BY position DESC",
-        [&](SqliteStatement& select) {
-            select.bindInt(1, from);
-            select.bindInt(2, to);
-        },
+        db, kRangeFilter, bindRange(from, to),
         [&texts, near = qint64(-1)](qint64 position, std::string_view id) mutable {
             return texts.text(position, id, near);
         },
