@@ -40,8 +40,8 @@ std::unique_ptr<QTemporaryDir> storedHistory(int count) {
     return dir;
 }
 
-// A start with the texts' snapshot written by an earlier run (arg 1), and one without it, as
-// after an upgrade or a crash (arg 0).
+// A start with the snapshot of the history written by an earlier run (arg 1), and one without it,
+// as after an upgrade or a crash (arg 0).
 void BM_InitializeLoad(benchmark::State& state) {
     const auto dir = storedHistory(int(state.range(0)));
     const QString database = dir->path() + QStringLiteral("/history.sqlite3");
@@ -68,7 +68,7 @@ void BM_InitializeLoad(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
-    state.SetLabel(withTexts ? "texts from the snapshot" : "no snapshot");
+    state.SetLabel(withTexts ? "from the snapshot" : "no snapshot");
 }
 BENCHMARK(BM_InitializeLoad)
     ->ArgsProduct({{10'000, 100'000}, {0, 1}})

@@ -210,6 +210,20 @@ std::optional<HistoryStamp> HistoryEntryTable::stamp(sqlite3* db) {
     return HistoryStamp{std::string(read.text(0)), read.integer(1)};
 }
 
+qint64 HistoryEntryTable::count(sqlite3* db) {
+    SqliteStatement count(db, "SELECT count(*) FROM entries");
+    return count.step() ? count.integer(0) : 0;
+}
+
+std::vector<std::pair<qint64, std::string>> HistoryEntryTable::newestIds(sqlite3* db, int limit) {
+    SqliteStatement select(db, "SELECT position, id FROM entries ORDER BY position DESC LIMIT ?1");
+    select.bindInt(1, limit);
+    std::vector<std::pair<qint64, std::string>> rows;
+    while (select.step())
+        rows.emplace_back(select.integer(0), std::string(select.text(1)));
+    return rows;
+}
+
 void HistoryEntryTable::check(sqlite3* db) {
     SqliteStatement(db, ("SELECT position, " + columnList() + " FROM entries LIMIT 0").c_str())
         .step();
@@ -287,43 +301,6 @@ HistoryEntryTable::read(sqlite3* db, const std::string& filter,
         visit(select.integer(0), std::move(*item));
     }
     return unreadable;
-}
-
-} // namespace quillet
-
-namespace quillet {
-
-bool HistoryEntryTable::readWithTexts(sqlite3* db, const std::string& filter,
-                                      const std::function<void(SqliteStatement&)>& bindFilter,
-                                      const TextOf& textOf,
-                                      const std::function<void(ClipboardItem item)>& visit) {
-    SqliteStatement select(db, ("SELECT position, id, type, created_at, created_utc, source_app, "
-                                "image_url, origin_device_id, board_id, updated_at, updated_utc "
-                                "FROM entries " +
-                                filter)
-                                   .c_str());
-    if (bindFilter)
-        bindFilter(select);
-    while (select.step()) {
-        ClipboardItemColumns c;
-        c.id = select.text(1);
-        const std::optional<ClipboardItemText> text = textOf(select.integer(0), c.id);
-        if (!text)
-            return false;
-        c.type = select.text(2);
-        c.createdAt = select.integer(3);
-        c.createdAtUtc = select.integer(4) != 0;
-        c.sourceApp = select.text(5);
-        c.imageUrl = select.optionalText(6);
-        c.originDeviceId = select.optionalText(7);
-        c.boardId = select.optionalText(8);
-        if (!select.isNull(9)) {
-            c.updatedAt = select.integer(9);
-            c.updatedAtUtc = select.integer(10) != 0;
-        }
-        visit(ClipboardItem::fromColumns(c, *text));
-    }
-    return true;
 }
 
 } // namespace quillet

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 
@@ -44,6 +46,10 @@ public:
     static void createStamp(sqlite3* db);
     // The stamp, or none in a database without one.
     static std::optional<HistoryStamp> stamp(sqlite3* db);
+    // How many rows `entries` holds.
+    static qint64 count(sqlite3* db);
+    // The positions and ids of the newest `limit` rows, newest first.
+    static std::vector<std::pair<qint64, std::string>> newestIds(sqlite3* db, int limit);
 
     // An insert into `table` of an entry's columns (parameters 1 to 14) and, when `withPosition`,
     // its position (parameter 15); on an id stored already the row is replaced or kept.
@@ -56,14 +62,6 @@ public:
     static qint64 read(sqlite3* db, const std::string& filter,
                        const std::function<void(SqliteStatement&)>& bindFilter,
                        const std::function<void(qint64 position, ClipboardItem item)>& visit);
-    // The same in this version's layout with the texts from `textOf` instead of the row; false,
-    // with the read stopped, at the first row it has no text for.
-    using TextOf =
-        std::function<std::optional<ClipboardItemText>(qint64 position, std::string_view id)>;
-    static bool readWithTexts(sqlite3* db, const std::string& filter,
-                              const std::function<void(SqliteStatement&)>& bindFilter,
-                              const TextOf& textOf,
-                              const std::function<void(ClipboardItem item)>& visit);
 };
 
 } // namespace quillet

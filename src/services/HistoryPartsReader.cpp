@@ -33,17 +33,6 @@ qint64 readRowRange(sqlite3* db, qint64 from, qint64 to,
                                    [&](qint64, ClipboardItem item) { visit(std::move(item)); });
 }
 
-// The same with the texts from the snapshot; false when it has no text for a row.
-bool readRowRangeOverTexts(sqlite3* db, qint64 from, qint64 to, const HistoryTextSnapshot& texts,
-                           const std::function<void(ClipboardItem)>& visit) {
-    return HistoryEntryTable::readWithTexts(
-        db, kRangeFilter, bindRange(from, to),
-        [&texts, near = qint64(-1)](qint64 position, std::string_view id) mutable {
-            return texts.text(position, id, near);
-        },
-        visit);
-}
-
 } // namespace
 
 void HistoryPartsReader::readRuns(
@@ -108,25 +97,38 @@ qint64 HistoryPartsReader::read(sqlite3* db, const QString& path, int parts, con
     return unreadable;
 }
 
-bool HistoryPartsReader::readOverTexts(sqlite3* db, const QString& path, int parts,
-                                       const HistoryTextSnapshot& texts,
-                                       const std::function<bool()>& unchanged,
-                                       const std::function<void(int, ClipboardItem)>& visit) {
+bool HistoryPartsReader::readSnapshot(const HistoryTextSnapshot& snapshot, int parts,
+                                      const std::function<bool()>& unchanged, const Visit& visit) {
+    // Run `part` holds the entries with an index in [start(part + 1), start(part)), newest first.
+    const qint64 count = snapshot.count();
+    const auto start = [count, parts](int part) {
+        return count - count * part / parts;
+    };
     std::vector<std::vector<ClipboardItem>> runs(static_cast<size_t>(parts));
+    std::atomic<int> next{0};
     std::atomic<bool> whole{true};
-    std::atomic<qint64> count{0};
-    readRuns(db, path, parts, [&](sqlite3* connection, int part, qint64 from, qint64 to) {
-        std::vector<ClipboardItem>& run = runs[size_t(part)];
-        run.reserve(size_t(std::clamp<qint64>(to - from + 1, 0, texts.count())));
-        const bool read =
-            whole && readRowRangeOverTexts(connection, from, to, texts, [&run](ClipboardItem item) {
-                run.push_back(std::move(item));
-            });
-        if (!read)
-            whole = false;
-        count += qint64(run.size());
-    });
-    if (!whole || count != texts.count() || !unchanged())
+    const auto readTaken = [&] {
+        for (int part = next++; part < parts && whole; part = next++) {
+            std::vector<ClipboardItem>& run = runs[size_t(part)];
+            run.reserve(size_t(start(part) - start(part + 1)));
+            for (qint64 index = start(part) - 1; index >= start(part + 1); --index) {
+                std::optional<ClipboardItem> item = snapshot.entryAt(index);
+                if (!item) {
+                    whole = false;
+                    break;
+                }
+                run.push_back(std::move(*item));
+            }
+        }
+    };
+    const int threads = std::clamp(QThread::idealThreadCount(), 1, parts);
+    std::vector<QFuture<void>> others;
+    for (int thread = 1; thread < threads; ++thread)
+        others.push_back(QtConcurrent::run(&BackgroundWork::pool(), readTaken));
+    readTaken();
+    for (QFuture<void>& other : others)
+        other.waitForFinished();
+    if (!whole || !unchanged())
         return false;
     for (size_t part = 0; part < runs.size(); ++part) {
         for (ClipboardItem& item : runs[part])

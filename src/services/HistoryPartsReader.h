@@ -27,12 +27,12 @@ public:
     // Reads the rows whole (`visit` is called on any of the threads); answers how many rows could
     // not be read as entries.
     static qint64 read(sqlite3* db, const QString& path, int parts, const Visit& visit);
-    // Reads the short columns and takes the texts from `texts`, when it holds every row and
-    // `unchanged` (asked after the read) says the database is still as the snapshot has it; false
-    // otherwise, with nothing visited. `visit` is called on the calling thread.
-    static bool readOverTexts(sqlite3* db, const QString& path, int parts,
-                              const HistoryTextSnapshot& texts,
-                              const std::function<bool()>& unchanged, const Visit& visit);
+    // Reads the list from a snapshot of it instead, on as many threads, when every record of it
+    // is sound and `unchanged` (asked after the read) says the database is still as the
+    // snapshot has it; false otherwise, with nothing visited. `visit` is called on the calling
+    // thread.
+    static bool readSnapshot(const HistoryTextSnapshot& snapshot, int parts,
+                             const std::function<bool()>& unchanged, const Visit& visit);
 
 private:
     static void

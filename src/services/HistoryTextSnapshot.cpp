@@ -1,6 +1,7 @@
 #include "services/HistoryTextSnapshot.h"
 
 #include "models/ClipboardItem.h"
+#include "models/ClipboardItemColumns.h"
 
 #include <QFile>
 #include <QScopeGuard>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -21,7 +23,13 @@ namespace quillet {
 namespace {
 
 constexpr std::array<char, 8> kMagic{'Q', 'T', 'E', 'X', 'T', 'S', '\r', '\n'};
-constexpr quint32 kVersion = 1;
+constexpr quint32 kVersion = 2;
+// The strings of an entry, in this order, in the string area: UTF-8 as the database holds them.
+enum Field { Id, Type, SourceApp, ImageUrl, OriginDeviceId, BoardId, FieldCount };
+// Record flags.
+constexpr quint32 kCreatedUtc = 1;
+constexpr quint32 kUpdated = 2;
+constexpr quint32 kUpdatedUtc = 4;
 constexpr size_t kUidBytes = 32;
 
 quint64 idHash(std::string_view id) {
@@ -31,6 +39,10 @@ quint64 idHash(std::string_view id) {
         hash *= 0x100000001b3ULL;
     }
     return hash;
+}
+
+std::optional<QByteArray> utf8Of(const std::optional<QString>& text) {
+    return text ? std::optional<QByteArray>(text->toUtf8()) : std::nullopt;
 }
 
 size_t aligned(size_t offset) {
@@ -48,6 +60,7 @@ struct HistoryTextSnapshot::Header {
     qint64 count;
     quint64 indexOffset;
     quint64 fileSize;
+    quint64 stringsOffset; // after the index, to the end of the file
 };
 
 struct HistoryTextSnapshot::Record {
@@ -60,6 +73,12 @@ struct HistoryTextSnapshot::Record {
     quint32 letters;
     quint32 latin1;
     quint32 unused;
+    qint64 createdAt;
+    qint64 updatedAt;
+    quint32 flags;
+    quint32 unused2;
+    quint64 strings;                              // where its strings start in the string area
+    std::array<qint32, FieldCount> stringLengths; // -1: absent
 };
 
 HistoryTextSnapshot::HistoryTextSnapshot(const char* map, size_t size)
@@ -93,18 +112,20 @@ std::shared_ptr<HistoryTextSnapshot> HistoryTextSnapshot::open(const QString& pa
         new HistoryTextSnapshot(static_cast<const char*>(map), size));
     Header header;
     std::memcpy(&header, map, sizeof header);
-    const bool whole = header.magic == kMagic && header.version == kVersion &&
-                       header.recordSize == sizeof(Record) && header.fileSize == size &&
-                       std::string_view(header.uid.data(), header.uid.size()) == stamp.uid &&
-                       header.generation == stamp.generation && header.count >= 0 &&
-                       header.indexOffset % alignof(Record) == 0 &&
-                       header.indexOffset >= sizeof(Header) && header.indexOffset <= size &&
-                       quint64(header.count) <= (size - header.indexOffset) / sizeof(Record) &&
-                       header.indexOffset + quint64(header.count) * sizeof(Record) == size;
+    const bool whole =
+        header.magic == kMagic && header.version == kVersion &&
+        header.recordSize == sizeof(Record) && header.fileSize == size &&
+        std::string_view(header.uid.data(), header.uid.size()) == stamp.uid &&
+        header.generation == stamp.generation && header.count >= 0 &&
+        header.indexOffset % alignof(Record) == 0 && header.indexOffset >= sizeof(Header) &&
+        header.indexOffset <= size &&
+        quint64(header.count) <= (size - header.indexOffset) / sizeof(Record) &&
+        header.stringsOffset == header.indexOffset + quint64(header.count) * sizeof(Record);
     if (!whole)
         return nullptr;
     snapshot->m_count = header.count;
     snapshot->m_indexOffset = size_t(header.indexOffset);
+    snapshot->m_stringsOffset = size_t(header.stringsOffset);
     return snapshot;
 }
 
@@ -112,37 +133,71 @@ const HistoryTextSnapshot::Record* HistoryTextSnapshot::records() const {
     return reinterpret_cast<const Record*>(m_map + m_indexOffset);
 }
 
-std::optional<ClipboardItemText> HistoryTextSnapshot::text(qint64 position, std::string_view id,
-                                                           qint64& near) const {
-    const Record* begin = records();
-    const Record* end = begin + m_count;
-    const Record* record = nullptr;
-    if (near > 0 && near <= m_count && begin[near - 1].position == position) {
-        record = begin + near - 1;
-    } else {
-        record = std::lower_bound(begin, end, position,
-                                  [](const Record& r, qint64 p) { return r.position < p; });
-        if (record == end || record->position != position)
-            return std::nullopt;
-    }
-    near = record - begin;
-    if (record->idHash != idHash(id))
-        return std::nullopt;
+std::optional<ClipboardItemText> HistoryTextSnapshot::textOf(const Record& record) const {
     // The block must lie between the header and the index.
-    if (record->offset < sizeof(Header) || record->offset > m_indexOffset || record->length < 0 ||
-        quint64(record->length) > m_indexOffset - record->offset || record->latin1 > 1)
+    if (record.offset < sizeof(Header) || record.offset > m_indexOffset || record.length < 0 ||
+        quint64(record.length) > m_indexOffset - record.offset || record.latin1 > 1)
         return std::nullopt;
     ClipboardItemText::Block block;
-    block.data = m_map + record->offset;
-    block.length = qsizetype(record->length);
-    block.latin1 = record->latin1 != 0;
-    block.words = record->words;
-    block.letters = record->letters;
+    block.data = m_map + record.offset;
+    block.length = qsizetype(record.length);
+    block.latin1 = record.latin1 != 0;
+    block.words = record.words;
+    block.letters = record.letters;
     for (size_t i = 0; i < block.partLengths.size(); ++i)
-        block.partLengths[i] = qsizetype(record->partLengths[i]);
-    if (!ClipboardItemText::isSoundBlock(block) || block.bytes() > m_indexOffset - record->offset)
+        block.partLengths[i] = qsizetype(record.partLengths[i]);
+    if (!ClipboardItemText::isSoundBlock(block) || block.bytes() > m_indexOffset - record.offset)
         return std::nullopt;
     return ClipboardItemText::overBlock(block, shared_from_this());
+}
+
+std::optional<ClipboardItem> HistoryTextSnapshot::entryAt(qint64 index) const {
+    const Record& record = records()[index];
+    // Its strings must lie in the string area.
+    const size_t area = m_size - m_stringsOffset;
+    if (record.strings > area)
+        return std::nullopt;
+    std::array<std::optional<std::string_view>, FieldCount> strings;
+    size_t at = size_t(record.strings);
+    for (size_t i = 0; i < strings.size(); ++i) {
+        const qint32 length = record.stringLengths[i];
+        if (length < 0)
+            continue;
+        if (size_t(length) > area - at)
+            return std::nullopt;
+        strings[i] = std::string_view(m_map + m_stringsOffset + at, size_t(length));
+        at += size_t(length);
+    }
+    const std::optional<ClipboardItemText> text = textOf(record);
+    if (!text || !strings[Id] || !strings[Type] || !strings[SourceApp] ||
+        (record.flags & ~(kCreatedUtc | kUpdated | kUpdatedUtc)) != 0)
+        return std::nullopt;
+    ClipboardItemColumns c;
+    c.id = *strings[Id];
+    c.type = *strings[Type];
+    c.createdAt = record.createdAt;
+    c.createdAtUtc = (record.flags & kCreatedUtc) != 0;
+    c.sourceApp = *strings[SourceApp];
+    c.imageUrl = strings[ImageUrl];
+    c.originDeviceId = strings[OriginDeviceId];
+    c.boardId = strings[BoardId];
+    if (record.flags & kUpdated) {
+        c.updatedAt = record.updatedAt;
+        c.updatedAtUtc = (record.flags & kUpdatedUtc) != 0;
+    }
+    return ClipboardItem::fromColumns(c, *text);
+}
+
+bool HistoryTextSnapshot::newestAre(const std::vector<std::pair<qint64, std::string>>& rows) const {
+    if (qint64(rows.size()) > m_count)
+        return false;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Record& record = records()[m_count - 1 - qint64(i)];
+        const std::string& id = rows[i].second;
+        if (record.position != rows[i].first || record.idHash != idHash(id))
+            return false;
+    }
+    return true;
 }
 
 void HistoryTextSnapshot::releaseIndex() const {
@@ -182,6 +237,7 @@ bool HistoryTextSnapshot::write(const QString& path, const HistoryStamp& stamp,
         !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
         return fail(file.errorString());
     std::vector<Record> index;
+    std::string strings;
     quint64 offset = sizeof(Header);
     bool written = file.write(QByteArray(qsizetype(sizeof(Header)), '\0')) == sizeof(Header);
     qint64 previous = 0;
@@ -205,6 +261,25 @@ bool HistoryTextSnapshot::write(const QString& path, const HistoryStamp& stamp,
         record.words = block.words;
         record.letters = block.letters;
         record.latin1 = block.latin1 ? 1 : 0;
+        record.createdAt = item.createdAt().microsecondsSinceEpoch();
+        record.flags = item.createdAt().isUtc() ? kCreatedUtc : 0;
+        if (const auto& updated = item.updatedAt()) {
+            record.updatedAt = updated->microsecondsSinceEpoch();
+            record.flags |= kUpdated | (updated->isUtc() ? kUpdatedUtc : 0);
+        }
+        record.strings = strings.size();
+        const std::array<std::optional<QByteArray>, FieldCount> fields{
+            idUtf8,
+            clipboardItemTypeName(item.type()).toUtf8(),
+            item.sourceApp().toUtf8(),
+            utf8Of(item.imageUrl()),
+            utf8Of(item.originDeviceId()),
+            utf8Of(item.boardId())};
+        for (size_t i = 0; i < fields.size(); ++i) {
+            record.stringLengths[i] = fields[i] ? qint32(fields[i]->size()) : -1;
+            if (fields[i])
+                strings.append(fields[i]->constData(), size_t(fields[i]->size()));
+        }
         index.push_back(record);
         const size_t padding = aligned(block.bytes()) - block.bytes();
         written = file.write(block.data, qint64(block.bytes())) == qint64(block.bytes()) &&
@@ -219,11 +294,13 @@ bool HistoryTextSnapshot::write(const QString& path, const HistoryStamp& stamp,
     header.generation = stamp.generation;
     header.count = qint64(index.size());
     header.indexOffset = offset;
-    header.fileSize = offset + index.size() * sizeof(Record);
+    header.stringsOffset = offset + index.size() * sizeof(Record);
+    header.fileSize = header.stringsOffset + strings.size();
     const qint64 indexBytes = qint64(index.size() * sizeof(Record));
     written =
         written &&
         file.write(reinterpret_cast<const char*>(index.data()), indexBytes) == indexBytes &&
+        file.write(strings.data(), qint64(strings.size())) == qint64(strings.size()) &&
         file.seek(0) &&
         file.write(reinterpret_cast<const char*>(&header), sizeof header) == qint64(sizeof header);
     if (!written)

@@ -7,14 +7,18 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace quillet {
 
-// The texts of the whole history as blocks a search reads (bitmap, then characters) in one file
-// beside the database, mapped read-only: a start that finds it written at the database's current
-// stamp reads only the short columns and points each entry into the mapping, so the texts are
-// neither copied nor rebuilt, and stay in the page cache (reclaimable) until a search reads them.
+// The whole history in one file beside the database, mapped read-only: each entry's text as the
+// block a search reads (bitmap, then characters), its other fields in an index and a string area.
+// A start that finds it written at the database's current stamp reads the entries from it alone
+// and points each text into the mapping, so the texts are neither copied nor rebuilt, and stay in
+// the page cache (reclaimable) until a search reads them.
 // A file is only ever replaced whole (written aside, flushed, renamed over), never changed in
 // place, so a mapping stays valid while any entry reads it.
 class HistoryTextSnapshot final : public std::enable_shared_from_this<HistoryTextSnapshot> {
@@ -28,13 +32,16 @@ public:
     static std::shared_ptr<HistoryTextSnapshot> open(const QString& path,
                                                      const HistoryStamp& stamp);
 
-    // How many texts it holds.
+    // How many entries it holds.
     qint64 count() const { return m_count; }
-    // The text of the entry at `position` with `id`; none when the file holds no such entry.
-    // `near` is where the entry is looked for first, and is set to where it was found: entries
-    // read newest first lie one before the other.
-    std::optional<ClipboardItemText> text(qint64 position, std::string_view id, qint64& near) const;
-    // The index is read only while the history loads: its pages are let go afterwards.
+    // The entry at `index` (0 is the oldest), its text in the mapping and every other field read
+    // from the file; none when its record is inconsistent.
+    std::optional<ClipboardItem> entryAt(qint64 index) const;
+    // Whether its newest entries have the positions and ids of `rows` (newest first), as the
+    // database gives them: a check that it belongs to the database beside it.
+    bool newestAre(const std::vector<std::pair<qint64, std::string>>& rows) const;
+    // The index and the strings are read only while the history loads: their pages are let go
+    // afterwards.
     void releaseIndex() const;
 
     // Writes the file for the entries `entries` walks (each with its position, in ascending
@@ -49,11 +56,13 @@ private:
     struct Record;
     HistoryTextSnapshot(const char* map, size_t size);
     const Record* records() const;
+    std::optional<ClipboardItemText> textOf(const Record& record) const;
 
     const char* m_map;
     size_t m_size;
     qint64 m_count = 0;
     size_t m_indexOffset = 0;
+    size_t m_stringsOffset = 0;
 };
 
 } // namespace quillet

@@ -289,16 +289,21 @@ bool SqliteHistoryStore::readOverTexts(int parts,
     const std::optional<HistoryStamp> stamp = HistoryEntryTable::stamp(m_db);
     if (!stamp)
         return false;
-    const std::shared_ptr<HistoryTextSnapshot> texts =
+    const std::shared_ptr<HistoryTextSnapshot> snapshot =
         HistoryTextSnapshot::open(textsPath(), *stamp);
-    if (!texts)
+    // Beside the stamp, the snapshot must hold as many entries as the database, and its newest
+    // ones must be the database's: a copy of another database's files with the same stamp (the
+    // same ancestor, changed as often) is not taken for this one's.
+    constexpr int kCheckedNewest = 64;
+    if (!snapshot || snapshot->count() != HistoryEntryTable::count(m_db) ||
+        !snapshot->newestAre(HistoryEntryTable::newestIds(m_db, kCheckedNewest)))
         return false;
-    // The other connections read in transactions of their own: a change committed meanwhile (by
-    // another program; this one's writers wait for m_mutex) shows in the stamp read again.
-    const bool read = HistoryPartsReader::readOverTexts(
-        m_db, m_path, parts, *texts,
-        [this, &stamp] { return HistoryEntryTable::stamp(m_db) == stamp; }, visit);
-    texts->releaseIndex();
+    // A change committed while the snapshot is read (by another program; this one's writers wait
+    // for m_mutex) shows in the stamp read again.
+    const bool read = HistoryPartsReader::readSnapshot(
+        *snapshot, parts, [this, &stamp] { return HistoryEntryTable::stamp(m_db) == stamp; },
+        visit);
+    snapshot->releaseIndex();
     if (read)
         m_textsStale = false;
     return read;

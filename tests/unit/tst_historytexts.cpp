@@ -1,5 +1,5 @@
-// The snapshot of the history's texts beside the database: a start reads the texts from it only
-// while it matches the database exactly, and reads the database whole otherwise.
+// The snapshot of the history beside the database: a start reads the entries from it only while
+// it matches the database exactly, and reads the database whole otherwise.
 #include "WaitFor.h"
 #include "services/SqliteHistoryStore.h"
 
@@ -41,6 +41,11 @@ std::vector<ClipboardItem> mixedEntries() {
                                    .url = QStringLiteral("https://example.org/\u00fc"),
                                    .metadata = QStringLiteral("{\"title\":\"t\"}"),
                                    .boardId = QStringLiteral("board-1")}));
+    items.push_back(ClipboardItem({.id = QStringLiteral("synced"),
+                                   .createdAt = kNow.toLocal(),
+                                   .text = QStringLiteral("from another device"),
+                                   .originDeviceId = QStringLiteral("device-\u00e9"),
+                                   .updatedAt = kNow}));
     items.push_back(ClipboardItem({.id = QStringLiteral("image"),
                                    .type = ClipboardItemType::Image,
                                    .createdAt = kNow,
@@ -94,7 +99,7 @@ class TestHistoryTexts final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // A later start takes every text from the snapshot, and the entries are those the database
+    // A later start takes every entry from the snapshot, and the entries are those the database
     // gives: every field, and what a search finds in them.
     void laterStartReadsTheSameEntries() {
         QTemporaryDir dir;
@@ -255,6 +260,11 @@ private Q_SLOTS:
             << qint64(32) << true << qint64(0) << qint64(-1); // the text's length + 1
         QTest::addRow("bitmap of another size") << qint64(64) << true << qint64(3) << qint64(-1);
         QTest::addRow("another id") << qint64(8) << true << qint64(42) << qint64(-1);
+        QTest::addRow("unknown flags") << qint64(96) << true << qint64(8) << qint64(-1);
+        QTest::addRow("strings beyond the file")
+            << qint64(104) << true << (qint64(1) << 40) << qint64(-1);
+        QTest::addRow("id longer than the file") // with the type's length: both 2^31 - 1
+            << qint64(112) << true << qint64(0x7fffffff7fffffff) << qint64(-1);
     }
     void damagedSnapshotIsNotRead() {
         QFETCH(qint64, offset);
