@@ -50,12 +50,12 @@ void BM_InitializeLoad(benchmark::State& state) {
         SqliteHistoryStore store(database);
         store.open();
         store.readAll([](ClipboardItem) {}); // a read without the snapshot writes one
-        store.waitForTexts();
+        store.waitForSnapshot();
     }
     for (auto _ : state) {
         state.PauseTiming();
         if (!withTexts)
-            QFile::remove(database + QStringLiteral("-texts"));
+            QFile::remove(database + QStringLiteral("-snapshot"));
         state.ResumeTiming();
         auto stack = std::make_unique<Stack>(dir->path());
         stack->start();
@@ -92,8 +92,8 @@ void BM_LoadParts(benchmark::State& state) {
         state.PauseTiming();
         runs = {};
         // Each run reads the database whole: the snapshot of the texts a read writes goes.
-        store.waitForTexts();
-        QFile::remove(store.textsPath());
+        store.waitForSnapshot();
+        QFile::remove(store.snapshotPath());
         state.ResumeTiming();
     }
     state.SetLabel(state.range(1) == 0 ? "one thread" : "eight runs, every core");

@@ -43,15 +43,15 @@ q_hide() { "$quillet" toggle >/dev/null; }
 # program has started.
 q_quiet_ready() { until "$quillet" sync --json >/dev/null 2>&1; do sleep 0.005; done; }
 q_stop() { kill "$qpid" 2>/dev/null || true; wait "$qpid" 2>/dev/null || true; }
-# A first start after seeding reads the database whole and then writes the texts' snapshot beside
+# A first start after seeding reads the database whole and then writes the snapshot beside
 # it, which every later start reads instead: timed once, then waited for, outside the figures.
 q_first_start() {
   local t0 t1
-  rm -f "$database-texts"
+  rm -f "$database-snapshot"
   t0=$(now); q_start; q_ready; t1=$(now); q_hide
-  for _ in $(seq 200); do [ -f "$database-texts" ] && break; sleep 0.1; done
+  for _ in $(seq 200); do [ -f "$database-snapshot" ] && break; sleep 0.1; done
   q_stop
-  echo "first start after seeding (no snapshot yet): $(ms "$t0" "$t1") ms; snapshot $([ -f "$database-texts" ] && echo written || echo "NOT written")"
+  echo "first start after seeding (no snapshot yet): $(ms "$t0" "$t1") ms; snapshot $([ -f "$database-snapshot" ] && echo written || echo "NOT written")"
 }
 c_start() { copyq >>"$HOME/copyq.log" 2>&1 & cpid=$!; }
 c_ready() { until copyq count >/dev/null 2>&1; do sleep 0.005; done; }

@@ -2,7 +2,7 @@
 
 #include "core/BackgroundWork.h"
 #include "services/HistoryEntryTable.h"
-#include "services/HistoryTextSnapshot.h"
+#include "services/HistorySnapshot.h"
 #include "services/SqliteReadConnection.h"
 #include "services/SqliteStatement.h"
 
@@ -97,7 +97,7 @@ qint64 HistoryPartsReader::read(sqlite3* db, const QString& path, int parts, con
     return unreadable;
 }
 
-bool HistoryPartsReader::readSnapshot(const HistoryTextSnapshot& snapshot, int parts,
+bool HistoryPartsReader::readSnapshot(const HistorySnapshot& snapshot, int parts,
                                       const std::function<bool()>& unchanged, const Visit& visit) {
     // Run `part` holds the entries with an index in [start(part + 1), start(part)), newest first.
     const qint64 count = snapshot.count();

@@ -10,7 +10,7 @@ struct sqlite3;
 
 namespace quillet {
 
-class HistoryTextSnapshot;
+class HistorySnapshot;
 
 // Reads the whole list split by position into `parts` runs, at the same time on one thread per
 // core: the calling one over `db`, the others over read-only connections of their own to the
@@ -31,7 +31,7 @@ public:
     // is sound and `unchanged` (asked after the read) says the database is still as the
     // snapshot has it; false otherwise, with nothing visited. `visit` is called on the calling
     // thread.
-    static bool readSnapshot(const HistoryTextSnapshot& snapshot, int parts,
+    static bool readSnapshot(const HistorySnapshot& snapshot, int parts,
                              const std::function<bool()>& unchanged, const Visit& visit);
 
 private:

@@ -5,7 +5,7 @@
 #include "core/QuilletError.h"
 #include "services/HistoryEntryTable.h"
 #include "services/HistoryPartsReader.h"
-#include "services/HistoryTextSnapshot.h"
+#include "services/HistorySnapshot.h"
 #include "services/SqliteReadConnection.h"
 #include "services/SqliteStatement.h"
 
@@ -34,9 +34,9 @@
 namespace quillet {
 namespace {
 
-// How long after a change the text snapshot is written again: rewriting the whole file for every
-// copy would write the history out again and again.
-constexpr std::chrono::minutes kTextSnapshotDelay{5};
+// How long after a change the snapshot of the history is written again: rewriting the whole file
+// for every copy would write the history out again and again.
+constexpr std::chrono::minutes kSnapshotDelay{5};
 
 // Version 2 adds what sync services acknowledged, per target and entry; version 3 keeps an
 // entry's fields in columns of their own instead of one JSON text per row.
@@ -117,19 +117,19 @@ SqliteHistoryStore::SqliteHistoryStore(QString path)
     : m_path(std::move(path)) {
     m_writer.setMaxThreadCount(1);
     m_writer.setExpiryTimeout(-1);
-    m_textWriter.setMaxThreadCount(1);
-    m_textWriter.setThreadPriority(QThread::IdlePriority);
-    m_textTimer.setSingleShot(true);
-    m_textTimer.setInterval(kTextSnapshotDelay);
-    m_textTimer.callOnTimeout(&m_textTimer, [this] {
-        if (m_textsStale)
-            saveTexts();
+    m_snapshotWriter.setMaxThreadCount(1);
+    m_snapshotWriter.setThreadPriority(QThread::IdlePriority);
+    m_snapshotTimer.setSingleShot(true);
+    m_snapshotTimer.setInterval(kSnapshotDelay);
+    m_snapshotTimer.callOnTimeout(&m_snapshotTimer, [this] {
+        if (m_snapshotStale)
+            saveSnapshot();
     });
 }
 
 SqliteHistoryStore::~SqliteHistoryStore() {
     m_writer.waitForDone();
-    m_textWriter.waitForDone();
+    m_snapshotWriter.waitForDone();
     const std::lock_guard lock(m_mutex); // a read still running keeps the connection
     close();
 }
@@ -205,7 +205,7 @@ void SqliteHistoryStore::startOver(const QString& reason) {
 }
 
 QString SqliteHistoryStore::keepAside() {
-    removeTexts(); // of the history kept aside
+    removeSnapshot(); // of the history kept aside
 
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString aside = m_path + QStringLiteral(".damaged-") + stamp;
@@ -265,12 +265,12 @@ qint64 SqliteHistoryStore::readParts(int parts,
     parts = std::max(parts, 1);
     try {
         qint64 unreadable = 0;
-        m_textsUsed = readOverTexts(parts, visit);
-        if (!m_textsUsed) {
+        m_snapshotUsed = readSnapshot(parts, visit);
+        if (!m_snapshotUsed) {
             unreadable = HistoryPartsReader::read(m_db, m_path, parts, visit);
-            // The next start reads the texts from a snapshot taken now.
-            m_textsStale = true;
-            saveTexts();
+            // The next start reads the history from a snapshot taken now.
+            m_snapshotStale = true;
+            saveSnapshot();
         }
         // The pages cached for the whole read are not needed again; a write reads the few it
         // changes.
@@ -284,13 +284,12 @@ qint64 SqliteHistoryStore::readParts(int parts,
     }
 }
 
-bool SqliteHistoryStore::readOverTexts(int parts,
-                                       const std::function<void(int, ClipboardItem)>& visit) {
+bool SqliteHistoryStore::readSnapshot(int parts,
+                                      const std::function<void(int, ClipboardItem)>& visit) {
     const std::optional<HistoryStamp> stamp = HistoryEntryTable::stamp(m_db);
     if (!stamp)
         return false;
-    const std::shared_ptr<HistoryTextSnapshot> snapshot =
-        HistoryTextSnapshot::open(textsPath(), *stamp);
+    const std::shared_ptr<HistorySnapshot> snapshot = HistorySnapshot::open(snapshotPath(), *stamp);
     // Beside the stamp, the snapshot must hold as many entries as the database, and its newest
     // ones must be the database's: a copy of another database's files with the same stamp (the
     // same ancestor, changed as often) is not taken for this one's.
@@ -305,30 +304,30 @@ bool SqliteHistoryStore::readOverTexts(int parts,
         visit);
     snapshot->releaseIndex();
     if (read)
-        m_textsStale = false;
+        m_snapshotStale = false;
     return read;
 }
 
-QString SqliteHistoryStore::textsPath() const {
-    return m_path + QStringLiteral("-texts");
+QString SqliteHistoryStore::snapshotPath() const {
+    return m_path + QStringLiteral("-snapshot");
 }
 
-void SqliteHistoryStore::removeTexts() {
-    QFile::remove(textsPath());
-    QFile::remove(textsPath() + QStringLiteral(".new")); // a write cut short
+void SqliteHistoryStore::removeSnapshot() {
+    QFile::remove(snapshotPath());
+    QFile::remove(snapshotPath() + QStringLiteral(".new")); // a write cut short
 }
 
-void SqliteHistoryStore::saveTexts() {
-    if (m_savingTexts.exchange(true))
+void SqliteHistoryStore::saveSnapshot() {
+    if (m_savingSnapshot.exchange(true))
         return; // one is on its way, and reads the database as it is then
-    (void)QtConcurrent::run(&m_textWriter, [this] {
-        m_savingTexts = false;
-        writeTexts();
+    (void)QtConcurrent::run(&m_snapshotWriter, [this] {
+        m_savingSnapshot = false;
+        writeSnapshot();
     });
 }
 
-void SqliteHistoryStore::writeTexts() {
-    m_textsStale = false; // a change from here on marks it stale again
+void SqliteHistoryStore::writeSnapshot() {
+    m_snapshotStale = false; // a change from here on marks it stale again
     QString error;
     try {
         SqliteReadConnection reader(m_path);
@@ -338,8 +337,8 @@ void SqliteHistoryStore::writeTexts() {
         const auto end =
             qScopeGuard([db] { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); });
         if (const std::optional<HistoryStamp> stamp = HistoryEntryTable::stamp(db)) {
-            HistoryTextSnapshot::write(
-                textsPath(), *stamp,
+            HistorySnapshot::write(
+                snapshotPath(), *stamp,
                 [db](const std::function<void(qint64, const ClipboardItem&)>& each) {
                     HistoryEntryTable::read(
                         db, "ORDER BY position", {},
@@ -351,14 +350,14 @@ void SqliteHistoryStore::writeTexts() {
         error = failure.message;
     }
     if (!error.isEmpty()) {
-        m_textsStale = true;
-        qWarning().noquote() << "The history's text snapshot could not be written:" << error;
+        m_snapshotStale = true;
+        qWarning().noquote() << "The snapshot of the history could not be written:" << error;
     }
     BackgroundWork::releaseFreedMemory();
 }
 
-bool SqliteHistoryStore::textsStale() const {
-    return m_textsStale;
+bool SqliteHistoryStore::snapshotStale() const {
+    return m_snapshotStale;
 }
 
 void SqliteHistoryStore::readNewest(int count,
@@ -409,8 +408,8 @@ QCoro::Task<> SqliteHistoryStore::apply(HistoryChanges changes) {
         &m_writer, [this, changes = std::move(changes)] { return runApply(changes); });
     const QString error = co_await write;
     // The snapshot follows the changes a while later, once for however many come meanwhile.
-    if (!m_textTimer.isActive())
-        m_textTimer.start();
+    if (!m_snapshotTimer.isActive())
+        m_snapshotTimer.start();
     if (!error.isEmpty())
         throw QuilletError(QuilletError::Kind::Storage, error);
 }
@@ -453,15 +452,15 @@ QString SqliteHistoryStore::runApply(const HistoryChanges& changes) {
                 SqliteStatement::exec(m_db, "INSERT OR REPLACE INTO meta(key, value) "
                                             "VALUES('legacy_list_imported', '1')");
             SqliteStatement::exec(m_db, "COMMIT");
-            m_textsStale = true;
+            m_snapshotStale = true;
             // The snapshot of a cleared history goes (after any being written, which would
             // otherwise put one back).
             if (changes.removeAll)
-                (void)QtConcurrent::run(&m_textWriter, [this] { removeTexts(); });
+                (void)QtConcurrent::run(&m_snapshotWriter, [this] { removeSnapshot(); });
             // A removed entry's text leaves the snapshot as soon as that is written again (the
             // database overwrites what it deletes).
             else if (!changes.removals.isEmpty())
-                saveTexts();
+                saveSnapshot();
         } catch (const SqliteFailure&) {
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
@@ -535,9 +534,6 @@ QCoro::Task<> SqliteHistoryStore::writeSyncMarks(QString target, std::vector<Syn
             return QString();
         });
     const QString error = co_await write;
-    // The snapshot follows the changes a while later, once for however many come meanwhile.
-    if (!m_textTimer.isActive())
-        m_textTimer.start();
     if (!error.isEmpty())
         throw QuilletError(QuilletError::Kind::Storage, error);
 }

@@ -47,19 +47,19 @@ public:
     // database there; a Storage error when it cannot be read.
     static bool readOnly(const QString& path, const std::function<void(ClipboardItem item)>& visit);
 
-    // The texts of the whole history are kept a second time in a snapshot file beside the
-    // database, from which a start reads them without copying (see HistoryTextSnapshot). It is
-    // written after a start that could not use it and a while after changes.
-    QString textsPath() const;
+    // The whole history is kept a second time in a snapshot file beside the database, from which
+    // a start reads it without copying its texts (see HistorySnapshot). It is written after a
+    // start that could not use it, at once after a removal and a while after other changes.
+    QString snapshotPath() const;
     // Whether the snapshot lags behind the database.
-    bool textsStale() const;
-    // Whether the last read of the whole list took its texts from the snapshot.
-    bool textsUsed() const { return m_textsUsed; }
+    bool snapshotStale() const;
+    // Whether the last read of the whole list came from the snapshot.
+    bool snapshotUsed() const { return m_snapshotUsed; }
     // Writes the snapshot on a low-priority thread of its own; one already waiting to be written
     // covers this call.
-    void saveTexts();
+    void saveSnapshot();
     // Waits for a snapshot being written.
-    void waitForTexts() { m_textWriter.waitForDone(); }
+    void waitForSnapshot() { m_snapshotWriter.waitForDone(); }
 
 private:
     void openConnection();
@@ -73,22 +73,22 @@ private:
     // a Storage error when that fails.
     void startOver(const QString& reason);
     QString runApply(const HistoryChanges& changes);
-    // Reads the list with the snapshot's texts; false, with nothing visited, when there is no
+    // Reads the list from the snapshot; false, with nothing visited, when there is no
     // snapshot of the database as it stands.
-    bool readOverTexts(int parts, const std::function<void(int, ClipboardItem)>& visit);
-    void writeTexts();
-    void removeTexts();
+    bool readSnapshot(int parts, const std::function<void(int, ClipboardItem)>& visit);
+    void writeSnapshot();
+    void removeSnapshot();
 
     QString m_path;
     sqlite3* m_db = nullptr;
     mutable std::mutex m_mutex; // the connection is used by one thread at a time
     QThreadPool m_writer;
     QString m_notice;
-    std::atomic<bool> m_textsStale{true};
-    std::atomic<bool> m_savingTexts{false};
-    std::atomic<bool> m_textsUsed{false};
-    QThreadPool m_textWriter;
-    QTimer m_textTimer;
+    std::atomic<bool> m_snapshotStale{true};
+    std::atomic<bool> m_savingSnapshot{false};
+    std::atomic<bool> m_snapshotUsed{false};
+    QThreadPool m_snapshotWriter;
+    QTimer m_snapshotTimer;
 };
 
 } // namespace quillet

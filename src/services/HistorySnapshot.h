@@ -21,16 +21,15 @@ namespace quillet {
 // the page cache (reclaimable) until a search reads them.
 // A file is only ever replaced whole (written aside, flushed, renamed over), never changed in
 // place, so a mapping stays valid while any entry reads it.
-class HistoryTextSnapshot final : public std::enable_shared_from_this<HistoryTextSnapshot> {
+class HistorySnapshot final : public std::enable_shared_from_this<HistorySnapshot> {
 public:
-    ~HistoryTextSnapshot();
-    HistoryTextSnapshot(const HistoryTextSnapshot&) = delete;
-    HistoryTextSnapshot& operator=(const HistoryTextSnapshot&) = delete;
+    ~HistorySnapshot();
+    HistorySnapshot(const HistorySnapshot&) = delete;
+    HistorySnapshot& operator=(const HistorySnapshot&) = delete;
 
     // The file at `path` when it is whole and written at `stamp`; none when it is missing, of
     // another stamp or inconsistent in any way.
-    static std::shared_ptr<HistoryTextSnapshot> open(const QString& path,
-                                                     const HistoryStamp& stamp);
+    static std::shared_ptr<HistorySnapshot> open(const QString& path, const HistoryStamp& stamp);
 
     // How many entries it holds.
     qint64 count() const { return m_count; }
@@ -54,7 +53,7 @@ public:
 private:
     struct Header;
     struct Record;
-    HistoryTextSnapshot(const char* map, size_t size);
+    HistorySnapshot(const char* map, size_t size);
     const Record* records() const;
     std::optional<ClipboardItemText> textOf(const Record& record) const;
 

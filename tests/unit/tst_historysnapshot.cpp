@@ -65,7 +65,7 @@ void writeSnapshot(const QString& path, const std::vector<ClipboardItem>& items)
     store.open();
     testing::waitFor(store.apply({.upserts = items}));
     readAll(store); // a read without a snapshot writes one
-    store.waitForTexts();
+    store.waitForSnapshot();
 }
 
 // Runs one statement over a connection of its own, as another program (an earlier version) would.
@@ -95,7 +95,7 @@ qint64 readField(const QString& path, qint64 offset) {
 
 } // namespace
 
-class TestHistoryTexts final : public QObject {
+class TestHistorySnapshot final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -105,7 +105,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("h.sqlite3"));
         writeSnapshot(path, mixedEntries());
-        const QString texts = path + QStringLiteral("-texts");
+        const QString texts = path + QStringLiteral("-snapshot");
         QVERIFY(QFile::exists(texts));
         QCOMPARE(QFile::permissions(texts) &
                      ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
@@ -114,8 +114,8 @@ private Q_SLOTS:
         SqliteHistoryStore store(path);
         store.open();
         const QList<ClipboardItem> fromSnapshot = readAll(store);
-        QVERIFY(store.textsUsed());
-        QVERIFY(!store.textsStale());
+        QVERIFY(store.snapshotUsed());
+        QVERIFY(!store.snapshotStale());
         QList<ClipboardItem> fromDatabase;
         SqliteHistoryStore::readOnly(
             path, [&fromDatabase](ClipboardItem item) { fromDatabase.append(std::move(item)); });
@@ -198,13 +198,13 @@ private Q_SLOTS:
         for (const ClipboardItem& item : readAll(store))
             got << item.id() + QLatin1Char(':') + item.text().value_or(QString());
         QCOMPARE(got, expected);
-        QCOMPARE(store.textsUsed(), !stale);
+        QCOMPARE(store.snapshotUsed(), !stale);
         // The read wrote a new snapshot, which the next start uses.
-        store.waitForTexts();
+        store.waitForSnapshot();
         SqliteHistoryStore again(path);
         again.open();
         QCOMPARE(readAll(again).size(), expected.size());
-        QVERIFY(again.textsUsed());
+        QVERIFY(again.snapshotUsed());
     }
 
     // A removed text, or a cleared history, leaves no copy in the snapshot behind.
@@ -219,7 +219,7 @@ private Q_SLOTS:
         QFETCH(bool, kept);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("h.sqlite3"));
-        const QString texts = path + QStringLiteral("-texts");
+        const QString texts = path + QStringLiteral("-snapshot");
         writeSnapshot(path, {entry(QStringLiteral("k"), QStringLiteral("kept-text")),
                              entry(QStringLiteral("s"), QStringLiteral("secret-text"))});
         const auto contents = [&texts] {
@@ -230,7 +230,7 @@ private Q_SLOTS:
         SqliteHistoryStore store(path);
         store.open();
         testing::waitFor(store.apply(changes));
-        store.waitForTexts();
+        store.waitForSnapshot();
         QCOMPARE(QFile::exists(texts), kept);
         QVERIFY(!contents().contains("secret-text"));
         QCOMPARE(contents().contains("kept-text"), kept);
@@ -274,7 +274,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("h.sqlite3"));
         writeSnapshot(path, mixedEntries());
-        const QString texts = path + QStringLiteral("-texts");
+        const QString texts = path + QStringLiteral("-snapshot");
         if (truncateTo == -2)
             QVERIFY(QFile::resize(texts, QFileInfo(texts).size() - 1));
         else if (truncateTo >= 0)
@@ -291,7 +291,7 @@ private Q_SLOTS:
         QStringList got;
         for (const ClipboardItem& item : readAll(store))
             got << item.id() + QLatin1Char(':') + item.text().value_or(QString());
-        QVERIFY(!store.textsUsed());
+        QVERIFY(!store.snapshotUsed());
         QStringList expected;
         SqliteHistoryStore::readOnly(path, [&expected](ClipboardItem item) {
             expected << item.id() + QLatin1Char(':') + item.text().value_or(QString());
@@ -301,5 +301,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHistoryTexts)
-#include "tst_historytexts.moc"
+QTEST_GUILESS_MAIN(TestHistorySnapshot)
+#include "tst_historysnapshot.moc"

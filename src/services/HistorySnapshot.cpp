@@ -1,4 +1,4 @@
-#include "services/HistoryTextSnapshot.h"
+#include "services/HistorySnapshot.h"
 
 #include "models/ClipboardItem.h"
 #include "models/ClipboardItemColumns.h"
@@ -51,7 +51,7 @@ size_t aligned(size_t offset) {
 
 } // namespace
 
-struct HistoryTextSnapshot::Header {
+struct HistorySnapshot::Header {
     std::array<char, 8> magic;
     quint32 version;
     quint32 recordSize;
@@ -63,7 +63,7 @@ struct HistoryTextSnapshot::Header {
     quint64 stringsOffset; // after the index, to the end of the file
 };
 
-struct HistoryTextSnapshot::Record {
+struct HistorySnapshot::Record {
     qint64 position;
     quint64 idHash;
     quint64 offset; // of the block, from the file's start
@@ -81,17 +81,17 @@ struct HistoryTextSnapshot::Record {
     std::array<qint32, FieldCount> stringLengths; // -1: absent
 };
 
-HistoryTextSnapshot::HistoryTextSnapshot(const char* map, size_t size)
+HistorySnapshot::HistorySnapshot(const char* map, size_t size)
     : m_map(map)
     , m_size(size) {
 }
 
-HistoryTextSnapshot::~HistoryTextSnapshot() {
+HistorySnapshot::~HistorySnapshot() {
     ::munmap(const_cast<char*>(m_map), m_size);
 }
 
-std::shared_ptr<HistoryTextSnapshot> HistoryTextSnapshot::open(const QString& path,
-                                                               const HistoryStamp& stamp) {
+std::shared_ptr<HistorySnapshot> HistorySnapshot::open(const QString& path,
+                                                       const HistoryStamp& stamp) {
     if (stamp.uid.size() != kUidBytes)
         return nullptr;
     const QByteArray native = QFile::encodeName(path);
@@ -108,8 +108,8 @@ std::shared_ptr<HistoryTextSnapshot> HistoryTextSnapshot::open(const QString& pa
     ::close(fd);
     if (map == MAP_FAILED)
         return nullptr;
-    std::shared_ptr<HistoryTextSnapshot> snapshot(
-        new HistoryTextSnapshot(static_cast<const char*>(map), size));
+    std::shared_ptr<HistorySnapshot> snapshot(
+        new HistorySnapshot(static_cast<const char*>(map), size));
     Header header;
     std::memcpy(&header, map, sizeof header);
     const bool whole =
@@ -129,11 +129,11 @@ std::shared_ptr<HistoryTextSnapshot> HistoryTextSnapshot::open(const QString& pa
     return snapshot;
 }
 
-const HistoryTextSnapshot::Record* HistoryTextSnapshot::records() const {
+const HistorySnapshot::Record* HistorySnapshot::records() const {
     return reinterpret_cast<const Record*>(m_map + m_indexOffset);
 }
 
-std::optional<ClipboardItemText> HistoryTextSnapshot::textOf(const Record& record) const {
+std::optional<ClipboardItemText> HistorySnapshot::textOf(const Record& record) const {
     // The block must lie between the header and the index.
     if (record.offset < sizeof(Header) || record.offset > m_indexOffset || record.length < 0 ||
         quint64(record.length) > m_indexOffset - record.offset || record.latin1 > 1)
@@ -151,7 +151,7 @@ std::optional<ClipboardItemText> HistoryTextSnapshot::textOf(const Record& recor
     return ClipboardItemText::overBlock(block, shared_from_this());
 }
 
-std::optional<ClipboardItem> HistoryTextSnapshot::entryAt(qint64 index) const {
+std::optional<ClipboardItem> HistorySnapshot::entryAt(qint64 index) const {
     const Record& record = records()[index];
     // Its strings must lie in the string area.
     const size_t area = m_size - m_stringsOffset;
@@ -188,7 +188,7 @@ std::optional<ClipboardItem> HistoryTextSnapshot::entryAt(qint64 index) const {
     return ClipboardItem::fromColumns(c, *text);
 }
 
-bool HistoryTextSnapshot::newestAre(const std::vector<std::pair<qint64, std::string>>& rows) const {
+bool HistorySnapshot::newestAre(const std::vector<std::pair<qint64, std::string>>& rows) const {
     if (qint64(rows.size()) > m_count)
         return false;
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -200,7 +200,7 @@ bool HistoryTextSnapshot::newestAre(const std::vector<std::pair<qint64, std::str
     return true;
 }
 
-void HistoryTextSnapshot::releaseIndex() const {
+void HistorySnapshot::releaseIndex() const {
     // Whole pages inside the index only; the last block may share the first.
     const size_t page = size_t(::sysconf(_SC_PAGESIZE));
     const size_t from = (m_indexOffset + page - 1) / page * page;
@@ -208,8 +208,8 @@ void HistoryTextSnapshot::releaseIndex() const {
         ::madvise(const_cast<char*>(m_map) + from, m_size - from, MADV_DONTNEED);
 }
 
-bool HistoryTextSnapshot::write(const QString& path, const HistoryStamp& stamp,
-                                const Entries& entries, QString* error) {
+bool HistorySnapshot::write(const QString& path, const HistoryStamp& stamp, const Entries& entries,
+                            QString* error) {
     if (stamp.uid.size() != kUidBytes) {
         if (error)
             *error = QStringLiteral("The history database has no stamp");
