@@ -18,33 +18,28 @@
 namespace quillet {
 namespace {
 
-// The filter of the rows with a position in [from, to], newest first, and its parameters.
-const char* const kRangeFilter = "WHERE position BETWEEN ?1 AND ?2 ORDER BY position DESC";
-std::function<void(SqliteStatement&)> bindRange(qint64 from, qint64 to) {
-    return [from, to](SqliteStatement& select) {
-        select.bindInt(1, from);
-        select.bindInt(2, to);
-    };
-}
-
+// Rows with a position in [from, to], newest first.
 qint64 readRowRange(sqlite3* db, qint64 from, qint64 to,
                     const std::function<void(ClipboardItem)>& visit) {
-    return HistoryEntryTable::read(db, kRangeFilter, bindRange(from, to),
-                                   [&](qint64, ClipboardItem item) { visit(std::move(item)); });
+    return HistoryEntryTable::read(
+        db, "WHERE position BETWEEN ?1 AND ?2 ORDER BY position DESC",
+        [from, to](SqliteStatement& select) {
+            select.bindInt(1, from);
+            select.bindInt(2, to);
+        },
+        [&](qint64, ClipboardItem item) { visit(std::move(item)); });
 }
 
 } // namespace
 
-void HistoryPartsReader::readRuns(
-    sqlite3* db, const QString& path, int parts,
-    const std::function<void(sqlite3*, int part, qint64 from, qint64 to)>& readRun) {
+qint64 HistoryPartsReader::read(sqlite3* db, const QString& path, int parts, const Visit& visit) {
     // Two subqueries: SQLite answers a lone min() or max() from the index, but scans the whole
     // table for both in one.
     SqliteStatement bounds(db, "SELECT (SELECT min(position) FROM entries), "
                                "(SELECT max(position) FROM entries)");
     bounds.step();
     if (bounds.isNull(0))
-        return;
+        return 0;
     const qint64 low = bounds.integer(0);
     const qint64 high = bounds.integer(1);
     const qint64 span = high - low + 1;
@@ -52,12 +47,16 @@ void HistoryPartsReader::readRuns(
         return high - span * part / parts;
     };
     std::atomic<int> next{0};
-    // Any failure, of the database or of `readRun`, is caught where it happens: the threads share
+    std::atomic<qint64> unreadable{0};
+    // Any failure, of the database or of `visit`, is caught where it happens: the threads share
     // this frame, so nothing leaves it before all of them have stopped.
     const auto readTaken = [&](sqlite3* connection) -> std::exception_ptr {
         try {
-            for (int part = next++; part < parts; part = next++)
-                readRun(connection, part, top(part + 1) + 1, top(part));
+            for (int part = next++; part < parts; part = next++) {
+                unreadable +=
+                    readRowRange(connection, top(part + 1) + 1, top(part),
+                                 [&](ClipboardItem item) { visit(part, std::move(item)); });
+            }
         } catch (...) {
             next = parts; // the others stop after their current run
             return std::current_exception();
@@ -86,14 +85,6 @@ void HistoryPartsReader::readRuns(
     }
     if (failure)
         std::rethrow_exception(failure);
-}
-
-qint64 HistoryPartsReader::read(sqlite3* db, const QString& path, int parts, const Visit& visit) {
-    std::atomic<qint64> unreadable{0};
-    readRuns(db, path, parts, [&](sqlite3* connection, int part, qint64 from, qint64 to) {
-        unreadable += readRowRange(connection, from, to,
-                                   [&](ClipboardItem item) { visit(part, std::move(item)); });
-    });
     return unreadable;
 }
 

@@ -33,11 +33,6 @@ public:
     // thread.
     static bool readSnapshot(const HistorySnapshot& snapshot, int parts,
                              const std::function<bool()>& unchanged, const Visit& visit);
-
-private:
-    static void
-    readRuns(sqlite3* db, const QString& path, int parts,
-             const std::function<void(sqlite3*, int part, qint64 from, qint64 to)>& readRun);
 };
 
 } // namespace quillet

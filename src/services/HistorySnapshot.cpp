@@ -281,9 +281,10 @@ bool HistorySnapshot::write(const QString& path, const HistoryStamp& stamp, cons
                 strings.append(fields[i]->constData(), size_t(fields[i]->size()));
         }
         index.push_back(record);
+        static constexpr std::array<char, 8> kZeros{};
         const size_t padding = aligned(block.bytes()) - block.bytes();
         written = file.write(block.data, qint64(block.bytes())) == qint64(block.bytes()) &&
-                  file.write(QByteArray(qsizetype(padding), '\0')) == qint64(padding);
+                  file.write(kZeros.data(), qint64(padding)) == qint64(padding);
         offset += block.bytes() + padding;
     });
     Header header{};

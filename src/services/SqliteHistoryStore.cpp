@@ -27,6 +27,7 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <string>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -39,8 +40,9 @@ namespace {
 constexpr std::chrono::minutes kSnapshotDelay{5};
 
 // Version 2 adds what sync services acknowledged, per target and entry; version 3 keeps an
-// entry's fields in columns of their own instead of one JSON text per row.
-constexpr int kSchemaVersion = 3;
+// entry's fields in columns of their own instead of one JSON text per row; version 4 counts the
+// changes to the entries (the stamp a snapshot of the history is checked against).
+constexpr int kSchemaVersion = 4;
 const char* const kSyncMarksSchema =
     "CREATE TABLE IF NOT EXISTS sync_marks(id TEXT NOT NULL, target TEXT NOT NULL, "
     "version BLOB NOT NULL, pushed_at INTEGER NOT NULL, PRIMARY KEY(id, target)) WITHOUT ROWID";
@@ -65,17 +67,17 @@ void migrate(sqlite3* db) {
             SqliteStatement::exec(db, kSyncMarksSchema);
             if (HistoryEntryTable::holdsJsonRows(db)) {
                 converting.start();
-                const qint64 rows = [db] {
-                    SqliteStatement count(db, "SELECT count(*) FROM entries");
-                    return count.step() ? count.integer(0) : 0;
-                }();
+                const qint64 rows = HistoryEntryTable::count(db);
                 qInfo().noquote()
                     << QStringLiteral(
                            "Converting the history database to the new layout (%1 entries)\u2026")
                            .arg(rows);
                 HistoryEntryTable::convertJsonRows(db);
             }
-            SqliteStatement::exec(db, "PRAGMA user_version=3");
+            // After the conversion, which replaces the table and so drops its triggers.
+            HistoryEntryTable::createStamp(db);
+            SqliteStatement::exec(
+                db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
         }
         SqliteStatement::exec(db, "COMMIT");
     } catch (const SqliteFailure&) {
@@ -163,7 +165,6 @@ void SqliteHistoryStore::openConnection() {
     SqliteStatement::exec(m_db,
                           "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT)");
     migrate(m_db);
-    HistoryEntryTable::createStamp(m_db);
     // The tables are what this program wrote: a file with other tables of these names fails here.
     HistoryEntryTable::check(m_db);
     SqliteStatement(m_db, "SELECT id, target, version, pushed_at FROM sync_marks LIMIT 0").step();
@@ -268,9 +269,7 @@ qint64 SqliteHistoryStore::readParts(int parts,
         m_snapshotUsed = readSnapshot(parts, visit);
         if (!m_snapshotUsed) {
             unreadable = HistoryPartsReader::read(m_db, m_path, parts, visit);
-            // The next start reads the history from a snapshot taken now.
-            m_snapshotStale = true;
-            saveSnapshot();
+            saveSnapshot(); // for the next start
         }
         // The pages cached for the whole read are not needed again; a write reads the few it
         // changes.
