@@ -10,7 +10,8 @@ export COPYQ_SETTINGS_PATH="$HOME/copyq-settings"
 database="$XDG_DATA_HOME/quillet/history.sqlite3"
 peer=$(command -v copyq || true)
 
-now() { date +%s%N; }
+# Nanoseconds, read by the shell itself: forking `date` would add a process start to every figure.
+now() { local t=${EPOCHREALTIME/./}; echo $((t * 1000)); }
 ms() { echo $((($2 - $1) / 1000000)); }
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 range() { sort -n | awk '{a[NR] = $1} END {printf "%s–%s", a[1], a[NR]}'; }
@@ -147,18 +148,24 @@ fi
 echo "| copy 1 s before kill -9 | $qkept | $ckept | |"
 q_stop
 
-q=() s=() t=() b=()
+# Each command once per round: showing the strip (hidden again after the slide, untimed), opening
+# the settings window (closed again, untimed), the sync status, and /bin/true for the cost of
+# starting any process on this machine. Hiding answers after the 280 ms slide-out, so it is not
+# a figure of the command.
+q=() e=() s=() b=()
 q_start; q_ready; q_hide
+"$quillet" settings; sleep 0.3; "$quillet" toggle; sleep 0.3 # the settings window, built once
 for _ in $(seq 1 20); do
-  t0=$(now); "$quillet" toggle; t1=$(now); q+=("$(((t1 - t0) / 100000))")
+  t0=$(now); "$quillet" toggle; t1=$(now); q+=("$(((t1 - t0) / 100000))"); sleep 0.1; q_hide
+  t0=$(now); "$quillet" settings; t1=$(now); e+=("$(((t1 - t0) / 100000))"); sleep 0.1; q_hide
   t0=$(now); "$quillet" sync >/dev/null 2>&1 || true; t1=$(now); s+=("$(((t1 - t0) / 100000))")
   t0=$(now); /bin/true; t1=$(now); b+=("$(((t1 - t0) / 100000))")
 done
-"$quillet" toggle
 q_stop
 tenths() { awk '{printf "%.1f", $1 / 10}'; }
 echo
-echo "commands, median of 20: quillet toggle $(printf '%s\n' "${q[@]}" | median | tenths) ms," \
+echo "commands, median of 20: quillet toggle (showing) $(printf '%s\n' "${q[@]}" | median | tenths) ms," \
+  "quillet settings $(printf '%s\n' "${e[@]}" | median | tenths) ms," \
   "quillet sync $(printf '%s\n' "${s[@]}" | median | tenths) ms, /bin/true $(printf '%s\n' "${b[@]}" | median | tenths) ms"
 
 echo

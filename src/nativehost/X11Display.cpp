@@ -9,7 +9,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace quillet {
@@ -35,10 +39,24 @@ X11Display X11Display::current() {
 }
 
 quint32 X11Display::atom(const char* name) const {
+    // An atom names the same thing for as long as the server runs: each is asked for once per
+    // connection, not at every show of the strip (a round trip each).
+    static std::mutex lock;
+    static std::map<std::pair<xcb_connection_t*, std::string>, quint32> known;
+    std::pair<xcb_connection_t*, std::string> key(m_connection, name);
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (const auto found = known.find(key); found != known.end())
+            return found->second;
+    }
     const auto cookie =
         xcb_intern_atom(m_connection, 0, static_cast<quint16>(std::strlen(name)), name);
     XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(m_connection, cookie, nullptr));
-    return reply ? reply->atom : static_cast<quint32>(XCB_ATOM_NONE);
+    if (!reply)
+        return XCB_ATOM_NONE;
+    const std::lock_guard<std::mutex> guard(lock);
+    known.emplace(std::move(key), reply->atom);
+    return reply->atom;
 }
 
 bool X11Display::hasExtension(const char* name) const {
