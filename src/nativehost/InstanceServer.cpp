@@ -38,7 +38,11 @@ public:
         , m_handler(std::move(handler))
         , m_readable(fd, QSocketNotifier::Read, this) {
         connect(&m_readable, &QSocketNotifier::activated, this, &RequestConnection::onReadable);
-        QTimer::singleShot(kRequestTimeoutMs, this, &RequestConnection::finish);
+        // A timer of the connection's own, gone with it: a single-shot timer aimed at it would
+        // still wake the program when it ran out, long after the answer.
+        m_timeout.setSingleShot(true);
+        connect(&m_timeout, &QTimer::timeout, this, &RequestConnection::finish);
+        m_timeout.start(kRequestTimeoutMs);
         onReadable();
     }
     ~RequestConnection() override {
@@ -115,6 +119,7 @@ private:
     }
 
     void finish() {
+        m_timeout.stop();
         m_readable.setEnabled(false);
         if (m_writable)
             m_writable->setEnabled(false);
@@ -129,6 +134,7 @@ private:
     InstanceServer::Handler m_handler;
     QSocketNotifier m_readable;
     QSocketNotifier* m_writable = nullptr;
+    QTimer m_timeout;
     QByteArray m_line;
     QByteArray m_reply;
     qsizetype m_written = 0;
