@@ -10,8 +10,9 @@ export COPYQ_SETTINGS_PATH="$HOME/copyq-settings"
 database="$XDG_DATA_HOME/quillet/history.sqlite3"
 peer=$(command -v copyq || true)
 
-# Nanoseconds, read by the shell itself: forking `date` would add a process start to every figure.
-now() { local t=${EPOCHREALTIME/./}; echo $((t * 1000)); }
+# Sets the named variable to the time in nanoseconds, read by the shell itself: `date`, or any
+# command substitution, would add a process start to every figure.
+stamp() { local t=${EPOCHREALTIME/./}; printf -v "$1" '%s' $((t * 1000)); }
 ms() { echo $((($2 - $1) / 1000000)); }
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 range() { sort -n | awk '{a[NR] = $1} END {printf "%s–%s", a[1], a[NR]}'; }
@@ -49,7 +50,7 @@ q_stop() { kill "$qpid" 2>/dev/null || true; wait "$qpid" 2>/dev/null || true; }
 q_first_start() {
   local t0 t1
   rm -f "$database-snapshot"
-  t0=$(now); q_start; q_ready; t1=$(now); q_hide
+  stamp t0; q_start; q_ready; stamp t1; q_hide
   for _ in $(seq 200); do [ -f "$database-snapshot" ] && break; sleep 0.1; done
   q_stop
   echo "first start after seeding (no snapshot yet): $(ms "$t0" "$t1") ms; snapshot $([ -f "$database-snapshot" ] && echo written || echo "NOT written")"
@@ -83,8 +84,8 @@ echo "|---|---|---|---|"
 
 q=() c=()
 for _ in 1 2 3 4 5 6 7; do
-  t0=$(now); q_start; q_ready; t1=$(now); q+=("$(ms "$t0" "$t1")"); q_hide; q_stop
-  if [ -n "$peer" ]; then t0=$(now); c_start; c_ready; t1=$(now); c+=("$(ms "$t0" "$t1")"); c_stop; fi
+  stamp t0; q_start; q_ready; stamp t1; q+=("$(ms "$t0" "$t1")"); q_hide; q_stop
+  if [ -n "$peer" ]; then stamp t0; c_start; c_ready; stamp t1; c+=("$(ms "$t0" "$t1")"); c_stop; fi
 done
 row "start until ready, 10,000 entries (median of 7; \`quillet toggle\` / \`copyq count\` answers)" \
   "$(printf '%s\n' "${q[@]}" | median)" "$( [ -n "$peer" ] && printf '%s\n' "${c[@]}" | median)" ms
@@ -98,8 +99,8 @@ row "private memory (Private_Clean + Private_Dirty)" "$(private "$qpid" | mb)" \
 
 q=() c=()
 for _ in $(seq 1 10); do
-  t0=$(now); "$quillet" toggle; t1=$(now); q+=("$(ms "$t0" "$t1")"); sleep 0.3; "$quillet" toggle; sleep 0.2
-  if [ -n "$peer" ]; then t0=$(now); copyq show; t1=$(now); c+=("$(ms "$t0" "$t1")"); sleep 0.3; copyq hide; sleep 0.2; fi
+  stamp t0; "$quillet" toggle; stamp t1; q+=("$(ms "$t0" "$t1")"); sleep 0.3; "$quillet" toggle; sleep 0.2
+  if [ -n "$peer" ]; then stamp t0; copyq show; stamp t1; c+=("$(ms "$t0" "$t1")"); sleep 0.3; copyq hide; sleep 0.2; fi
 done
 row "show the window (median of 10)" "$(printf '%s\n' "${q[@]}" | median)" \
   "$([ -n "$peer" ] && printf '%s\n' "${c[@]}" | median)" ms
@@ -107,14 +108,14 @@ row "show the window (median of 10)" "$(printf '%s\n' "${q[@]}" | median)" \
 q=() c=()
 for i in $(seq 1 "$copies"); do
   text="bench copy $i $RANDOM$RANDOM"
-  t0=$(now)
+  stamp t0
   printf '%s' "$text" | xclip -selection clipboard
   # Committed means in the write-ahead log (or, after a checkpoint, in the database itself).
   until grep -aqs "$text" "$database-wal" "$database"; do sleep 0.002; done
-  t1=$(now); q+=("$(ms "$t0" "$t1")")
+  stamp t1; q+=("$(ms "$t0" "$t1")")
   if [ -n "$peer" ]; then
     until [ "$(copyq read 0 2>/dev/null)" = "$text" ]; do :; done
-    t2=$(now); c+=("$(ms "$t0" "$t2")")
+    stamp t2; c+=("$(ms "$t0" "$t2")")
   fi
   sleep 0.$((RANDOM % 5))
 done
@@ -156,10 +157,10 @@ q=() e=() s=() b=()
 q_start; q_ready; q_hide
 "$quillet" settings; sleep 0.3; "$quillet" toggle; sleep 0.3 # the settings window, built once
 for _ in $(seq 1 20); do
-  t0=$(now); "$quillet" toggle; t1=$(now); q+=("$(((t1 - t0) / 100000))"); sleep 0.1; q_hide
-  t0=$(now); "$quillet" settings; t1=$(now); e+=("$(((t1 - t0) / 100000))"); sleep 0.1; q_hide
-  t0=$(now); "$quillet" sync >/dev/null 2>&1 || true; t1=$(now); s+=("$(((t1 - t0) / 100000))")
-  t0=$(now); /bin/true; t1=$(now); b+=("$(((t1 - t0) / 100000))")
+  stamp t0; "$quillet" toggle; stamp t1; q+=("$(((t1 - t0) / 100000))"); sleep 0.1; q_hide
+  stamp t0; "$quillet" settings; stamp t1; e+=("$(((t1 - t0) / 100000))"); sleep 0.1; q_hide
+  stamp t0; "$quillet" sync >/dev/null 2>&1 || true; stamp t1; s+=("$(((t1 - t0) / 100000))")
+  stamp t0; /bin/true; stamp t1; b+=("$(((t1 - t0) / 100000))")
 done
 q_stop
 tenths() { awk '{printf "%.1f", $1 / 10}'; }
@@ -173,7 +174,7 @@ echo "== Quillet alone: start until ready and memory with 100,000 stored entries
 "$seed" 100000 >/dev/null
 q_first_start
 q=()
-for _ in 1 2 3 4 5; do t0=$(now); q_start; q_ready; t1=$(now); q+=("$(ms "$t0" "$t1")"); q_hide; q_stop; done
+for _ in 1 2 3 4 5; do stamp t0; q_start; q_ready; stamp t1; q+=("$(ms "$t0" "$t1")"); q_hide; q_stop; done
 echo "start until ready: median $(printf '%s\n' "${q[@]}" | median) ms, range $(printf '%s\n' "${q[@]}" | range) ms"
 q_start; q_ready; q_hide; sleep 3
 echo "rss $(($(rss "$qpid") / 1024)) MB, private $(($(private "$qpid") / 1024)) MB"
@@ -185,13 +186,13 @@ q_start; q_ready; q_hide
 rss0=$(rss "$qpid")
 big=$HOME/big.txt
 python3 -c "import sys; sys.stdout.writelines('line %07d %s\n' % (i, 'x' * 87) for i in range(1000000))" >"$big"
-t0=$(now)
+stamp t0
 xclip -selection clipboard -i "$big"
 until [ "$(stat -c %s "$database-wal" 2>/dev/null || echo 0)" -gt 100000000 ] ||
   [ "$(stat -c %s "$database" 2>/dev/null || echo 0)" -gt 100000000 ]; do sleep 0.02; done
-t1=$(now)
+stamp t1
 echo "stored after $(ms "$t0" "$t1") ms ($(stat -c %s "$big") bytes)"
-t2=$(now); "$quillet" toggle; t3=$(now)
+stamp t2; "$quillet" toggle; stamp t3
 echo "toggle answered in $(ms "$t2" "$t3") ms after the copy was stored"
 sleep 2
 echo "rss $(rss "$qpid") kB with the strip shown (before the copy: $rss0 kB)"

@@ -92,14 +92,6 @@ SettingsWindow::SettingsWindow(SettingsServices services, std::function<void()> 
     layout->setSpacing(0);
     layout->addWidget(buildSidebar(onClose));
     m_pages = new QStackedWidget(this);
-    m_general = new GeneralSettingsView(*this, m_pages);
-    m_privacy = new PrivacySettingsView(*this, m_pages);
-    m_shortcuts = new ShortcutsSettingsView(*this, m_pages);
-    m_guides = new GuidesSettingsView(*this, m_pages);
-    m_pages->addWidget(m_general);
-    m_pages->addWidget(m_privacy);
-    m_pages->addWidget(m_shortcuts);
-    m_pages->addWidget(m_guides);
     layout->addWidget(m_pages, 1);
 
     connect(&m_services.settings, &SettingsService::changed, this, &SettingsWindow::refresh);
@@ -117,8 +109,48 @@ SettingsWindow::SettingsWindow(SettingsServices services, std::function<void()> 
 
 SettingsWindow::~SettingsWindow() {
     // Closing while the global shortcut is being recorded registers the stored one again.
-    if (m_shortcuts->recordingTarget())
+    if (m_shortcuts && m_shortcuts->recordingTarget())
         m_shortcuts->cancelRecording();
+}
+
+// Opening the settings builds only the section shown; the others are built when first shown.
+template <typename View> View* SettingsWindow::built(View*& view) {
+    if (!view) {
+        view = new View(*this, m_pages);
+        m_pages->addWidget(view);
+        view->refresh();
+    }
+    return view;
+}
+
+GeneralSettingsView* SettingsWindow::general() {
+    return built(m_general);
+}
+
+PrivacySettingsView* SettingsWindow::privacy() {
+    return built(m_privacy);
+}
+
+ShortcutsSettingsView* SettingsWindow::shortcuts() {
+    return built(m_shortcuts);
+}
+
+GuidesSettingsView* SettingsWindow::guides() {
+    return built(m_guides);
+}
+
+QWidget* SettingsWindow::page(SettingsSection section) {
+    switch (section) {
+    case SettingsSection::General:
+        return general();
+    case SettingsSection::Privacy:
+        return privacy();
+    case SettingsSection::Shortcuts:
+        return shortcuts();
+    case SettingsSection::Guides:
+        return guides();
+    }
+    return general();
 }
 
 QWidget* SettingsWindow::buildSidebar(const std::function<void()>& onClose) {
@@ -159,7 +191,7 @@ QWidget* SettingsWindow::buildSidebar(const std::function<void()>& onClose) {
 
 void SettingsWindow::selectSection(SettingsSection section) {
     // Recording ends with the section, as the recorder is no longer on screen.
-    if (section != SettingsSection::Shortcuts && m_shortcuts->recordingTarget())
+    if (section != SettingsSection::Shortcuts && m_shortcuts && m_shortcuts->recordingTarget())
         m_shortcuts->cancelRecording();
     m_state.activeSection = section;
     for (std::size_t i = 0; i < kSections.size(); ++i) {
@@ -169,7 +201,7 @@ void SettingsWindow::selectSection(SettingsSection section) {
             kSectionIcons[i], 16, selected ? QColor(Qt::white) : QColor(255, 255, 255, 166),
             devicePixelRatioF())));
     }
-    m_pages->setCurrentIndex(static_cast<int>(section));
+    m_pages->setCurrentWidget(page(section));
     refresh();
     focusFirstControl();
 }
@@ -197,10 +229,14 @@ void SettingsWindow::setErrorMessage(std::optional<QString> message) {
 }
 
 void SettingsWindow::refresh() {
-    m_general->refresh();
-    m_privacy->refresh();
-    m_shortcuts->refresh();
-    m_guides->refresh();
+    if (m_general)
+        m_general->refresh();
+    if (m_privacy)
+        m_privacy->refresh();
+    if (m_shortcuts)
+        m_shortcuts->refresh();
+    if (m_guides)
+        m_guides->refresh();
 }
 
 void SettingsWindow::loadBiometricAvailability() {

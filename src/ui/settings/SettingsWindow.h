@@ -18,9 +18,10 @@ class ShortcutsSettingsView;
 class GuidesSettingsView;
 
 // The settings screen: a 180-point sidebar with the four sections and a close button, and the
-// active section's view. The views keep their fields for as long as the screen lives, so typed
-// text, a running sign-in or download and the message line survive switching sections; the
-// whole screen follows the settings service and the sync engine whenever either notifies.
+// active section's view. A section's view is built when it is first shown (or asked for), and
+// then keeps its fields for as long as the screen lives, so typed text, a running sign-in or
+// download and the message line survive switching sections; the whole screen follows the
+// settings service and the sync engine whenever either notifies.
 class SettingsWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -35,10 +36,11 @@ public:
     void refresh();
     void setErrorMessage(std::optional<QString> message);
 
-    GeneralSettingsView* general() const { return m_general; }
-    PrivacySettingsView* privacy() const { return m_privacy; }
-    ShortcutsSettingsView* shortcuts() const { return m_shortcuts; }
-    GuidesSettingsView* guides() const { return m_guides; }
+    // Each builds its view when there is none yet.
+    GeneralSettingsView* general();
+    PrivacySettingsView* privacy();
+    ShortcutsSettingsView* shortcuts();
+    GuidesSettingsView* guides();
 
     static QString sectionLabel(SettingsSection section);
 
@@ -48,6 +50,8 @@ protected:
 
 private:
     QWidget* buildSidebar(const std::function<void()>& onClose);
+    template <typename View> View* built(View*& view);
+    QWidget* page(SettingsSection section);
     void loadBiometricAvailability();
     void focusFirstControl();
 
