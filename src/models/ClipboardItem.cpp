@@ -84,10 +84,33 @@ ClipboardItem::Data::Data(const ClipboardItemText& t, ClipboardItemFields f)
 }
 
 ClipboardItem::Data::Meta ClipboardItem::Data::metaOf(ClipboardItemFields&& f) {
-    return Meta{std::move(f.id),       f.type,
-                f.createdAt,           std::move(f.sourceApp),
-                std::move(f.imageUrl), std::move(f.originDeviceId),
-                std::move(f.boardId),  f.updatedAt};
+    Meta meta{.id = std::move(f.id),
+              .sourceApp = std::move(f.sourceApp),
+              .originDeviceId = std::move(f.originDeviceId),
+              .createdAt = f.createdAt,
+              .updatedAt = f.updatedAt,
+              .type = f.type,
+              .rare = nullptr};
+    meta.setRare(std::move(f.imageUrl), std::move(f.boardId));
+    return meta;
+}
+
+const std::optional<QString>& ClipboardItem::Data::Meta::imageUrl() const {
+    static const std::optional<QString> none;
+    return rare ? rare->imageUrl : none;
+}
+
+const std::optional<QString>& ClipboardItem::Data::Meta::boardId() const {
+    static const std::optional<QString> none;
+    return rare ? rare->boardId : none;
+}
+
+void ClipboardItem::Data::Meta::setRare(std::optional<QString> imageUrl,
+                                        std::optional<QString> boardId) {
+    if (!imageUrl && !boardId)
+        rare.reset();
+    else
+        rare = std::make_shared<const Rare>(Rare{std::move(imageUrl), std::move(boardId)});
 }
 
 ClipboardItem::ClipboardItem(ClipboardItemFields fields)
@@ -102,10 +125,10 @@ ClipboardItemFields ClipboardItem::fields() const {
                           .type = m.type,
                           .createdAt = m.createdAt,
                           .sourceApp = m.sourceApp,
-                          .imageUrl = m.imageUrl,
+                          .imageUrl = m.imageUrl(),
                           .index = m_index,
                           .originDeviceId = m.originDeviceId,
-                          .boardId = m.boardId,
+                          .boardId = m.boardId(),
                           .updatedAt = m.updatedAt};
     f.text = text();
     f.url = url();
@@ -123,12 +146,11 @@ ClipboardItem ClipboardItem::copyWith(const ClipboardItemChanges& c) const {
     // The text is shared, not rebuilt: none of the changes touches it.
     auto data = std::make_shared<Data>(*m_data);
     Data::Meta& f = data->meta;
-    if (c.boardId)
-        f.boardId = c.boardId;
-    if (c.clearBoardId)
-        f.boardId.reset();
-    if (c.imageUrl)
-        f.imageUrl = c.imageUrl;
+    std::optional<QString> boardId = c.clearBoardId ? std::nullopt
+                                     : c.boardId    ? c.boardId
+                                                    : f.boardId();
+    std::optional<QString> imageUrl = c.imageUrl ? c.imageUrl : f.imageUrl();
+    f.setRare(std::move(imageUrl), std::move(boardId));
     if (c.originDeviceId)
         f.originDeviceId = c.originDeviceId;
     if (c.updatedAt)
@@ -155,14 +177,14 @@ void ClipboardItem::appendJson(std::string& out, std::optional<qint64> index) co
     appendPart("preview", Part::Preview);
     appendPart("url", Part::Url);
     appendPart("text", Part::Text);
-    appendOptional(out, "imageUrl", f.imageUrl);
+    appendOptional(out, "imageUrl", f.imageUrl());
     appendPart("metadata", Part::Metadata);
     if (index) {
         out.append(",\"index\":");
         out.append(std::to_string(*index));
     }
     appendOptional(out, "originDeviceId", f.originDeviceId);
-    appendOptional(out, "boardId", f.boardId);
+    appendOptional(out, "boardId", f.boardId());
     if (f.updatedAt)
         appendTime(out, "updatedAt", f.updatedAt->toUtc());
     out.push_back('}');
@@ -331,8 +353,8 @@ bool ClipboardItem::operator==(const ClipboardItem& other) const {
     const Data::Meta& b = other.m_data->meta;
     return a.id == b.id && a.type == b.type && a.createdAt == b.createdAt &&
            a.sourceApp == b.sourceApp && m_data->text.samePartsAs(other.m_data->text) &&
-           a.imageUrl == b.imageUrl && a.originDeviceId == b.originDeviceId &&
-           a.boardId == b.boardId && a.updatedAt == b.updatedAt;
+           a.imageUrl() == b.imageUrl() && a.originDeviceId == b.originDeviceId &&
+           a.boardId() == b.boardId() && a.updatedAt == b.updatedAt;
 }
 
 } // namespace quillet

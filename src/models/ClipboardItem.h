@@ -75,11 +75,11 @@ public:
     QString textPrefix(qsizetype count) const {
         return m_data->text.partPrefix(ClipboardItemText::Part::Text, count);
     }
-    const std::optional<QString>& imageUrl() const { return m_data->meta.imageUrl; }
+    const std::optional<QString>& imageUrl() const { return m_data->meta.imageUrl(); }
     std::optional<QString> metadata() const { return part(ClipboardItemText::Part::Metadata); }
     qint64 index() const { return m_index; }
     const std::optional<QString>& originDeviceId() const { return m_data->meta.originDeviceId; }
-    const std::optional<QString>& boardId() const { return m_data->meta.boardId; }
+    const std::optional<QString>& boardId() const { return m_data->meta.boardId(); }
     const std::optional<DateTime>& updatedAt() const { return m_data->meta.updatedAt; }
 
     ClipboardItemFields fields() const;
@@ -129,13 +129,22 @@ private:
         // The fields `text` does not hold.
         struct Meta {
             QString id;
-            ClipboardItemType type = ClipboardItemType::Text;
-            DateTime createdAt;
             QString sourceApp;
-            std::optional<QString> imageUrl;
             std::optional<QString> originDeviceId;
-            std::optional<QString> boardId;
+            DateTime createdAt;
             std::optional<DateTime> updatedAt;
+            ClipboardItemType type = ClipboardItemType::Text;
+            // What few entries carry (a picture's file, a board) is held apart, so that a
+            // history of texts does not pay for it in every entry; null when neither is set.
+            struct Rare {
+                std::optional<QString> imageUrl;
+                std::optional<QString> boardId;
+            };
+            std::shared_ptr<const Rare> rare;
+
+            const std::optional<QString>& imageUrl() const;
+            const std::optional<QString>& boardId() const;
+            void setRare(std::optional<QString> imageUrl, std::optional<QString> boardId);
         } meta;
         static Meta metaOf(ClipboardItemFields&& f);
     };

@@ -299,6 +299,48 @@ private Q_SLOTS:
         QVERIFY(item.toJsonText().find("\"index\":0") != std::string::npos);
     }
 
+    // An entry's picture and board are held together apart from the rest: changing one keeps
+    // the other, and an entry left with neither reads as having neither.
+    void copyWithKeepsTheOther_data() {
+        QTest::addColumn<QString>("image"); // empty: none
+        QTest::addColumn<QString>("board");
+        QTest::addColumn<int>("change"); // 0: pin to "n", 1: unpin, 2: picture "p2"
+        QTest::addColumn<QString>("imageAfter");
+        QTest::addColumn<QString>("boardAfter");
+        QTest::newRow("picture pinned") << "p" << "" << 0 << "p" << "n";
+        QTest::newRow("pinned picture unpinned") << "p" << "b" << 1 << "p" << "";
+        QTest::newRow("pinned entry given a picture") << "" << "b" << 2 << "p2" << "b";
+        QTest::newRow("pinned text unpinned") << "" << "b" << 1 << "" << "";
+        QTest::newRow("plain text pinned") << "" << "" << 0 << "" << "n";
+    }
+    void copyWithKeepsTheOther() {
+        QFETCH(QString, image);
+        QFETCH(QString, board);
+        QFETCH(int, change);
+        QFETCH(QString, imageAfter);
+        QFETCH(QString, boardAfter);
+        const auto given = [](const QString& s) {
+            return s.isEmpty() ? std::nullopt : std::optional<QString>(s);
+        };
+        const ClipboardItem item({.id = QStringLiteral("a"),
+                                  .text = QStringLiteral("x"),
+                                  .imageUrl = given(image),
+                                  .boardId = given(board)});
+        ClipboardItemChanges changes;
+        if (change == 0)
+            changes.boardId = QStringLiteral("n");
+        else if (change == 1)
+            changes.clearBoardId = true;
+        else
+            changes.imageUrl = QStringLiteral("p2");
+        const ClipboardItem changed = item.copyWith(changes);
+        QCOMPARE(changed.imageUrl(), given(imageAfter));
+        QCOMPARE(changed.boardId(), given(boardAfter));
+        QCOMPARE(item.imageUrl(), given(image)); // the original is untouched
+        QCOMPARE(item.boardId(), given(board));
+        QCOMPARE(changed, ClipboardItem(changed.fields()));
+    }
+
     void publicMeta() {
         ClipboardItem bare({.id = QStringLiteral("a"), .sourceApp = QStringLiteral("Term")});
         QCOMPARE(bare.publicMeta(),
