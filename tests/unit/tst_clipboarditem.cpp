@@ -307,21 +307,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("change"); // 0: pin to "n", 1: unpin, 2: picture "p2"
         QTest::addColumn<QString>("imageAfter");
         QTest::addColumn<QString>("boardAfter");
-        QTest::newRow("picture pinned") << "p"
-                                        << "" << 0 << "p"
+        const QString none;
+        QTest::newRow("picture pinned") << "p" << none << 0 << "p"
                                         << "n";
         QTest::newRow("pinned picture unpinned") << "p"
-                                                 << "b" << 1 << "p"
-                                                 << "";
-        QTest::newRow("pinned entry given a picture") << ""
-                                                      << "b" << 2 << "p2"
+                                                 << "b" << 1 << "p" << none;
+        QTest::newRow("pinned entry given a picture") << none << "b" << 2 << "p2"
                                                       << "b";
-        QTest::newRow("pinned text unpinned") << ""
-                                              << "b" << 1 << ""
-                                              << "";
-        QTest::newRow("plain text pinned") << ""
-                                           << "" << 0 << ""
-                                           << "n";
+        QTest::newRow("pinned text unpinned") << none << "b" << 1 << none << none;
+        QTest::newRow("plain text pinned") << none << none << 0 << none << "n";
     }
     void copyWithKeepsTheOther() {
         QFETCH(QString, image);
