@@ -452,14 +452,13 @@ QString SqliteHistoryStore::runApply(const HistoryChanges& changes) {
                                             "VALUES('legacy_list_imported', '1')");
             SqliteStatement::exec(m_db, "COMMIT");
             m_snapshotStale = true;
-            // The snapshot of a cleared history goes (after any being written, which would
-            // otherwise put one back).
-            if (changes.removeAll)
+            // A removed entry's text must not stay behind in the snapshot (the database
+            // overwrites what it deletes): the snapshot goes at once, after any being written,
+            // which would otherwise put one back, and comes again with the next write, a while
+            // later. Rewriting the whole history at every removal would write it again and again
+            // while someone tidies it up entry by entry.
+            if (changes.removeAll || !changes.removals.isEmpty())
                 (void)QtConcurrent::run(&m_snapshotWriter, [this] { removeSnapshot(); });
-            // A removed entry's text leaves the snapshot as soon as that is written again (the
-            // database overwrites what it deletes).
-            else if (!changes.removals.isEmpty())
-                saveSnapshot();
         } catch (const SqliteFailure&) {
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;

@@ -148,8 +148,7 @@ private Q_SLOTS:
     }
 
     // Any change to the entries after the snapshot was written, by this program or by another
-    // one, makes a start read the database instead (a removal has the snapshot written again
-    // right away).
+    // one, makes a start read the database instead.
     void changedEntriesAreReadFromTheDatabase_data() {
         QTest::addColumn<HistoryChanges>("changes");
         QTest::addColumn<QByteArray>("sql");
@@ -162,7 +161,7 @@ private Q_SLOTS:
             << true;
         QTest::addRow("entry removed")
             << HistoryChanges{.removals = {QStringLiteral("b")}} << QByteArray()
-            << QStringList{QStringLiteral("a:first")} << false;
+            << QStringList{QStringLiteral("a:first")} << true;
         QTest::addRow("entry added")
             << HistoryChanges{.upserts = {entry(QStringLiteral("c"), QStringLiteral("third"))}}
             << QByteArray() << (QStringList{QStringLiteral("c:third")} + unchanged) << true;
@@ -207,10 +206,11 @@ private Q_SLOTS:
         QVERIFY(again.snapshotUsed());
     }
 
-    // A removed text, or a cleared history, leaves no copy in the snapshot behind.
+    // A removed text, or a cleared history, leaves no copy in a snapshot behind: the snapshot
+    // goes at once, and the one written next holds what is left.
     void removedTextsLeaveTheSnapshot_data() {
         QTest::addColumn<HistoryChanges>("changes");
-        QTest::addColumn<bool>("kept"); // whether a snapshot of the other entry is kept
+        QTest::addColumn<bool>("kept"); // whether the next snapshot holds the other entry
         QTest::addRow("entry removed") << HistoryChanges{.removals = {QStringLiteral("s")}} << true;
         QTest::addRow("history cleared") << HistoryChanges{.removeAll = true} << false;
     }
@@ -227,14 +227,22 @@ private Q_SLOTS:
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         };
         QVERIFY(contents().contains("secret-text"));
-        SqliteHistoryStore store(path);
-        store.open();
-        testing::waitFor(store.apply(changes));
-        store.waitForSnapshot();
-        QCOMPARE(QFile::exists(texts), kept);
+        {
+            SqliteHistoryStore store(path);
+            store.open();
+            testing::waitFor(store.apply(changes));
+            store.waitForSnapshot();
+            QVERIFY(!QFile::exists(texts));
+            QVERIFY(!QFile::exists(texts + QStringLiteral(".new")));
+        }
+        // The next start reads the database and writes the snapshot again, without the text.
+        SqliteHistoryStore again(path);
+        again.open();
+        QCOMPARE(readAll(again).size(), qsizetype(kept ? 1 : 0));
+        QVERIFY(!again.snapshotUsed());
+        again.waitForSnapshot();
         QVERIFY(!contents().contains("secret-text"));
         QCOMPARE(contents().contains("kept-text"), kept);
-        QVERIFY(!QFile::exists(texts + QStringLiteral(".new")));
     }
 
     // A snapshot damaged in any way is not read: the entries come from the database, whole.
