@@ -45,8 +45,8 @@ std::unique_ptr<QTemporaryDir> storedHistory(int count) {
 void BM_InitializeLoad(benchmark::State& state) {
     const auto dir = storedHistory(int(state.range(0)));
     const QString database = dir->path() + QStringLiteral("/history.sqlite3");
-    const bool withTexts = state.range(1) != 0;
-    if (withTexts) {
+    const bool withSnapshot = state.range(1) != 0;
+    if (withSnapshot) {
         SqliteHistoryStore store(database);
         store.open();
         store.readAll([](ClipboardItem) {}); // a read without the snapshot writes one
@@ -54,7 +54,7 @@ void BM_InitializeLoad(benchmark::State& state) {
     }
     for (auto _ : state) {
         state.PauseTiming();
-        if (!withTexts)
+        if (!withSnapshot)
             QFile::remove(database + QStringLiteral("-snapshot"));
         state.ResumeTiming();
         auto stack = std::make_unique<Stack>(dir->path());
@@ -68,7 +68,7 @@ void BM_InitializeLoad(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
-    state.SetLabel(withTexts ? "from the snapshot" : "no snapshot");
+    state.SetLabel(withSnapshot ? "from the snapshot" : "no snapshot");
 }
 BENCHMARK(BM_InitializeLoad)
     ->ArgsProduct({{10'000, 100'000}, {0, 1}})
@@ -91,7 +91,7 @@ void BM_LoadParts(benchmark::State& state) {
             });
         state.PauseTiming();
         runs = {};
-        // Each run reads the database whole: the snapshot of the texts a read writes goes.
+        // Each run reads the database whole: the snapshot a read writes goes.
         store.waitForSnapshot();
         QFile::remove(store.snapshotPath());
         state.ResumeTiming();

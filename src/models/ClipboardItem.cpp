@@ -14,6 +14,9 @@
 namespace quillet {
 namespace {
 
+// What an entry without a picture or a board answers for either.
+const std::optional<QString> kAbsent;
+
 constexpr qint64 kMicrosPerMinute = 60'000'000LL;
 
 void appendMember(std::string& out, const char* key, const QString& value) {
@@ -96,13 +99,11 @@ ClipboardItem::Data::Meta ClipboardItem::Data::metaOf(ClipboardItemFields&& f) {
 }
 
 const std::optional<QString>& ClipboardItem::Data::Meta::imageUrl() const {
-    static const std::optional<QString> none;
-    return rare ? rare->imageUrl : none;
+    return rare ? rare->imageUrl : kAbsent;
 }
 
 const std::optional<QString>& ClipboardItem::Data::Meta::boardId() const {
-    static const std::optional<QString> none;
-    return rare ? rare->boardId : none;
+    return rare ? rare->boardId : kAbsent;
 }
 
 void ClipboardItem::Data::Meta::setRare(std::optional<QString> imageUrl,

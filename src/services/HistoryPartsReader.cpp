@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -28,6 +29,32 @@ qint64 readRowRange(sqlite3* db, qint64 from, qint64 to,
             select.bindInt(2, to);
         },
         [&](qint64, ClipboardItem item) { visit(std::move(item)); });
+}
+
+// Runs `work` on the calling thread and, at the same time, on threads of the pool: one per core,
+// `parts` at most in all; `work` is told whether it runs on the calling thread. The threads share
+// the caller's frame, so any failure is caught where it happens and the first one is thrown only
+// once all of them have stopped.
+void onEveryCore(int parts, const std::function<void(bool calling)>& work) {
+    const auto guarded = [&work](bool calling) -> std::exception_ptr {
+        try {
+            work(calling);
+        } catch (...) {
+            return std::current_exception();
+        }
+        return nullptr;
+    };
+    const int threads = std::clamp(QThread::idealThreadCount(), 1, parts);
+    std::vector<QFuture<std::exception_ptr>> others;
+    for (int thread = 1; thread < threads; ++thread)
+        others.push_back(QtConcurrent::run(&BackgroundWork::pool(), guarded, false));
+    std::exception_ptr failure = guarded(true);
+    for (auto& other : others) {
+        if (std::exception_ptr f = other.result(); f && !failure)
+            failure = f;
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace
@@ -48,9 +75,18 @@ qint64 HistoryPartsReader::read(sqlite3* db, const QString& path, int parts, con
     };
     std::atomic<int> next{0};
     std::atomic<qint64> unreadable{0};
-    // Any failure, of the database or of `visit`, is caught where it happens: the threads share
-    // this frame, so nothing leaves it before all of them have stopped.
-    const auto readTaken = [&](sqlite3* connection) -> std::exception_ptr {
+    onEveryCore(parts, [&](bool calling) {
+        std::optional<SqliteReadConnection> reader;
+        if (!calling) {
+            if (next >= parts)
+                return; // started late, with nothing left to read
+            try {
+                reader.emplace(path);
+            } catch (const SqliteFailure&) {
+                return; // the other threads read this one's share
+            }
+        }
+        sqlite3* connection = reader ? reader->handle() : db;
         try {
             for (int part = next++; part < parts; part = next++) {
                 unreadable +=
@@ -59,32 +95,9 @@ qint64 HistoryPartsReader::read(sqlite3* db, const QString& path, int parts, con
             }
         } catch (...) {
             next = parts; // the others stop after their current run
-            return std::current_exception();
+            throw;
         }
-        return nullptr;
-    };
-    const int threads = std::clamp(QThread::idealThreadCount(), 1, parts);
-    std::vector<QFuture<std::exception_ptr>> others;
-    for (int thread = 1; thread < threads; ++thread) {
-        others.push_back(QtConcurrent::run(&BackgroundWork::pool(), [&]() -> std::exception_ptr {
-            if (next >= parts)
-                return nullptr; // started late, with nothing left to read
-            std::optional<SqliteReadConnection> reader;
-            try {
-                reader.emplace(path);
-            } catch (const SqliteFailure&) {
-                return nullptr; // the other threads read this one's share
-            }
-            return readTaken(reader->handle());
-        }));
-    }
-    std::exception_ptr failure = readTaken(db);
-    for (auto& other : others) {
-        if (std::exception_ptr f = other.result(); f && !failure)
-            failure = f;
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    });
     return unreadable;
 }
 
@@ -98,27 +111,29 @@ bool HistoryPartsReader::readSnapshot(const HistorySnapshot& snapshot, int parts
     std::vector<std::vector<ClipboardItem>> runs(static_cast<size_t>(parts));
     std::atomic<int> next{0};
     std::atomic<bool> whole{true};
-    const auto readTaken = [&] {
-        for (int part = next++; part < parts && whole; part = next++) {
-            std::vector<ClipboardItem>& run = runs[size_t(part)];
-            run.reserve(size_t(start(part) - start(part + 1)));
-            for (qint64 index = start(part) - 1; index >= start(part + 1); --index) {
-                std::optional<ClipboardItem> item = snapshot.entryAt(index);
-                if (!item) {
-                    whole = false;
-                    break;
-                }
-                run.push_back(std::move(*item));
-            }
+    // Reads run `part`; false at its first unsound record.
+    const auto readRun = [&](int part) {
+        std::vector<ClipboardItem>& run = runs[size_t(part)];
+        run.reserve(size_t(start(part) - start(part + 1)));
+        for (qint64 index = start(part) - 1; index >= start(part + 1); --index) {
+            std::optional<ClipboardItem> item = snapshot.entryAt(index);
+            if (!item)
+                return false;
+            run.push_back(std::move(*item));
         }
+        return true;
     };
-    const int threads = std::clamp(QThread::idealThreadCount(), 1, parts);
-    std::vector<QFuture<void>> others;
-    for (int thread = 1; thread < threads; ++thread)
-        others.push_back(QtConcurrent::run(&BackgroundWork::pool(), readTaken));
-    readTaken();
-    for (QFuture<void>& other : others)
-        other.waitForFinished();
+    onEveryCore(parts, [&](bool) {
+        try {
+            for (int part = next++; part < parts && whole; part = next++) {
+                if (!readRun(part))
+                    whole = false;
+            }
+        } catch (...) {
+            whole = false; // the others stop after their current run
+            throw;
+        }
+    });
     if (!whole || !unchanged())
         return false;
     for (size_t part = 0; part < runs.size(); ++part) {

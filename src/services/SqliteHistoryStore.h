@@ -49,7 +49,7 @@ public:
 
     // The whole history is kept a second time in a snapshot file beside the database, from which
     // a start reads it without copying its texts (see HistorySnapshot). It is written after a
-    // start that could not use it, at once after a removal and a while after other changes.
+    // start that could not use it and a while after changes; a removal deletes it at once.
     QString snapshotPath() const;
     // Whether the snapshot lags behind the database.
     bool snapshotStale() const;

@@ -105,9 +105,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("h.sqlite3"));
         writeSnapshot(path, mixedEntries());
-        const QString texts = path + QStringLiteral("-snapshot");
-        QVERIFY(QFile::exists(texts));
-        QCOMPARE(QFile::permissions(texts) &
+        const QString snapshot = path + QStringLiteral("-snapshot");
+        QVERIFY(QFile::exists(snapshot));
+        QCOMPARE(QFile::permissions(snapshot) &
                      ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
                  QFile::Permissions());
 
@@ -219,11 +219,11 @@ private Q_SLOTS:
         QFETCH(bool, kept);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("h.sqlite3"));
-        const QString texts = path + QStringLiteral("-snapshot");
+        const QString snapshot = path + QStringLiteral("-snapshot");
         writeSnapshot(path, {entry(QStringLiteral("k"), QStringLiteral("kept-text")),
                              entry(QStringLiteral("s"), QStringLiteral("secret-text"))});
-        const auto contents = [&texts] {
-            QFile file(texts);
+        const auto contents = [&snapshot] {
+            QFile file(snapshot);
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         };
         QVERIFY(contents().contains("secret-text"));
@@ -232,8 +232,8 @@ private Q_SLOTS:
             store.open();
             testing::waitFor(store.apply(changes));
             store.waitForSnapshot();
-            QVERIFY(!QFile::exists(texts));
-            QVERIFY(!QFile::exists(texts + QStringLiteral(".new")));
+            QVERIFY(!QFile::exists(snapshot));
+            QVERIFY(!QFile::exists(snapshot + QStringLiteral(".new")));
         }
         // The next start reads the database and writes the snapshot again, without the text.
         SqliteHistoryStore again(path);
@@ -282,18 +282,18 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("h.sqlite3"));
         writeSnapshot(path, mixedEntries());
-        const QString texts = path + QStringLiteral("-snapshot");
+        const QString snapshot = path + QStringLiteral("-snapshot");
         if (truncateTo == -2)
-            QVERIFY(QFile::resize(texts, QFileInfo(texts).size() - 1));
+            QVERIFY(QFile::resize(snapshot, QFileInfo(snapshot).size() - 1));
         else if (truncateTo >= 0)
-            QVERIFY(QFile::resize(texts, truncateTo));
+            QVERIFY(QFile::resize(snapshot, truncateTo));
         else if (!inRecord)
-            patch(texts, offset, value);
+            patch(snapshot, offset, value);
         else if (QByteArray(QTest::currentDataTag()) == "part longer than the text")
-            patch(texts, readField(texts, 64) + offset,
-                  readField(texts, readField(texts, 64) + 24) + 1);
+            patch(snapshot, readField(snapshot, 64) + offset,
+                  readField(snapshot, readField(snapshot, 64) + 24) + 1);
         else
-            patch(texts, readField(texts, 64) + offset, value);
+            patch(snapshot, readField(snapshot, 64) + offset, value);
         SqliteHistoryStore store(path);
         store.open();
         QStringList got;
