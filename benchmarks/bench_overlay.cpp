@@ -6,10 +6,13 @@
 #include "core/BackgroundWork.h"
 #include "services/OverlayWindowService.h"
 #include "services/StoredStringList.h"
+#include "sync/SyncEngine.h"
 #include "ui/overlay/ClipboardItemStrip.h"
 #include "ui/overlay/ClipboardOverlay.h"
 #include "ui/overlay/ImagePreviewCache.h"
+#include "ui/platform/AppShell.h"
 #include "ui/platform/PlatformSearchField.h"
+#include "ui/settings/SettingsWindow.h"
 #include "ui/widgets/CategoryBar.h"
 
 #include <QApplication>
@@ -154,6 +157,42 @@ void BM_ScrollImages(benchmark::State& state) {
         static_cast<double>(b.overlay->strip()->previews()->cachedBytes()) / 1048576.0;
 }
 BENCHMARK(BM_ScrollImages)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Opening the settings: the screen built in a shown 720 × 520 window and drawn once, as the
+// window's settings mode does, then closed again (untimed). Arg 1: the screen was built ahead,
+// as the shell does after the settings have been closed once, and is only shown.
+void BM_OpenSettings(benchmark::State& state) {
+    OverlayBench b(100);
+    SyncEngine engine{b.settings, b.repo, b.boards, b.secure, b.clock};
+    QWidget window;
+    window.resize(720, 520);
+    window.show();
+    QApplication::processEvents();
+    const auto build = [&] {
+        auto* screen =
+            new SettingsWindow({b.settings, engine, nullptr, nullptr, &b.service}, {}, &window);
+        screen->resize(window.size());
+        return screen;
+    };
+    for (auto _ : state) {
+        SettingsWindow* screen = nullptr;
+        if (state.range(0)) {
+            state.PauseTiming();
+            screen = build();
+            AppShell::prepareHidden(*screen, window.size());
+            state.ResumeTiming();
+        } else {
+            screen = build();
+        }
+        screen->show();
+        window.repaint();
+        state.PauseTiming();
+        delete screen;
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenSettings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -152,13 +152,17 @@ q_stop
 # Each command once per round: showing the strip (hidden again after the slide, untimed), opening
 # the settings window (closed again, untimed), the sync status, and /bin/true for the cost of
 # starting any process on this machine. Hiding answers after the 280 ms slide-out, so it is not
-# a figure of the command.
+# a figure of the command. The first opening of the settings after the start builds the screen;
+# each later one shows the screen made ready a moment after the settings last closed, while the
+# window was hidden (hence the pause after closing them).
 q=() e=() s=() b=()
 q_start; q_ready; q_hide
-"$quillet" settings; sleep 0.3; "$quillet" toggle; sleep 0.3 # the settings window, built once
+stamp t0; "$quillet" settings; stamp t1; first=$(((t1 - t0) / 100000))
+sleep 0.3; "$quillet" toggle; sleep 0.3
 for _ in $(seq 1 20); do
   stamp t0; "$quillet" toggle; stamp t1; q+=("$(((t1 - t0) / 100000))"); sleep 0.1; q_hide
   stamp t0; "$quillet" settings; stamp t1; e+=("$(((t1 - t0) / 100000))"); sleep 0.1; q_hide
+  sleep 0.3
   stamp t0; "$quillet" sync >/dev/null 2>&1 || true; stamp t1; s+=("$(((t1 - t0) / 100000))")
   stamp t0; /bin/true; stamp t1; b+=("$(((t1 - t0) / 100000))")
 done
@@ -166,7 +170,7 @@ q_stop
 tenths() { awk '{printf "%.1f", $1 / 10}'; }
 echo
 echo "commands, median of 20: quillet toggle (showing) $(printf '%s\n' "${q[@]}" | median | tenths) ms," \
-  "quillet settings $(printf '%s\n' "${e[@]}" | median | tenths) ms," \
+  "quillet settings $(printf '%s\n' "${e[@]}" | median | tenths) ms (the first opening after the start $(echo "$first" | tenths) ms)," \
   "quillet sync $(printf '%s\n' "${s[@]}" | median | tenths) ms, /bin/true $(printf '%s\n' "${b[@]}" | median | tenths) ms"
 
 echo

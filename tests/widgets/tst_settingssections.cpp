@@ -7,6 +7,7 @@
 #include "services/BiometricAuthService.h"
 #include "sync/SyncEngine.h"
 #include "sync/supabase/SupabaseSetupSql.h"
+#include "ui/platform/AppShell.h"
 #include "ui/settings/GeneralSettingsView.h"
 #include "ui/settings/GuidesSettingsView.h"
 #include "ui/settings/HotkeyRecorder.h"
@@ -271,6 +272,7 @@ private Q_SLOTS:
         reader.enrolled = {BiometricFacility::Kind::Fingerprint};
         BiometricAuthService biometrics{reader};
         SettingsWindow window({f.settings, f.engine, &biometrics, nullptr, &f.service}, {});
+        window.show(); // the reader is asked about when the screen opens
         window.selectSection(SettingsSection::Privacy);
         QTRY_VERIFY(window.state().biometricAvailability);
         testing::waitFor(f.settings.setPassphraseBiometricProtectionEnabled(true));
@@ -290,6 +292,71 @@ private Q_SLOTS:
         QVERIFY(privacy.requestText().isEmpty());
         QVERIFY(f.engine.isUnlocked());
         QVERIFY(buttonNamed(privacy, QStringLiteral("Save hint"))->isEnabled());
+    }
+
+    // Once the settings have been closed, the next screen is made while the window is hidden,
+    // and opening them shows it: it starts as one made at the opening would, with the fields
+    // from what is stored now, nothing typed before kept, and the fingerprint reader asked anew.
+    void theScreenMadeAheadStartsAfresh() {
+        Fixture f;
+        FakeBiometricFacility reader;
+        BiometricAuthService biometrics{reader};
+        int made = 0;
+        AppShell shell(
+            f.service, f.repo, f.boards, [](ClipboardItem) -> QCoro::Task<> { co_return; }, f.clock,
+            [&](QWidget* parent, std::function<void()> onClose) {
+                ++made;
+                return new SettingsWindow({f.settings, f.engine, &biometrics, nullptr, &f.service},
+                                          std::move(onClose), parent);
+            });
+        shell.resize(720, 520);
+        shell.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shell));
+        const auto shownScreen = [&shell]() -> SettingsWindow* {
+            for (auto* screen : shell.findChildren<SettingsWindow*>()) {
+                if (screen->isVisible())
+                    return screen;
+            }
+            return nullptr;
+        };
+        testing::waitFor(f.settings.setMultiDeviceSyncEnabled(true));
+
+        testing::waitFor(f.service.openSettings());
+        QCOMPARE(made, 1);
+        SettingsWindow* first = shownScreen();
+        QVERIFY(first);
+        QTRY_VERIFY(first->state().biometricAvailability);
+        QVERIFY(!first->state().biometricAvailability->isAvailable);
+        QTest::keyClicks(first->general()->urlField(), QStringLiteral("https://typed.example"));
+        QTest::keyClicks(first->general()->passwordField(), QStringLiteral("secret"));
+        first->selectSection(SettingsSection::Guides);
+        first->setErrorMessage(QStringLiteral("a message"));
+        testing::waitFor(f.service.closeSettings());
+
+        // Not while the window is on screen; made once it is hidden, and asked nothing yet.
+        QTest::qWait(400);
+        QCOMPARE(made, 1);
+        shell.hide();
+        QTRY_COMPARE(made, 2);
+        QTest::qWait(400);
+        QCOMPARE(made, 2);
+
+        reader.enrolled = {BiometricFacility::Kind::Fingerprint};
+        testing::waitFor(f.settings.setSupabaseConfig(QStringLiteral("https://stored.example"),
+                                                      QStringLiteral("sb_publishable_stored")));
+        shell.show();
+        testing::waitFor(f.service.openSettings());
+        QCOMPARE(made, 2);
+        SettingsWindow* next = shownScreen();
+        QVERIFY(next && next != first);
+        QCOMPARE(next->state().activeSection, SettingsSection::General);
+        QVERIFY(!next->state().errorMessage);
+        QCOMPARE(next->general()->urlField()->text(), QStringLiteral("https://stored.example"));
+        QCOMPARE(next->general()->anonKeyField()->text(), QStringLiteral("sb_publishable_stored"));
+        QVERIFY(next->general()->passwordField()->text().isEmpty());
+        QCOMPARE(next->focusWidget(), next->general()->findChild<QCheckBox*>()); // the first switch
+        QTRY_VERIFY(next->state().biometricAvailability &&
+                    next->state().biometricAvailability->isAvailable);
     }
 
     // A hidden row takes its divider with it, also when it is the first row of its group.

@@ -7,6 +7,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace quillet {
 
 namespace {
@@ -17,6 +19,9 @@ const QString kSettingsStyle = QStringLiteral(
     "QLabel { color: #f2f2f7; font-size: 17px; font-weight: 600; }"
     "QPushButton { color: #f2f2f7; background: rgba(255, 255, 255, 28); border: none;"
     " border-radius: 8px; padding: 6px 14px; }");
+
+// Long enough for the window to have gone; nothing waits for the next screen.
+constexpr int kPrepareDelayMs = 200;
 
 } // namespace
 
@@ -32,6 +37,9 @@ AppShell::AppShell(OverlayWindowService& windowService, ClipboardRepository& cli
     , m_makeSettings(std::move(makeSettings)) {
     setFocusPolicy(Qt::StrongFocus);
     m_pages = new QStackedLayout(this);
+    m_prepareTimer.setSingleShot(true);
+    m_prepareTimer.setInterval(kPrepareDelayMs);
+    connect(&m_prepareTimer, &QTimer::timeout, this, &AppShell::prepareNextSettingsPage);
     connect(&m_windowService.isSettingsOpen(), &ObservableFlag::changed, this,
             &AppShell::showPageFor);
     showPageFor(m_windowService.isSettingsOpen().value());
@@ -59,14 +67,37 @@ QWidget* AppShell::buildSettingsPage() {
     return frame;
 }
 
+void AppShell::prepareHidden(QWidget& page, QSize size) {
+    page.ensurePolished();
+    page.resize(size);
+    if (QLayout* layout = page.layout())
+        layout->activate();
+}
+
+// A screen made ahead has been made since the last one closed, and nothing has happened on it:
+// it is in the state one made at opening would be in.
+void AppShell::prepareNextSettingsPage() {
+    if (!m_makeSettings || m_nextSettingsPage || m_windowService.isSettingsOpen().value())
+        return;
+    if (isVisible()) {
+        m_prepareTimer.start(); // not while the strip is on screen: its slide would stall
+        return;
+    }
+    QWidget* page = buildSettingsPage();
+    m_pages->addWidget(page); // not the current page: hidden
+    prepareHidden(*page, m_settingsSize.isEmpty() ? size() : m_settingsSize);
+    m_nextSettingsPage = page;
+}
+
 void AppShell::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     if (m_settingsPage && m_pages->currentWidget() == m_settingsPage)
         m_settingsPage->setFocus(Qt::OtherFocusReason);
 }
 
-// Each opening of the settings starts a new settings screen, and each closing a new overlay; the
-// one left goes once the event that switched has been handled (it may be one of its buttons).
+// Each opening of the settings starts a new settings screen (the one made ahead, if any), and each
+// closing a new overlay; the one left goes once the event that switched has been handled (it may
+// be one of its buttons).
 void AppShell::showPageFor(bool settingsOpen) {
     const auto retire = [this](QWidget* page) {
         if (!page)
@@ -76,9 +107,13 @@ void AppShell::showPageFor(bool settingsOpen) {
         page->deleteLater();
     };
     if (settingsOpen) {
+        m_prepareTimer.stop();
         if (!m_settingsPage) {
-            m_settingsPage = buildSettingsPage();
-            m_pages->addWidget(m_settingsPage);
+            m_settingsPage = std::exchange(m_nextSettingsPage, nullptr);
+            if (!m_settingsPage) {
+                m_settingsPage = buildSettingsPage();
+                m_pages->addWidget(m_settingsPage);
+            }
         }
         m_pages->setCurrentWidget(m_settingsPage);
         retire(m_overlay);
@@ -90,8 +125,12 @@ void AppShell::showPageFor(bool settingsOpen) {
             m_pages->addWidget(m_overlay);
         }
         m_pages->setCurrentWidget(m_overlay);
-        retire(m_settingsPage);
-        m_settingsPage = nullptr;
+        if (m_settingsPage) {
+            m_settingsSize = m_settingsPage->size();
+            retire(m_settingsPage);
+            m_settingsPage = nullptr;
+            m_prepareTimer.start();
+        }
     }
     // The settings screen keeps the keyboard where it put it (its first control).
     QWidget* inner = settingsOpen && m_settingsPage ? m_settingsPage->focusWidget() : nullptr;

@@ -3,8 +3,9 @@
 #include "ui/overlay/ClipboardOverlay.h"
 
 #include <QPointer>
-
+#include <QTimer>
 #include <QWidget>
+
 #include <functional>
 
 class QStackedLayout;
@@ -17,7 +18,9 @@ class Clock;
 class OverlayWindowService;
 
 // The view under the root: the overlay screen, or the settings screen while isSettingsOpen. The
-// overlay screen is made anew each time the settings close.
+// overlay screen is made anew each time the settings close, and so is the settings screen each
+// time they open: once the settings have been closed, the next one is made ready a moment later
+// while nothing is shown of it, so that opening the settings again only has to show it.
 class AppShell final : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +31,10 @@ public:
              BoardRepository& boards, ClipboardOverlay::PasteItem pasteItem, const Clock& clock,
              SettingsFactory makeSettings = {}, QWidget* parent = nullptr);
 
+    // Gets a page that is not shown yet ready to be shown at `size`: styled, and its layouts
+    // set, so that showing it only draws it.
+    static void prepareHidden(QWidget& page, QSize size);
+
 protected:
     // A window activated without a focused control gives the keyboard to the shell; with the
     // settings shown it goes on to the settings screen's first control.
@@ -36,6 +43,7 @@ protected:
 private:
     QWidget* buildSettingsPage();
     void showPageFor(bool settingsOpen);
+    void prepareNextSettingsPage();
 
     OverlayWindowService& m_windowService;
     ClipboardRepository& m_clipboard;
@@ -46,6 +54,9 @@ private:
     QPointer<ClipboardOverlay> m_overlay;
     SettingsFactory m_makeSettings;
     QPointer<QWidget> m_settingsPage;
+    QPointer<QWidget> m_nextSettingsPage;
+    QSize m_settingsSize;
+    QTimer m_prepareTimer;
 };
 
 } // namespace quillet

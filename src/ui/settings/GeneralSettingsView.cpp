@@ -27,6 +27,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace quillet {
 namespace {
 
@@ -96,10 +98,22 @@ GeneralSettingsView::GeneralSettingsView(SettingsWindow& window, QWidget* parent
     column->addStretch();
 
     // The fields start from what is stored; later changes of the settings leave them alone.
-    const AppSettings& s = settings.settings();
-    m_url->setText(s.supabaseUrl);
-    m_anonKey->setText(s.supabaseAnonKey);
-    m_email->setText(s.syncEmail);
+    fillFields();
+}
+
+// From what is stored, each field that still holds what it was filled with: until the view is
+// first shown, nobody can have typed into it.
+void GeneralSettingsView::fillFields() {
+    const AppSettings& s = m_window.services().settings.settings();
+    const std::array<std::pair<QLineEdit*, QString>, 3> fields = {
+        std::pair{m_url, s.supabaseUrl}, {m_anonKey, s.supabaseAnonKey}, {m_email, s.syncEmail}};
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        auto& [field, stored] = fields[i];
+        if (field->text() == m_filled[i] && stored != m_filled[i]) {
+            field->setText(stored);
+            m_filled[i] = stored;
+        }
+    }
 }
 
 QWidget* GeneralSettingsView::buildSyncGroup() {
@@ -306,8 +320,20 @@ void GeneralSettingsView::refresh() {
 
 void GeneralSettingsView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // A screen made ahead of its opening follows what was stored in the meantime.
+    if (!std::exchange(m_shown, true))
+        fillFields();
     refreshStatusLine();
     followPlannedRetry();
+    askForDevices();
+}
+
+// Once each time the device list appears on screen; not awaited.
+void GeneralSettingsView::askForDevices() {
+    if (m_devicesAsked || !m_devicesBlock->isVisible())
+        return;
+    m_devicesAsked = true;
+    m_window.services().engine.refreshConnectedDevices();
 }
 
 void GeneralSettingsView::followPlannedRetry() {
@@ -332,12 +358,12 @@ void GeneralSettingsView::refreshStatusLine() {
 
 void GeneralSettingsView::refreshDevices(bool signedIn) {
     SyncEngine& engine = m_window.services().engine;
-    const bool wasShown = !m_devicesBlock->isHidden();
     m_devicesBlock->setVisible(signedIn);
-    if (!signedIn)
+    if (!signedIn) {
+        m_devicesAsked = false;
         return;
-    if (!wasShown)
-        engine.refreshConnectedDevices(); // once each time the block appears; not awaited
+    }
+    askForDevices();
     const QList<SyncDevice>& devices = engine.connectedDevices();
     m_devicesHeading->setText(devices.size() == 1
                                   ? QStringLiteral("1 connected device")

@@ -3,6 +3,8 @@
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
+#include <array>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -55,6 +57,8 @@ private:
     // Counts the status line down while a try after a failure is planned.
     void followPlannedRetry();
     void refreshDevices(bool signedIn);
+    void askForDevices();
+    void fillFields();
     // Waits for a setter; a failure is shown after the prefix and the view shows what is stored.
     QCoro::Task<> runSetter(QCoro::Task<> setter, QString failurePrefix);
 
@@ -83,6 +87,10 @@ private:
     QPushButton* m_signIn = nullptr;
     RetentionSlider* m_retention = nullptr;
     QLabel* m_message = nullptr;
+    // What the project URL, key and e-mail fields were filled with from the stored settings.
+    std::array<QString, 3> m_filled;
+    bool m_shown = false;
+    bool m_devicesAsked = false;
 };
 
 } // namespace quillet

@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace quillet {
 namespace {
 
@@ -104,7 +106,6 @@ SettingsWindow::SettingsWindow(SettingsServices services, std::function<void()> 
         connect(shortcut, &QShortcut::activated, this, [this, section] { selectSection(section); });
     }
     selectSection(SettingsSection::General);
-    loadBiometricAvailability();
 }
 
 SettingsWindow::~SettingsWindow() {
@@ -209,6 +210,12 @@ void SettingsWindow::selectSection(SettingsSection section) {
 void SettingsWindow::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     focusFirstControl();
+}
+
+void SettingsWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!std::exchange(m_shown, true))
+        loadBiometricAvailability();
 }
 
 void SettingsWindow::focusFirstControl() {

@@ -21,7 +21,9 @@ class GuidesSettingsView;
 // active section's view. A section's view is built when it is first shown (or asked for), and
 // then keeps its fields for as long as the screen lives, so typed text, a running sign-in or
 // download and the message line survive switching sections; the whole screen follows the
-// settings service and the sync engine whenever either notifies.
+// settings service and the sync engine whenever either notifies. What an opening starts with that
+// may change while a screen made ahead waits (the fingerprint reader's state) is asked for when
+// the screen is first shown.
 class SettingsWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -47,6 +49,7 @@ public:
 protected:
     // The keyboard given to the screen itself goes to the section's first control.
     void focusInEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* buildSidebar(const std::function<void()>& onClose);
@@ -63,6 +66,7 @@ private:
     PrivacySettingsView* m_privacy = nullptr;
     ShortcutsSettingsView* m_shortcuts = nullptr;
     GuidesSettingsView* m_guides = nullptr;
+    bool m_shown = false;
 };
 
 } // namespace quillet
