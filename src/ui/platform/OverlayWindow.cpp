@@ -9,6 +9,7 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace quillet {
 
@@ -27,6 +28,10 @@ OverlayWindow::OverlayWindow(QWidget* parent)
                 if (state != Qt::ApplicationActive && isVisible())
                     checkFocusLeft();
             });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
+        if (isVisible() && belongsToWindow(QApplication::activeWindow(), *this))
+            m_focusedSinceShown = true;
+    });
 }
 
 void OverlayWindow::setContent(QWidget* content) {
@@ -35,9 +40,12 @@ void OverlayWindow::setContent(QWidget* content) {
 
 void OverlayWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || isActiveWindow() || !isVisible())
+    if (event->type() != QEvent::ActivationChange || !isVisible())
         return;
-    checkFocusLeft();
+    if (isActiveWindow())
+        m_focusedSinceShown = true;
+    else
+        checkFocusLeft();
 }
 
 void OverlayWindow::checkFocusLeft() {
@@ -51,7 +59,10 @@ void OverlayWindow::checkFocusLeft() {
         if (!self)
             return;
         self->m_focusCheckPending = false;
-        if (self->isVisible() && !belongsToWindow(QApplication::activeWindow(), *self))
+        // Focus it has not had yet cannot leave it: the window system may still be reporting
+        // the focus going away when the window was last hidden.
+        if (self->isVisible() && self->m_focusedSinceShown &&
+            !belongsToWindow(QApplication::activeWindow(), *self))
             Q_EMIT self->deactivated();
     });
 }
@@ -77,6 +88,7 @@ void OverlayWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
+    m_focusedSinceShown = isActiveWindow();
     const QList<QPointer<QWidget>> hidden = std::exchange(m_hiddenWithWindow, {});
     for (const QPointer<QWidget>& window : hidden) {
         if (!window)
