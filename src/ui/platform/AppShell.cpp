@@ -20,7 +20,8 @@ const QString kSettingsStyle = QStringLiteral(
     "QPushButton { color: #f2f2f7; background: rgba(255, 255, 255, 28); border: none;"
     " border-radius: 8px; padding: 6px 14px; }");
 
-// Long enough for the window to have gone; nothing waits for the next screen.
+// Long enough for the window to have gone when the settings close (the strip's slide away takes
+// longer, and is waited for); nothing waits for the next screen.
 constexpr int kPrepareDelayMs = 200;
 
 } // namespace
@@ -40,6 +41,12 @@ AppShell::AppShell(OverlayWindowService& windowService, ClipboardRepository& cli
     m_prepareTimer.setSingleShot(true);
     m_prepareTimer.setInterval(kPrepareDelayMs);
     connect(&m_prepareTimer, &QTimer::timeout, this, &AppShell::prepareNextSettingsPage);
+    // The next settings screen is made once the window has gone; never while it is on screen,
+    // where the strip's slide would stall.
+    connect(&m_windowService.isVisible(), &ObservableFlag::changed, this, [this](bool visible) {
+        if (!visible && m_wantsNextSettingsPage)
+            m_prepareTimer.start();
+    });
     connect(&m_windowService.isSettingsOpen(), &ObservableFlag::changed, this,
             &AppShell::showPageFor);
     showPageFor(m_windowService.isSettingsOpen().value());
@@ -77,15 +84,16 @@ void AppShell::prepareHidden(QWidget& page, QSize size) {
 // A screen made ahead has been made since the last one closed, and nothing has happened on it:
 // it is in the state one made at opening would be in.
 void AppShell::prepareNextSettingsPage() {
-    if (!m_makeSettings || m_nextSettingsPage || m_windowService.isSettingsOpen().value())
-        return;
+    if (m_windowService.isVisible().value())
+        return; // shown again meanwhile: the next hide tries again
     if (isVisible()) {
-        m_prepareTimer.start(); // not while the strip is on screen: its slide would stall
+        m_prepareTimer.start(); // still sliding away
         return;
     }
+    m_wantsNextSettingsPage = false;
     QWidget* page = buildSettingsPage();
     m_pages->addWidget(page); // not the current page: hidden
-    prepareHidden(*page, m_settingsSize.isEmpty() ? size() : m_settingsSize);
+    prepareHidden(*page, m_settingsSize);
     m_nextSettingsPage = page;
 }
 
@@ -108,6 +116,7 @@ void AppShell::showPageFor(bool settingsOpen) {
     };
     if (settingsOpen) {
         m_prepareTimer.stop();
+        m_wantsNextSettingsPage = false;
         if (!m_settingsPage) {
             m_settingsPage = std::exchange(m_nextSettingsPage, nullptr);
             if (!m_settingsPage) {
@@ -129,7 +138,7 @@ void AppShell::showPageFor(bool settingsOpen) {
             m_settingsSize = m_settingsPage->size();
             retire(m_settingsPage);
             m_settingsPage = nullptr;
-            m_prepareTimer.start();
+            m_wantsNextSettingsPage = static_cast<bool>(m_makeSettings);
         }
     }
     // The settings screen keeps the keyboard where it put it (its first control).

@@ -55,7 +55,8 @@ private:
     SettingsFactory m_makeSettings;
     QPointer<QWidget> m_settingsPage;
     QPointer<QWidget> m_nextSettingsPage;
-    QSize m_settingsSize;
+    QSize m_settingsSize; // of the last settings screen, for the next one
+    bool m_wantsNextSettingsPage = false;
     QTimer m_prepareTimer;
 };
 

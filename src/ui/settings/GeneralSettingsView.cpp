@@ -101,18 +101,14 @@ GeneralSettingsView::GeneralSettingsView(SettingsWindow& window, QWidget* parent
     fillFields();
 }
 
-// From what is stored, each field that still holds what it was filled with: until the view is
-// first shown, nobody can have typed into it.
+// From what is stored, each field nobody has typed into (until the view is first shown, none).
 void GeneralSettingsView::fillFields() {
     const AppSettings& s = m_window.services().settings.settings();
-    const std::array<std::pair<QLineEdit*, QString>, 3> fields = {
-        std::pair{m_url, s.supabaseUrl}, {m_anonKey, s.supabaseAnonKey}, {m_email, s.syncEmail}};
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        auto& [field, stored] = fields[i];
-        if (field->text() == m_filled[i] && stored != m_filled[i]) {
+    const std::pair<QLineEdit*, const QString&> fields[] = {
+        {m_url, s.supabaseUrl}, {m_anonKey, s.supabaseAnonKey}, {m_email, s.syncEmail}};
+    for (const auto& [field, stored] : fields) {
+        if (!field->isModified() && field->text() != stored)
             field->setText(stored);
-            m_filled[i] = stored;
-        }
     }
 }
 

@@ -3,8 +3,6 @@
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
-#include <array>
-
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -87,8 +85,6 @@ private:
     QPushButton* m_signIn = nullptr;
     RetentionSlider* m_retention = nullptr;
     QLabel* m_message = nullptr;
-    // What the project URL, key and e-mail fields were filled with from the stored settings.
-    std::array<QString, 3> m_filled;
     bool m_shown = false;
     bool m_devicesAsked = false;
 };
