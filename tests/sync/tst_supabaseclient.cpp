@@ -345,10 +345,13 @@ private Q_SLOTS:
         const auto watch = backend.watchClips(m_userA);
         QSignalSpy deliveries(watch.get(), &ClipWatch::records);
         QSignalSpy failed(watch.get(), &ClipWatch::failed);
-        QTRY_COMPARE(deliveries.count(), 1);
-        QCOMPARE(idsOf(deliveries.last().at(0).value<QList<SyncRecord>>()),
-                 QStringList{QStringLiteral("w1")});
+        // The upsert just before the watch may still be told as a change once it has joined,
+        // with the same list again.
+        QTRY_VERIFY(!deliveries.isEmpty());
         QTest::qWait(300); // joined
+        for (const QList<QVariant>& delivery : std::as_const(deliveries))
+            QCOMPARE(idsOf(delivery.at(0).value<QList<SyncRecord>>()),
+                     QStringList{QStringLiteral("w1")});
 
         // Another device of the same user: its own client, its own session.
         FakeSecureStore otherStore;
