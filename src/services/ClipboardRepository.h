@@ -5,19 +5,19 @@
 #include "models/ClipboardItem.h"
 #include "models/SyncClipPayload.h"
 #include "models/SyncRecord.h"
+#include "services/HistoryEntries.h"
+#include "services/HistoryStorage.h"
 #include "services/HistoryStore.h"
+#include "services/RemoteHistoryMerge.h"
 #include "utils/ClipboardItemSelection.h"
 
 #include <QCoro/QCoroTask>
-#include <QFuture>
 #include <QList>
 #include <QObject>
 
 #include <functional>
 #include <optional>
 #include <vector>
-
-class QTimer;
 
 namespace quillet {
 
@@ -26,10 +26,10 @@ class PreferencesStore;
 class SecureStore;
 class SettingsService;
 
-// Owns the clipboard history, newest first: loads it (importing the list an earlier version kept
-// in the preferences), adds captures, pins and unpins, deletes, applies retention, writes the
-// entries each change touches and tells listeners. Entries created or changed on this device are
-// published through localChange.
+// Owns the clipboard history, newest first: adds captures, pins and unpins, deletes, applies
+// retention, writes the entries each change touches and tells listeners. Entries created or
+// changed on this device are published through localChange. Reading and writing the store is
+// HistoryStorage's, bringing in what sync delivers RemoteHistoryMerge's.
 class ClipboardRepository final : public QObject, public InstalledInstance<ClipboardRepository> {
     Q_OBJECT
 public:
@@ -75,35 +75,30 @@ public:
     // Why the history cannot be saved now (its store could not be opened, read or written), or
     // none. Meanwhile the entries stay in memory; the store is tried again every little while
     // and they are saved as soon as it works.
-    const std::optional<QString>& storageProblem() const { return m_storageProblem; }
+    const std::optional<QString>& storageProblem() const { return m_storage.problem(); }
     // Tries the store again at once (public for tests).
     QCoro::Task<> retryStorage();
 
     // For sync: the plaintext content of an entry (an image's local path is not sent).
-    SyncClipPayload payloadFor(const ClipboardItem& item) const;
+    SyncClipPayload payloadFor(const ClipboardItem& item) const {
+        return RemoteHistoryMerge::payloadFor(item);
+    }
     // For sync: an entry rebuilt from a decrypted payload and its record.
-    ClipboardItem itemFromPayload(const SyncClipPayload& payload, const SyncRecord& record) const;
+    ClipboardItem itemFromPayload(const SyncClipPayload& payload, const SyncRecord& record) const {
+        return RemoteHistoryMerge::itemFromPayload(payload, record);
+    }
     // Inserts an entry from another device, or replaces the local one when `updatedAt` is
     // strictly later; creates its board from the public metadata when it is missing here.
     QCoro::Task<> mergeRemoteItem(ClipboardItem item, OrderedStringMap publicMeta,
                                   DateTime updatedAt);
-    // One remote entry to merge, with its record's public metadata and update time.
-    struct RemoteMerge {
-        ClipboardItem item;
-        OrderedStringMap publicMeta;
-        DateTime updatedAt;
-    };
+    using RemoteMerge = RemoteHistoryMerge::Merge;
     // mergeRemoteItem for each, in order, with one write and one notification at the end.
     QCoro::Task<> mergeRemoteItems(QList<RemoteMerge> merges);
     // The board step of a merge: creates the board named by the metadata when it is missing.
-    QCoro::Task<> ensureBoardFromMeta(QString boardId, OrderedStringMap publicMeta);
-    // One record from another device, decrypted: its payload (nothing when the local copy is as
-    // new, so that only its board can matter) and its downloaded image. The ciphertext is unused.
-    struct RemoteRecord {
-        SyncRecord record;
-        std::optional<SyncClipPayload> payload;
-        std::optional<QByteArray> image;
-    };
+    QCoro::Task<> ensureBoardFromMeta(QString boardId, OrderedStringMap publicMeta) {
+        return m_remote.ensureBoardFromMeta(std::move(boardId), std::move(publicMeta));
+    }
+    using RemoteRecord = RemoteHistoryMerge::Record;
     // Turns records of other devices into boards, entries and image files: missing boards are
     // made from the public metadata, images are written to the image folder, and the entries are
     // merged (newer wins) with one write and one notification.
@@ -117,7 +112,9 @@ public:
 
     // Writes a downloaded image as "<id>.png" in the image folder and returns its path. An id
     // that is not a plain file name is refused (an Argument error) and nothing is written.
-    QString saveSyncedImage(const QString& id, QByteArrayView bytes);
+    QString saveSyncedImage(const QString& id, QByteArrayView bytes) {
+        return m_remote.saveSyncedImage(id, bytes);
+    }
 
 Q_SIGNALS:
     void changed();
@@ -129,66 +126,28 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> obtainDeviceId();
-    struct Loaded {
-        QList<ClipboardItem> items;
-        int unreadable = 0;
-        std::optional<QString> error;
-    };
-    Loaded readStored();
-    QList<ClipboardItem> readNewest();
     // Completes once a list that holds only the newest entries has been replaced by the whole
     // history; at once otherwise.
     QCoro::Task<> wholeHistory();
-    void adoptLoaded(Loaded loaded);
-    void loadItems() { adoptLoaded(readStored()); }
-    QCoro::Task<> importLegacyList();
-    QCoro::Task<> removeLegacyList();
-    // Appends the entries whose id is not in the list yet, as an import does.
-    void appendMissing(QList<ClipboardItem> older);
-    QCoro::Task<> clearLegacySeedData();
     QCoro::Task<> updateItem(QString id, std::function<ClipboardItem(const ClipboardItem&)> change);
-    bool isDuplicate(const ClipboardItem& item) const;
-    // Marks the numbering stale; it is brought up to date when entries are next handed out, so
-    // that a capture does not renumber the whole history.
-    void reindex() { m_numberingStale = true; }
-    void ensureNumbered() const;
     // Whether retention of `days` removes an entry, as of now.
     std::function<bool(const ClipboardItem&)> expiresUnder(qint64 days) const;
-    // Removes the entries `remove` picks; the change to write removes their rows.
-    HistoryChanges removeWhere(const std::function<bool(const ClipboardItem&)>& remove);
     void publish(const ClipboardItem& item);
-    QCoro::Task<> persist(HistoryChanges changes);
+    QCoro::Task<> persist(HistoryChanges changes) { return m_storage.write(std::move(changes)); }
     QCoro::Task<> persistAndNotify(HistoryChanges changes);
-    // The change that writes the whole list as it is in memory.
-    HistoryChanges wholeList() const;
-    void setStorageProblem(std::optional<QString> problem);
-    static void deleteImageFile(const ClipboardItem& item);
 
     HistoryStore& m_history;
-    PreferencesStore& m_preferences;
     SecureStore& m_secureStore;
     SettingsService& m_settings;
-    BoardRepository& m_boards;
     const Clock& m_clock;
     QString m_imageFolder;
-    mutable QList<ClipboardItem> m_items;
-    mutable bool m_numberingStale = false;
+    HistoryEntries m_entries;
+    HistoryStorage m_storage;
+    RemoteHistoryMerge m_remote;
     std::optional<QString> m_deviceId;
     bool m_readingDeviceId = false;
     bool m_loaded = false;
     bool m_initializing = false;
-    bool m_writeFailureLogged = false;
-    // The earlier version's list, newest first, while its import has not been written: the next
-    // write of the history carries it first.
-    std::optional<std::vector<ClipboardItem>> m_pendingImport;
-    std::optional<QFuture<QList<ClipboardItem>>> m_newest;
-    std::optional<QFuture<Loaded>> m_loading;
-    bool m_onlyNewest = false; // the list holds the newest entries only
-    std::optional<QString> m_storageProblem;
-    bool m_storeUnread = false;   // the store could not be read: its entries are not in memory
-    bool m_storeBehind = false;   // a write failed: memory holds changes that the store lacks
-    bool m_clearedUnread = false; // clearAll ran while the store was unread
-    QTimer* m_retryTimer = nullptr;
 };
 
 } // namespace quillet
