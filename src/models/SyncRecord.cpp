@@ -26,6 +26,8 @@ nlohmann::ordered_json SyncRecord::toJson() const {
     for (const auto& [key, value] : publicMeta)
         meta[key.toStdString()] = value.toStdString();
     json["publicMeta"] = std::move(meta);
+    if (erasedAt)
+        json["erasedAt"] = erasedAt->toUtc().toIsoUtf8();
     return json;
 }
 

@@ -22,10 +22,14 @@ struct SyncRecord {
     QString ciphertext;
     std::optional<QString> blobPath;
     OrderedStringMap publicMeta;
+    // Set on a tombstone: the entry was erased then, on some device. A tombstone has no content
+    // (empty ciphertext, no blob, no metadata) and stays erased.
+    std::optional<DateTime> erasedAt;
 
+    bool isErased() const { return erasedAt.has_value(); }
     // The record's kind read back as an entry kind: "link", "image", anything else text.
     ClipboardItemType itemType() const;
-    // Keys in order; both times in UTC; "blobPath" only when present.
+    // Keys in order; the times in UTC; "blobPath" and "erasedAt" only when present.
     nlohmann::ordered_json toJson() const;
 
     bool operator==(const SyncRecord& other) const = default;

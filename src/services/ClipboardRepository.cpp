@@ -9,6 +9,7 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <QSet>
 
 #include <QCoro/QCoroSignal>
 
@@ -200,25 +201,64 @@ QCoro::Task<> ClipboardRepository::unpinAllForBoard(QString boardId) {
     co_await persistAndNotify(std::move(changes));
 }
 
+SyncErasure ClipboardRepository::erasureOf(const ClipboardItem& item) const {
+    return {item.id(),
+            clipboardItemTypeName(item.type()),
+            item.originDeviceId().value_or(QString()),
+            item.createdAt().toUtc(),
+            m_clock.nowUtc(),
+            m_deviceId && item.originDeviceId() != m_deviceId};
+}
+
 QCoro::Task<> ClipboardRepository::removeItem(QString id) {
     co_await wholeHistory();
-    if (auto item = itemById(id))
+    std::optional<SyncErasure> erasure;
+    if (auto item = itemById(id)) {
         HistoryStorage::deleteImageFile(*item);
+        erasure = erasureOf(*item);
+    }
     HistoryChanges changes =
         m_entries.removeWhere([&id](const ClipboardItem& item) { return item.id() == id; });
     changes.removals = {id}; // written even when it was not in the list
+    if (erasure)
+        changes.erasures.push_back(std::move(*erasure));
     co_await persistAndNotify(std::move(changes));
+    Q_EMIT itemsErased({id});
 }
 
 QCoro::Task<> ClipboardRepository::clearAll() {
     co_await wholeHistory();
     const QList<ClipboardItem> snapshot = m_entries.list();
-    for (const ClipboardItem& item : snapshot)
+    HistoryChanges changes;
+    QStringList ids;
+    for (const ClipboardItem& item : snapshot) {
         HistoryStorage::deleteImageFile(item);
+        changes.erasures.push_back(erasureOf(item));
+        ids.append(item.id());
+    }
     m_entries.list().clear();
     m_storage.noteCleared();
-    HistoryChanges changes;
     changes.removeAll = true;
+    co_await persistAndNotify(std::move(changes));
+    Q_EMIT itemsErased(ids);
+}
+
+QCoro::Task<> ClipboardRepository::removeErasedElsewhere(QStringList ids) {
+    co_await wholeHistory();
+    const QSet<QString> erased(ids.cbegin(), ids.cend());
+    for (const ClipboardItem& item : std::as_const(m_entries.list())) {
+        if (!erased.contains(item.id()))
+            continue;
+        try {
+            HistoryStorage::deleteImageFile(item);
+        } catch (const QuilletError& e) {
+            qWarning().noquote() << e.message();
+        }
+    }
+    HistoryChanges changes = m_entries.removeWhere(
+        [&erased](const ClipboardItem& item) { return erased.contains(item.id()); });
+    if (changes.removals.isEmpty())
+        co_return;
     co_await persistAndNotify(std::move(changes));
 }
 

@@ -109,6 +109,10 @@ public:
         return m_history.readSyncMarks(target);
     }
     QCoro::Task<> recordSyncMarks(QString target, std::vector<SyncMark> marks);
+    // For sync: the store beside the history (marks, erasures, full views of a target).
+    HistoryStore& history() { return m_history; }
+    // For sync: entries erased on another device go here too, without being erased again.
+    QCoro::Task<> removeErasedElsewhere(QStringList ids);
 
     // Writes a downloaded image as "<id>.png" in the image folder and returns its path. An id
     // that is not a plain file name is refused (an Argument error) and nothing is written.
@@ -121,6 +125,9 @@ Q_SIGNALS:
     // An entry added or changed on this device; delivered after the operation that made it.
     void localChange(const ClipboardItem& item);
     void deviceIdKnown();
+    // The user removed these entries here (removeItem, clearAll): delivered after the history
+    // kept their erasures, for sync to erase them everywhere.
+    void itemsErased(const QStringList& ids);
     // The whole history is in (initialize() completed).
     void historyLoaded();
 
@@ -135,6 +142,7 @@ private:
     void publish(const ClipboardItem& item);
     QCoro::Task<> persist(HistoryChanges changes) { return m_storage.write(std::move(changes)); }
     QCoro::Task<> persistAndNotify(HistoryChanges changes);
+    SyncErasure erasureOf(const ClipboardItem& item) const;
 
     HistoryStore& m_history;
     SecureStore& m_secureStore;

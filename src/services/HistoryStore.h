@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DateTime.h"
 #include "models/ClipboardItem.h"
 
 #include <QByteArray>
@@ -9,11 +10,25 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quillet {
+
+// An entry the user removed here, while it may be held elsewhere through a sync service: what the
+// record that erases it everywhere names (a tombstone), and none of its content.
+struct SyncErasure {
+    QString id;
+    QString type; // the entry kind's name
+    QString originDeviceId;
+    DateTime createdAt;
+    DateTime erasedAt;
+    // Captured on another device (so it came through a service); an entry of this one is kept
+    // only when a service acknowledged it.
+    bool fromOtherDevice = false;
+};
 
 // The rows one change of the history touches, written as one durable transaction.
 struct HistoryChanges {
@@ -27,6 +42,9 @@ struct HistoryChanges {
     // Entries of an earlier version's list, newest first, applied before everything else: they
     // go below every stored row, and an id stored already keeps its row as it is.
     std::vector<ClipboardItem> imports;
+    // The removals (or, with removeAll, the entries) that the user made, kept as erasures in the
+    // same transaction, before the rows and their marks go.
+    std::vector<SyncErasure> erasures;
 };
 
 // What a sync service acknowledged of one entry: the version it holds (a digest of what was
@@ -68,6 +86,17 @@ public:
     // Stores the marks for the target, each replacing the one of the same id, durably when the
     // task completes.
     virtual QCoro::Task<> writeSyncMarks(QString target, std::vector<SyncMark> marks) = 0;
+
+    // The erasures not yet acknowledged by a service, oldest first.
+    virtual QList<SyncErasure> readSyncErasures() = 0;
+    // Keeps more erasures (of entries being pushed when they were removed), durably.
+    virtual QCoro::Task<> addSyncErasures(std::vector<SyncErasure> erasures) = 0;
+    // A service erased these: they go.
+    virtual QCoro::Task<> forgetSyncErasures(QStringList ids) = 0;
+    // When this device last read the whole list of records of a target, in microseconds since
+    // the epoch; none before the first time.
+    virtual std::optional<qint64> readSyncInStep(const QString& target) = 0;
+    virtual QCoro::Task<> writeSyncInStep(QString target, qint64 micros) = 0;
 };
 
 } // namespace quillet

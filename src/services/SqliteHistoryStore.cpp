@@ -47,6 +47,44 @@ const char* const kSyncMarksSchema =
     "CREATE TABLE IF NOT EXISTS sync_marks(id TEXT NOT NULL, target TEXT NOT NULL, "
     "version BLOB NOT NULL, pushed_at INTEGER NOT NULL, PRIMARY KEY(id, target)) WITHOUT ROWID";
 
+// Entries the user removed that a sync service still has to erase; no content, only what the
+// record that erases it names.
+const char* const kSyncErasuresSchema =
+    "CREATE TABLE IF NOT EXISTS sync_erasures(id TEXT PRIMARY KEY, type TEXT NOT NULL, "
+    "origin TEXT NOT NULL, created_at INTEGER NOT NULL, erased_at INTEGER NOT NULL) WITHOUT ROWID";
+
+std::string_view viewOf(const QByteArray& utf8) {
+    return {utf8.constData(), size_t(utf8.size())};
+}
+
+QString textAt(const SqliteStatement& row, int column) {
+    const std::string_view text = row.text(column);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// Keeps the erasures of entries that may be held elsewhere: captured on another device, or
+// acknowledged by a service (`onlyWhenSynced` false: every one given). Runs inside the caller's
+// transaction, before the entries' marks go.
+void keepErasures(sqlite3* db, const std::vector<SyncErasure>& erasures, bool onlyWhenSynced) {
+    if (erasures.empty())
+        return;
+    SqliteStatement insert(db, "INSERT OR REPLACE INTO sync_erasures(id, type, origin, created_at, "
+                               "erased_at) SELECT ?1, ?2, ?3, ?4, ?5 WHERE ?6 OR EXISTS "
+                               "(SELECT 1 FROM sync_marks WHERE id = ?1)");
+    for (const SyncErasure& erasure : erasures) {
+        const QByteArray id = erasure.id.toUtf8();
+        const QByteArray type = erasure.type.toUtf8();
+        const QByteArray origin = erasure.originDeviceId.toUtf8();
+        insert.bind(1, viewOf(id));
+        insert.bind(2, viewOf(type));
+        insert.bind(3, viewOf(origin));
+        insert.bindInt(4, erasure.createdAt.microsecondsSinceEpoch());
+        insert.bindInt(5, erasure.erasedAt.microsecondsSinceEpoch());
+        insert.bindInt(6, !onlyWhenSynced || erasure.fromOtherDevice ? 1 : 0);
+        insert.run();
+    }
+}
+
 // The result codes that mean the file is not a database this program can read.
 bool isDamage(int code) {
     const int primary = code & 0xFF;
@@ -161,10 +199,14 @@ void SqliteHistoryStore::openConnection() {
     SqliteStatement::exec(m_db, "PRAGMA page_size=16384");
     SqliteStatement::exec(m_db, "PRAGMA journal_mode=WAL");
     SqliteStatement::exec(m_db, "PRAGMA synchronous=FULL");
+    // What is deleted is overwritten, in the database and in the log's pages, rather than left
+    // in free space (the text of an erased entry must not stay behind in the file).
+    SqliteStatement::exec(m_db, "PRAGMA secure_delete=ON");
     HistoryEntryTable::create(m_db, "entries");
     SqliteStatement::exec(m_db,
                           "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT)");
     migrate(m_db);
+    SqliteStatement::exec(m_db, kSyncErasuresSchema);
     // The tables are what this program wrote: a file with other tables of these names fails here.
     HistoryEntryTable::check(m_db);
     SqliteStatement(m_db, "SELECT id, target, version, pushed_at FROM sync_marks LIMIT 0").step();
@@ -422,6 +464,7 @@ QString SqliteHistoryStore::runApply(const HistoryChanges& changes) {
         try {
             if (!changes.imports.empty())
                 insertBelow(m_db, changes.imports);
+            keepErasures(m_db, changes.erasures, true);
             if (changes.removeAll) {
                 SqliteStatement::exec(m_db, "DELETE FROM entries");
                 SqliteStatement::exec(m_db, "DELETE FROM sync_marks");
@@ -457,8 +500,14 @@ QString SqliteHistoryStore::runApply(const HistoryChanges& changes) {
             // which would otherwise put one back, and comes again with the next write, a while
             // later. Rewriting the whole history at every removal would write it again and again
             // while someone tidies it up entry by entry.
-            if (changes.removeAll || !changes.removals.isEmpty())
+            if (changes.removeAll || !changes.removals.isEmpty()) {
                 (void)QtConcurrent::run(&m_snapshotWriter, [this] { removeSnapshot(); });
+                // Nor in the log: the pages that held it go into the database, where they were
+                // overwritten, and the log is emptied. A reader that holds the log back (the
+                // snapshot's writer) leaves that to the next removal or checkpoint.
+                sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                                          nullptr);
+            }
         } catch (const SqliteFailure&) {
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
@@ -534,6 +583,104 @@ QCoro::Task<> SqliteHistoryStore::writeSyncMarks(QString target, std::vector<Syn
     const QString error = co_await write;
     if (!error.isEmpty())
         throw QuilletError(QuilletError::Kind::Storage, error);
+}
+
+QList<SyncErasure> SqliteHistoryStore::readSyncErasures() {
+    const std::lock_guard lock(m_mutex);
+    QList<SyncErasure> erasures;
+    if (!m_db)
+        return erasures;
+    try {
+        SqliteStatement select(m_db, "SELECT id, type, origin, created_at, erased_at FROM "
+                                     "sync_erasures ORDER BY erased_at, id");
+        while (select.step()) {
+            SyncErasure erasure;
+            erasure.id = textAt(select, 0);
+            erasure.type = textAt(select, 1);
+            erasure.originDeviceId = textAt(select, 2);
+            erasure.createdAt = DateTime::fromMicrosecondsSinceEpoch(select.integer(3), true);
+            erasure.erasedAt = DateTime::fromMicrosecondsSinceEpoch(select.integer(4), true);
+            erasures.append(std::move(erasure));
+        }
+    } catch (const SqliteFailure& failure) {
+        qWarning().noquote() << "Sync erasures could not be read:" << failure.message;
+    }
+    return erasures;
+}
+
+QCoro::Task<> SqliteHistoryStore::writeInTransaction(std::function<void(sqlite3*)> work) {
+    auto write = QtConcurrent::run(&m_writer, [this, work = std::move(work)] {
+        const std::lock_guard lock(m_mutex);
+        if (!m_db)
+            return QStringLiteral("The history database is not open");
+        try {
+            SqliteStatement::exec(m_db, "BEGIN IMMEDIATE");
+            try {
+                work(m_db);
+                SqliteStatement::exec(m_db, "COMMIT");
+            } catch (const SqliteFailure&) {
+                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+                throw;
+            }
+        } catch (const SqliteFailure& failure) {
+            return failure.message;
+        }
+        return QString();
+    });
+    const QString error = co_await write;
+    if (!error.isEmpty())
+        throw QuilletError(QuilletError::Kind::Storage, error);
+}
+
+QCoro::Task<> SqliteHistoryStore::addSyncErasures(std::vector<SyncErasure> erasures) {
+    return writeInTransaction(
+        [erasures = std::move(erasures)](sqlite3* db) { keepErasures(db, erasures, false); });
+}
+
+QCoro::Task<> SqliteHistoryStore::forgetSyncErasures(QStringList ids) {
+    return writeInTransaction([ids = std::move(ids)](sqlite3* db) {
+        SqliteStatement remove(db, "DELETE FROM sync_erasures WHERE id = ?1");
+        for (const QString& id : ids) {
+            const QByteArray utf8 = id.toUtf8();
+            remove.bind(1, viewOf(utf8));
+            remove.run();
+        }
+    });
+}
+
+namespace {
+QByteArray inStepKey(const QString& target) {
+    return "sync_in_step\n" + target.toUtf8();
+}
+} // namespace
+
+std::optional<qint64> SqliteHistoryStore::readSyncInStep(const QString& target) {
+    const std::lock_guard lock(m_mutex);
+    if (!m_db)
+        return std::nullopt;
+    try {
+        SqliteStatement select(m_db, "SELECT value FROM meta WHERE key = ?1");
+        const QByteArray key = inStepKey(target);
+        select.bind(1, viewOf(key));
+        if (select.step()) {
+            bool ok = false;
+            const qint64 micros = textAt(select, 0).toLongLong(&ok);
+            if (ok)
+                return micros;
+        }
+    } catch (const SqliteFailure&) {
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<> SqliteHistoryStore::writeSyncInStep(QString target, qint64 micros) {
+    return writeInTransaction([key = inStepKey(target), micros](sqlite3* db) {
+        SqliteStatement upsert(db, "INSERT OR REPLACE INTO meta(key, value) VALUES(?1, ?2)");
+        const QByteArray value = QByteArray::number(micros);
+        upsert.bind(1, viewOf(key));
+        upsert.bind(2, viewOf(value));
+        upsert.run();
+    });
 }
 
 bool SqliteHistoryStore::readOnly(const QString& path,

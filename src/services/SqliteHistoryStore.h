@@ -41,6 +41,11 @@ public:
     QCoro::Task<> apply(HistoryChanges changes) override;
     QHash<QString, SyncMark> readSyncMarks(const QString& target) override;
     QCoro::Task<> writeSyncMarks(QString target, std::vector<SyncMark> marks) override;
+    QList<SyncErasure> readSyncErasures() override;
+    QCoro::Task<> addSyncErasures(std::vector<SyncErasure> erasures) override;
+    QCoro::Task<> forgetSyncErasures(QStringList ids) override;
+    std::optional<qint64> readSyncInStep(const QString& target) override;
+    QCoro::Task<> writeSyncInStep(QString target, qint64 micros) override;
 
     // Reads the database at `path` without changing it, while another process may be writing
     // it, newest first; an earlier version's database is read as it is. False when there is no
@@ -73,6 +78,8 @@ private:
     // a Storage error when that fails.
     void startOver(const QString& reason);
     QString runApply(const HistoryChanges& changes);
+    // Runs `work` in one durable transaction on the writer thread.
+    QCoro::Task<> writeInTransaction(std::function<void(sqlite3*)> work);
     // Reads the list from the snapshot; false, with nothing visited, when there is no
     // snapshot of the database as it stands.
     bool readSnapshot(int parts, const std::function<void(int, ClipboardItem)>& visit);

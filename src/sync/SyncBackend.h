@@ -8,14 +8,20 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
+#include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace quillet {
 
 // The record store of a backend. Failures are QuilletErrors.
 class SyncBackend {
 public:
+    // The code of the error of a backend prepared for an earlier version (a step of its setup
+    // is missing); the message says what to run.
+    static constexpr const char* kOutdatedCode = "setup_outdated";
+
     virtual ~SyncBackend() = default;
 
     virtual QCoro::Task<> initialize(SyncBackendConfig config) = 0;
@@ -28,6 +34,14 @@ public:
     virtual std::unique_ptr<ClipWatch> watchClips(QString userId) = 0;
     // Deletes every record of the user updated before the cutoff.
     virtual QCoro::Task<> deleteExpired(QString userId, DateTime cutoff) = 0;
+    // Makes each record a tombstone (records with `erasedAt`, carrying id, origin, times and
+    // kind), inserting those the backend lacks. A tombstone stays one: later writes of its id
+    // change nothing. A backend that cannot keep tombstones yet fails with kOutdatedCode.
+    virtual QCoro::Task<> eraseClips(QString userId, QList<SyncRecord> tombstones) = 0;
+    // Deletes the user's tombstones erased before the cutoff.
+    virtual QCoro::Task<> pruneErasures(QString userId, DateTime cutoff) = 0;
+    // The newest erasure whose tombstone was deleted (by pruning or retention), or none.
+    virtual QCoro::Task<std::optional<DateTime>> erasureHorizon(QString userId) = 0;
     // Inserts or refreshes the device row, last seen now (UTC).
     virtual QCoro::Task<> registerDevice(QString appVersion, QString deviceId, QString platform,
                                          QString userId) = 0;
@@ -48,6 +62,8 @@ public:
     virtual QCoro::Task<QString> uploadEncryptedBlob(QString clipId, QByteArray bytes,
                                                      QString userId) = 0;
     virtual QCoro::Task<QByteArray> downloadEncryptedBlob(QString path) = 0;
+    // Deletes the objects at the paths; a path with no object is no failure.
+    virtual QCoro::Task<> removeBlobs(QStringList paths) = 0;
 };
 
 } // namespace quillet

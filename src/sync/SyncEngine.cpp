@@ -153,6 +153,8 @@ QCoro::Task<> SyncEngine::initialize() {
     connect(&m_settings, &SettingsService::changed, this, &SyncEngine::onSettingsChanged);
     connect(&m_repository, &ClipboardRepository::localChange, &m_flow,
             &SyncRecordFlow::noteLocalChange);
+    connect(&m_repository, &ClipboardRepository::itemsErased, &m_flow,
+            &SyncRecordFlow::noteErased);
     if (!m_settings.settings().multiDeviceSyncEnabled) {
         setStatus(SyncStatus::Disconnected);
         co_return;
@@ -517,10 +519,20 @@ QCoro::Task<bool> SyncEngine::changePassphrase(QString passphrase) {
     }
     if (!self)
         co_return false;
+    // The records under the old passphrase stay for the devices still on it: this clearing is
+    // not erased everywhere.
+    m_flow.setErasesLocally(true);
     auto clear = m_repository.clearAll();
-    co_await clear;
+    try {
+        co_await clear;
+    } catch (...) {
+        if (self)
+            m_flow.setErasesLocally(false);
+        throw;
+    }
     if (!self)
         co_return false;
+    m_flow.setErasesLocally(false);
     m_key = std::make_shared<const WorkspaceKey>(m_crypto.deriveWorkspaceKey(passphrase));
     Q_EMIT changed();
     auto cycle = refreshConnection();

@@ -37,7 +37,12 @@ struct SyncSession {
     quint64 generation = 0;
 };
 
-// The records' way both ways. Up: the entries of this device that the service does not hold in
+// The records' way both ways. Erasures: an entry the user removed here (whoever captured it) is
+// kept as an erasure beside the history until the service holds a tombstone for it and its blob
+// is deleted; a tombstone received removes the entry here, and a live record of an entry erased
+// here is never merged back. After a time away longer than the service keeps tombstones (its
+// erasure horizon moved past this device's last full view), the entries this device had synced
+// and the service no longer lists go as well. Up: the entries of this device that the service does not hold in
 // their current version are pushed, one run at a time, in batches built from the entries as they
 // are when the batch goes; what the service acknowledged is kept beside the history, so a
 // reconnect pushes what changed and a copy made offline is pushed after a restart. Down: records
@@ -52,6 +57,12 @@ public:
     static constexpr qsizetype kMaxCiphertextChars = 200LL * 1024 * 1024;
     // Records per upsert.
     static constexpr int kPushBatch = 500;
+    // How long the service keeps a tombstone before any device's connection deletes it.
+    static constexpr qint64 kTombstoneDays = 30;
+    // A full view of the records is written down at most this often (microseconds)...
+    static constexpr qint64 kInStepWriteMicros = 3'600'000'000LL;
+    // ...and compared with the service's horizon with this margin for clocks that disagree.
+    static constexpr qint64 kHorizonMarginMicros = 86'400'000'000LL;
 
     struct Counters {
         int blobUploads = 0;
@@ -74,14 +85,20 @@ public:
         return m_session && m_session->generation == generation;
     }
 
-    // Entries waiting to be pushed.
-    int pendingCount() const { return static_cast<int>(m_queue.size()); }
+    // Entries and erasures waiting to be pushed.
+    int pendingCount() const { return static_cast<int>(m_queue.size() + m_erasures.size()); }
     const Counters& counters() const { return m_counters; }
     // Images left behind for the project's upload limit since the target was set.
     qsizetype oversizedImageCount() const { return m_oversizedBlobs.size(); }
 
     // An entry of this device was added or changed: pushed soon.
     void noteLocalChange(const ClipboardItem& item);
+    // The user removed these entries here: erased everywhere soon (their erasures are kept
+    // beside the history already, except those of entries being pushed just then).
+    void noteErased(const QStringList& ids);
+    // While set, removals are local only: their erasures are forgotten (the history cleared for
+    // a new passphrase leaves the records under the old one as they are).
+    void setErasesLocally(bool locally) { m_erasesLocally = locally; }
     // Pushes every pending entry; raises the first failure.
     QCoro::Task<> pushPending();
     // Reads every record of the account and merges what other devices sent.
@@ -89,8 +106,8 @@ public:
     // A watch delivery (the whole list): merged one at a time, the newest waiting one replacing
     // an older one; a failed merge does not stop later ones.
     void deliver(QList<SyncRecord> records);
-    // Deletes the account's records older than the retention, and marks this device's entries
-    // that went with them as pending again.
+    // Deletes the account's records older than the retention and the tombstones older than
+    // kTombstoneDays, and marks this device's entries that went with them as pending again.
     QCoro::Task<> applyRemoteRetention(qint64 days);
     // Every record of the account decrypted with the session's key, images included;
     // `progress` is told how many records are done, before each and at the end.
@@ -122,7 +139,15 @@ private:
     QCoro::Task<SyncRecord> buildRecord(ClipboardItem item, SyncSession session);
     QCoro::Task<std::optional<QString>> uploadImageBlob(ClipboardItem item, SyncSession session);
     QCoro::Task<> handleDeliveries(QList<SyncRecord> records);
-    QCoro::Task<> mergeRemoteRecords(QList<SyncRecord> records, SyncSession session);
+    // `records` is the whole list as read at `readAt`.
+    QCoro::Task<> mergeRemoteRecords(QList<SyncRecord> records, SyncSession session,
+                                     DateTime readAt);
+    // Sends the kept erasures: blobs deleted, then tombstones; false when the session ended.
+    QCoro::Task<bool> pushErasures(SyncSession session);
+    // Whether the service pruned tombstones this device may not have seen; writes down the full
+    // view of `readAt` (at most every kInStepWriteMicros).
+    QCoro::Task<bool> missedErasures(SyncSession session, DateTime readAt);
+    void reloadErasures();
     QCoro::Task<std::optional<QByteArray>> downloadImage(SyncRecord record, SyncSession session);
     bool isUsable(const SyncRecord& record) const;
     void reportFailure(std::exception_ptr error, quint64 generation);
@@ -139,6 +164,17 @@ private:
     // Pending entry ids, oldest change first.
     QList<QString> m_queue;
     QSet<QString> m_queued;
+    // Erasures to send, by entry id (read from the history database), and every entry erased
+    // here in this process: a live record of one is not merged.
+    QHash<QString, SyncErasure> m_erasures;
+    QSet<QString> m_erased;
+    bool m_erasesLocally = false;
+    // Entries in the batch being sent, by id (an erasure made meanwhile is kept by the flow).
+    QHash<QString, ClipboardItem> m_inFlight;
+    // When this device last read the whole list of the target (microseconds), as written down.
+    std::optional<qint64> m_inStepAt;
+    // Tombstones of this device's images whose blob was deleted by this process.
+    QSet<QString> m_erasedBlobsSeen;
     std::shared_ptr<PushRun> m_pushRun;
     bool m_pushSoon = false;
     // Watch deliveries are handled one at a time; only the newest waiting list matters.

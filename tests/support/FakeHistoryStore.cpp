@@ -3,6 +3,7 @@
 #include "core/QuilletError.h"
 #include "models/ClipboardItem.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace quillet::testing {
@@ -63,6 +64,13 @@ QCoro::Task<> FakeHistoryStore::apply(HistoryChanges changes) {
         m_positions.insert(entry.id(), --below);
         m_rows.emplace(below, Row{entry.id(), entry.storedJsonText()});
     }
+    for (const SyncErasure& erasure : changes.erasures) {
+        const bool synced = std::any_of(m_marks.cbegin(), m_marks.cend(), [&erasure](const auto& marks) {
+            return marks.contains(erasure.id);
+        });
+        if (erasure.fromOtherDevice || synced)
+            m_erasures.insert_or_assign(erasure.id, erasure);
+    }
     if (changes.removeAll) {
         m_rows.clear();
         m_positions.clear();
@@ -90,6 +98,32 @@ QCoro::Task<> FakeHistoryStore::writeSyncMarks(QString target, std::vector<SyncM
         if (m_positions.contains(mark.id))
             stored.insert(mark.id, std::move(mark));
     }
+    co_return;
+}
+
+QList<SyncErasure> FakeHistoryStore::readSyncErasures() {
+    QList<SyncErasure> out;
+    for (const auto& [id, erasure] : m_erasures)
+        out.append(erasure);
+    std::stable_sort(out.begin(), out.end(), [](const SyncErasure& a, const SyncErasure& b) {
+        return a.erasedAt.isBefore(b.erasedAt);
+    });
+    return out;
+}
+
+QCoro::Task<> FakeHistoryStore::addSyncErasures(std::vector<SyncErasure> erasures) {
+    if (failWrites)
+        throw QuilletError(QuilletError::Kind::Storage, QStringLiteral("write failed"));
+    for (SyncErasure& erasure : erasures)
+        m_erasures.insert_or_assign(erasure.id, std::move(erasure));
+    co_return;
+}
+
+QCoro::Task<> FakeHistoryStore::forgetSyncErasures(QStringList ids) {
+    if (failWrites)
+        throw QuilletError(QuilletError::Kind::Storage, QStringLiteral("write failed"));
+    for (const QString& id : ids)
+        m_erasures.erase(id);
     co_return;
 }
 

@@ -26,6 +26,17 @@ public:
         return m_marks.value(target);
     }
     QCoro::Task<> writeSyncMarks(QString target, std::vector<SyncMark> marks) override;
+    QList<SyncErasure> readSyncErasures() override;
+    QCoro::Task<> addSyncErasures(std::vector<SyncErasure> erasures) override;
+    QCoro::Task<> forgetSyncErasures(QStringList ids) override;
+    std::optional<qint64> readSyncInStep(const QString& target) override {
+        return m_inStep.contains(target) ? std::optional<qint64>(m_inStep.value(target))
+                                         : std::nullopt;
+    }
+    QCoro::Task<> writeSyncInStep(QString target, qint64 micros) override {
+        m_inStep.insert(target, micros);
+        co_return;
+    }
 
     // Stores entries (newest first, as the list shows them) without counting a write.
     void seed(const QStringList& newestFirstJson);
@@ -51,6 +62,8 @@ private:
     qint64 m_nextPosition = 1;
     bool m_legacyImported = false;
     QHash<QString, QHash<QString, SyncMark>> m_marks; // by target, then entry id
+    std::map<QString, SyncErasure> m_erasures;
+    QHash<QString, qint64> m_inStep;
 };
 
 } // namespace quillet::testing

@@ -56,6 +56,18 @@ QCoro::Task<> CustomSyncBackend::deleteExpired(QString, DateTime) {
     sync();
     co_return;
 }
+QCoro::Task<> CustomSyncBackend::eraseClips(QString, QList<SyncRecord>) {
+    sync();
+    co_return;
+}
+QCoro::Task<> CustomSyncBackend::pruneErasures(QString, DateTime) {
+    sync();
+    co_return;
+}
+QCoro::Task<std::optional<DateTime>> CustomSyncBackend::erasureHorizon(QString) {
+    sync();
+    co_return std::nullopt;
+}
 QCoro::Task<> CustomSyncBackend::registerDevice(QString, QString, QString, QString) {
     sync();
     co_return;
@@ -76,6 +88,11 @@ QCoro::Task<QString> CustomBlobStorageBackend::uploadEncryptedBlob(QString, QByt
 QCoro::Task<QByteArray> CustomBlobStorageBackend::downloadEncryptedBlob(QString) {
     blob();
     co_return {};
+}
+
+QCoro::Task<> CustomBlobStorageBackend::removeBlobs(QStringList) {
+    blob();
+    co_return;
 }
 
 SyncBackendBundle makeCustomBackendBundle() {

@@ -22,6 +22,9 @@ public:
     QCoro::Task<QList<SyncRecord>> fetchAllClips(QString userId) override;
     std::unique_ptr<ClipWatch> watchClips(QString userId) override;
     QCoro::Task<> deleteExpired(QString userId, DateTime cutoff) override;
+    QCoro::Task<> eraseClips(QString userId, QList<SyncRecord> tombstones) override;
+    QCoro::Task<> pruneErasures(QString userId, DateTime cutoff) override;
+    QCoro::Task<std::optional<DateTime>> erasureHorizon(QString userId) override;
     QCoro::Task<> registerDevice(QString appVersion, QString deviceId, QString platform,
                                  QString userId) override;
     QCoro::Task<QList<SyncDevice>> fetchDevices(QString userId) override;
@@ -33,6 +36,7 @@ public:
     QCoro::Task<QString> uploadEncryptedBlob(QString clipId, QByteArray bytes,
                                              QString userId) override;
     QCoro::Task<QByteArray> downloadEncryptedBlob(QString path) override;
+    QCoro::Task<> removeBlobs(QStringList paths) override;
 };
 
 SyncBackendBundle makeCustomBackendBundle();

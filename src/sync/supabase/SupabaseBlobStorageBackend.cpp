@@ -28,6 +28,14 @@ QCoro::Task<QByteArray> SupabaseBlobStorageBackend::downloadEncryptedBlob(QStrin
     co_return co_await download;
 }
 
+QCoro::Task<> SupabaseBlobStorageBackend::removeBlobs(QStringList paths) {
+    SupabaseStorageClient& storage = SupabaseInitializer::client().storage();
+    for (qsizetype start = 0; start < paths.size(); start += SupabaseStorageClient::kRemoveBatch) {
+        auto remove = storage.remove(bucket(), paths.mid(start, SupabaseStorageClient::kRemoveBatch));
+        co_await remove;
+    }
+}
+
 SyncBackendBundle makeSupabaseBackendBundle() {
     return SyncBackendBundle{std::make_unique<SupabaseAuthProvider>(),
                              std::make_unique<SupabaseSyncBackend>(),

@@ -13,6 +13,7 @@ public:
     QCoro::Task<QString> uploadEncryptedBlob(QString clipId, QByteArray bytes,
                                              QString userId) override;
     QCoro::Task<QByteArray> downloadEncryptedBlob(QString path) override;
+    QCoro::Task<> removeBlobs(QStringList paths) override;
 };
 
 // The three role objects of the hosted backend.

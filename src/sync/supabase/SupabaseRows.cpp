@@ -46,6 +46,10 @@ nlohmann::ordered_json clipRow(const QString& userId, const SyncRecord& record) 
     for (const auto& [key, value] : record.publicMeta)
         meta[key.toStdString()] = value.toStdString();
     row["public_meta"] = std::move(meta);
+    // Only a tombstone names the column, so that live rows still go to a project whose setup
+    // SQL predates it.
+    if (record.erasedAt)
+        row["erased_at"] = record.erasedAt->toUtc().toIsoUtf8();
     return row;
 }
 
@@ -75,6 +79,8 @@ SyncRecord recordFromRow(const nlohmann::json& row) {
                                            QString::fromStdString(value.get<std::string>()));
         }
     }
+    if (const auto erased = row.find("erased_at"); erased != row.end() && !erased->is_null())
+        record.erasedAt = time(row, "erased_at");
     return record;
 }
 

@@ -6,8 +6,14 @@ namespace quillet::supabaseSetupSql {
 
 // The SQL a user runs in their own project to prepare it for sync, exactly as the setup guide
 // copies it (each block trimmed). The local test stack applies the same text. Every block may be
-// run again: tables and index are created when missing, policies are replaced, and the realtime
-// publication gains the table only once.
+// run again: tables, columns and indexes are created when missing, functions, triggers and
+// policies are replaced, and the realtime publication gains the table only once.
+//
+// An erased clip is a tombstone: its row keeps the id, kind, origin and times, `erased_at` says
+// when it was erased, and a trigger empties its content and ignores every later write of it (and
+// any write older than the stored one). Pruning tombstones moves the user's row of
+// `clip_horizons` to the newest erasure pruned: a device whose last full view of the clips is
+// older than that may have missed an erasure and looks at what is absent instead.
 //
 // Projects no longer expose new tables to the API roles by themselves, so the schema grants the
 // two tables to signed-in users (and nothing to anonymous callers).

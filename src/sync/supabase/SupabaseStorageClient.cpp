@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <nlohmann/json.hpp>
+
 namespace quillet {
 namespace {
 
@@ -68,6 +70,24 @@ QCoro::Task<QByteArray> SupabaseStorageClient::download(QString bucket, QString 
     SupabaseResponse response = co_await send;
     throwUnlessOk(SupabaseService::Storage, response);
     co_return std::move(response.body);
+}
+
+QCoro::Task<> SupabaseStorageClient::remove(QString bucket, QStringList paths) {
+    auto prefixes = nlohmann::json::array();
+    for (const QString& path : std::as_const(paths)) {
+        objectPath({}, bucket, path); // refuses what is no object path
+        prefixes.push_back(path.toStdString());
+    }
+    SupabaseRequest request;
+    request.method = "DELETE";
+    // The bucket's own address: one segment, checked as the object paths are.
+    request.path = objectPath({}, bucket, QStringLiteral("x")).chopped(2);
+    request.headers = {{"Content-Type", "application/json"}};
+    request.body = QByteArray::fromStdString(nlohmann::json{{"prefixes", prefixes}}.dump());
+    request.bearer = m_bearer();
+    auto send = m_http.send(std::move(request));
+    const SupabaseResponse response = co_await send;
+    throwUnlessOk(SupabaseService::Storage, response);
 }
 
 } // namespace quillet

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <QCoro/QCoroTask>
 
@@ -21,6 +22,12 @@ public:
     QCoro::Task<> upload(QString bucket, QString path, QByteArray bytes, QByteArray contentType,
                          int cacheSeconds);
     QCoro::Task<QByteArray> download(QString bucket, QString path);
+    // Deletes the objects at the paths (at most kRemoveBatch); paths without an object, or
+    // hidden by the bucket's policies, are left as they are.
+    QCoro::Task<> remove(QString bucket, QStringList paths);
+
+    // Paths per delete request, as the storage service takes them.
+    static constexpr int kRemoveBatch = 1000;
 
 private:
     SupabaseHttp& m_http;

@@ -29,8 +29,26 @@ QUrlQuery ownRows(const QString& userId, const QString& orderColumn = {}, const 
     return query;
 }
 
+const QString kHorizons = QStringLiteral("clip_horizons");
+
 QByteArray dumped(const nlohmann::ordered_json& json) {
     return QByteArray::fromStdString(json.dump());
+}
+
+// The answers of a project whose setup SQL predates a column or table that is asked for: an
+// unknown column of a write or a filter, an unknown table.
+bool isOutdatedSetup(const QuilletError& error) {
+    static const QStringList codes{QStringLiteral("PGRST204"), QStringLiteral("42703"),
+                                   QStringLiteral("PGRST205"), QStringLiteral("42P01")};
+    return codes.contains(error.code());
+}
+
+[[noreturn]] void throwOutdated() {
+    throw QuilletError(QuilletError::Kind::Service,
+                       QStringLiteral("Deletions cannot sync: the project was set up for an "
+                                      "earlier version of Quillet. Run the setup SQL from "
+                                      "Settings \u2192 Guides again in the project's SQL editor."),
+                       QString::fromLatin1(SyncBackend::kOutdatedCode));
 }
 
 } // namespace
@@ -117,6 +135,66 @@ QCoro::Task<> SupabaseSyncBackend::deleteExpired(QString userId, DateTime cutoff
                          postgrestFilter("lt", cutoff.toUtc().toIsoString()));
     auto remove = rest.remove(kClips, std::move(filters));
     co_await remove;
+}
+
+QCoro::Task<> SupabaseSyncBackend::eraseClips(QString userId, QList<SyncRecord> tombstones) {
+    SupabaseRestClient& rest = SupabaseInitializer::client().rest();
+    const QString columns = QStringLiteral("\"id\",\"user_id\",\"origin_device_id\",\"created_at\","
+                                           "\"updated_at\",\"type\",\"ciphertext\",\"public_meta\","
+                                           "\"erased_at\"");
+    for (qsizetype start = 0; start < tombstones.size(); start += kBatchRows) {
+        auto batch = nlohmann::ordered_json::array();
+        const qsizetype end = std::min<qsizetype>(tombstones.size(), start + kBatchRows);
+        for (qsizetype i = start; i < end; ++i)
+            batch.push_back(supabaseRows::clipRow(userId, tombstones[i]));
+        auto upsert = rest.upsert(kClips, dumped(batch), {}, columns);
+        try {
+            co_await upsert;
+        } catch (const QuilletError& e) {
+            if (isOutdatedSetup(e))
+                throwOutdated();
+            throw;
+        }
+    }
+}
+
+QCoro::Task<> SupabaseSyncBackend::pruneErasures(QString userId, DateTime cutoff) {
+    SupabaseRestClient& rest = SupabaseInitializer::client().rest();
+    QUrlQuery filters = ownRows(userId);
+    filters.addQueryItem(QStringLiteral("erased_at"),
+                         postgrestFilter("lt", cutoff.toUtc().toIsoString()));
+    auto remove = rest.remove(kClips, std::move(filters));
+    try {
+        co_await remove;
+    } catch (const QuilletError& e) {
+        // A project without tombstones has none to prune.
+        if (!isOutdatedSetup(e))
+            throw;
+    }
+}
+
+QCoro::Task<std::optional<DateTime>> SupabaseSyncBackend::erasureHorizon(QString userId) {
+    SupabaseRestClient& rest = SupabaseInitializer::client().rest();
+    auto select = rest.select(kHorizons, ownRows(userId));
+    nlohmann::json rows;
+    try {
+        rows = co_await select;
+    } catch (const QuilletError& e) {
+        // A project without the table has pruned nothing.
+        if (!isOutdatedSetup(e))
+            throw;
+        co_return std::nullopt;
+    }
+    std::optional<DateTime> newest;
+    for (const auto& row : rows) {
+        const auto at = row.find("erased_before");
+        if (at == row.end() || !at->is_string())
+            continue;
+        const auto parsed = DateTime::parseIso(std::string_view(at->get_ref<const std::string&>()));
+        if (parsed && (!newest || newest->isBefore(*parsed)))
+            newest = parsed->toUtc();
+    }
+    co_return newest;
 }
 
 QCoro::Task<> SupabaseSyncBackend::registerDevice(QString appVersion, QString deviceId,

@@ -16,6 +16,9 @@ public:
     QCoro::Task<QList<SyncRecord>> fetchAllClips(QString userId) override;
     std::unique_ptr<ClipWatch> watchClips(QString userId) override;
     QCoro::Task<> deleteExpired(QString userId, DateTime cutoff) override;
+    QCoro::Task<> eraseClips(QString userId, QList<SyncRecord> tombstones) override;
+    QCoro::Task<> pruneErasures(QString userId, DateTime cutoff) override;
+    QCoro::Task<std::optional<DateTime>> erasureHorizon(QString userId) override;
     QCoro::Task<> registerDevice(QString appVersion, QString deviceId, QString platform,
                                  QString userId) override;
     QCoro::Task<QList<SyncDevice>> fetchDevices(QString userId) override;

@@ -1,5 +1,6 @@
 #include "StorageApi.h"
 
+#include "JsonInput.h"
 #include "PgConnection.h"
 #include "RequestContext.h"
 
@@ -133,6 +134,8 @@ HttpReply StorageApi::handle(const QHttpServerRequest& request, const QString& p
             segments->removeFirst();
         return download(request, *segments, ctx);
     }
+    if (method == QHttpServerRequest::Method::Delete)
+        return remove(request, *segments, ctx);
     return storageError("405", "method_not_allowed", QStringLiteral("Method not allowed"));
 }
 
@@ -221,6 +224,66 @@ HttpReply StorageApi::download(const QHttpServerRequest& request, const QStringL
         qMakePair(QByteArray("Cache-Control"), row.value(0, 1).value_or("no-cache")));
     reply.headers.append(qMakePair(QByteArray("ETag"), row.value(0, 2).value_or("")));
     return reply;
+}
+
+HttpReply StorageApi::remove(const QHttpServerRequest& request, const QStringList& segments,
+                             const RequestContext& context) {
+    if (segments.isEmpty())
+        return storageError("400", "InvalidKey", QStringLiteral("Invalid key"));
+    const QString bucket = segments.first();
+    // One object by its path, or the bucket with the paths in the body.
+    const bool single = segments.size() > 1;
+    auto names = nlohmann::json::array();
+    if (single) {
+        names.push_back(segments.mid(1).join(QLatin1Char('/')).toStdString());
+    } else {
+        const QByteArray body = request.body();
+        const nlohmann::json parsed =
+            parseJsonInput(std::string_view(body.constData(), std::size_t(body.size())));
+        const auto prefixes = parsed.is_object() ? parsed.find("prefixes") : parsed.end();
+        if (prefixes == parsed.end() || !prefixes->is_array() || prefixes->empty() ||
+            prefixes->size() > 1000 ||
+            !std::all_of(prefixes->begin(), prefixes->end(),
+                         [](const nlohmann::json& p) { return p.is_string(); })) {
+            return storageError("400", "Error",
+                                QStringLiteral("body/prefixes must be a list of 1 to 1000 paths"));
+        }
+        for (const auto& prefix : *prefixes) {
+            // A path that is no object path names no object.
+            if (const auto path = objectPath(QString::fromStdString(prefix.get<std::string>())))
+                names.push_back(path->join(QLatin1Char('/')).toStdString());
+        }
+    }
+    if (!context.begin(m_db, "DELETE", request.url().path().toUtf8()))
+        return storageError("500", "internal", QStringLiteral("Could not switch role"));
+    // As the caller's role: objects the delete policy does not admit stay, and are not listed.
+    const PgResult gone = m_db.exec(
+        "delete from storage.objects where bucket_id = $1 and name in"
+        " (select jsonb_array_elements_text($2::jsonb))"
+        " returning jsonb_build_object('bucket_id', bucket_id, 'name', name, 'id', id,"
+        " 'owner', owner, 'metadata', metadata, 'created_at', created_at,"
+        " 'updated_at', updated_at)::text",
+        {bucket.toUtf8(), QByteArray::fromStdString(names.dump())});
+    if (!gone.ok) {
+        m_db.exec("rollback");
+        return storageError("400", "DatabaseError", QString::fromUtf8(gone.message));
+    }
+    m_db.exec("commit");
+    auto removed = nlohmann::ordered_json::array();
+    for (const auto& row : gone.rows) {
+        // Written by the database above.
+        nlohmann::ordered_json object =
+            nlohmann::ordered_json::parse(row.value(0).value_or("{}").toStdString());
+        const QString name = QString::fromStdString(object.value("name", ""));
+        QFile::remove(fileFor(bucket, name));
+        removed.push_back(std::move(object));
+    }
+    if (single) {
+        if (removed.empty())
+            return storageError("404", "not_found", QStringLiteral("Object not found"));
+        return HttpReply::json(200, {{"message", "Successfully deleted"}});
+    }
+    return HttpReply::json(200, removed);
 }
 
 } // namespace localbase

@@ -14,8 +14,9 @@ namespace localbase {
 class PgConnection;
 struct RequestContext;
 
-// Storage's object surface under /storage/v1: upload (POST, PUT, x-upsert; multipart or raw) and
-// authenticated download. The object row is written and read as the caller's role, so the
+// Storage's object surface under /storage/v1: upload (POST, PUT, x-upsert; multipart or raw),
+// authenticated download, and deletion (DELETE of one object, or of the bucket with a body
+// naming "prefixes": the objects' paths). The object row is written and read as the caller's role, so the
 // bucket's policies decide; the bytes are kept under the storage folder.
 class StorageApi final {
 public:
@@ -31,6 +32,8 @@ private:
                      const RequestContext& context);
     HttpReply download(const QHttpServerRequest& request, const QStringList& segments,
                        const RequestContext& context);
+    HttpReply remove(const QHttpServerRequest& request, const QStringList& segments,
+                     const RequestContext& context);
     QString fileFor(const QString& bucket, const QString& name) const;
 
     PgConnection& m_db;
