@@ -38,6 +38,11 @@ public:
         co_return;
     }
 
+    // Moves every full view written down this far into the past (a device away that long).
+    void ageViews(qint64 micros) {
+        for (qint64& at : m_inStep)
+            at -= micros;
+    }
     // Stores entries (newest first, as the list shows them) without counting a write.
     void seed(const QStringList& newestFirstJson);
     // The stored forms, newest first.

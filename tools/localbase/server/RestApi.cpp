@@ -20,28 +20,29 @@ struct TableInfo {
     QStringList primaryKey;
 };
 
-const QMap<QString, TableInfo>& tables() {
-    static const QMap<QString, TableInfo> known = {
-        {QStringLiteral("clips"),
-         {{{QStringLiteral("id"), "text"},
-           {QStringLiteral("user_id"), "uuid"},
-           {QStringLiteral("origin_device_id"), "text"},
-           {QStringLiteral("created_at"), "timestamptz"},
-           {QStringLiteral("updated_at"), "timestamptz"},
-           {QStringLiteral("type"), "text"},
-           {QStringLiteral("ciphertext"), "text"},
-           {QStringLiteral("blob_path"), "text"},
-           {QStringLiteral("public_meta"), "jsonb"}},
-          {QStringLiteral("id")}}},
-        {QStringLiteral("devices"),
-         {{{QStringLiteral("user_id"), "uuid"},
-           {QStringLiteral("device_id"), "text"},
-           {QStringLiteral("last_seen_at"), "timestamptz"},
-           {QStringLiteral("platform"), "text"},
-           {QStringLiteral("app_version"), "text"}},
-          {QStringLiteral("user_id"), QStringLiteral("device_id")}}},
-    };
-    return known;
+// A table of the public schema as the database has it now (PostgREST's schema cache, kept up to
+// date at every request: setup SQL run while the server is up is seen at once).
+std::optional<TableInfo> tableInfo(PgConnection& db, const QString& table) {
+    const PgResult columns = db.exec(
+        "select a.attname, format_type(a.atttypid, a.atttypmod) from pg_attribute a"
+        " join pg_class c on c.oid = a.attrelid join pg_namespace n on n.oid = c.relnamespace"
+        " where n.nspname = 'public' and c.relname = $1 and c.relkind in ('r', 'p')"
+        " and a.attnum > 0 and not a.attisdropped order by a.attnum",
+        {table.toUtf8()});
+    if (!columns.ok || columns.rows.isEmpty())
+        return std::nullopt;
+    TableInfo info;
+    for (const auto& row : columns.rows)
+        info.columns.insert(QString::fromUtf8(row.value(0).value_or("")),
+                            row.value(1).value_or(""));
+    const PgResult key = db.exec(
+        "select a.attname from pg_index i join pg_attribute a on a.attrelid = i.indrelid"
+        " and a.attnum = any(i.indkey) where i.indrelid = format('public.%I', $1::text)::regclass"
+        " and i.indisprimary order by array_position(i.indkey::int2[], a.attnum)",
+        {table.toUtf8()});
+    for (const auto& row : key.rows)
+        info.primaryKey.append(QString::fromUtf8(row.value(0).value_or("")));
+    return info;
 }
 
 QByteArray quoted(const QString& name) {
@@ -60,6 +61,7 @@ struct Where {
     QByteArray sql;
     QList<std::optional<QByteArray>> params;
     QString error;
+    bool unknownColumn = false;
 };
 
 const QSet<QString> kReserved = {QStringLiteral("select"),      QStringLiteral("order"),
@@ -78,7 +80,8 @@ Where whereOf(const QUrlQuery& query, const TableInfo& table, int firstParam) {
         if (kReserved.contains(key))
             continue;
         if (!table.columns.contains(key)) {
-            where.error = QStringLiteral("Could not find the '%1' column").arg(key);
+            where.unknownColumn = true;
+            where.error = QStringLiteral("column %1 does not exist").arg(key);
             return where;
         }
         QString value = rawValue;
@@ -136,7 +139,7 @@ HttpReply RestApi::handle(const QHttpServerRequest& request, const QString& path
         return *reply;
     const RequestContext& ctx = std::get<RequestContext>(context);
     const QString table = path.mid(1);
-    if (!tables().contains(table)) {
+    if (!tableInfo(m_db, table)) {
         return pgrstError(404, "PGRST205",
                           QStringLiteral("Could not find the table 'public.%1' in the schema cache")
                               .arg(table.left(64)));
@@ -176,7 +179,7 @@ HttpReply RestApi::sqlError(const PgResult& result, const RequestContext& contex
 
 HttpReply RestApi::select(const QHttpServerRequest& request, const QString& table,
                           const RequestContext& context) {
-    const TableInfo& info = tables().value(table);
+    const TableInfo info = tableInfo(m_db, table).value_or(TableInfo{});
     const QUrlQuery query = request.query();
     QByteArray columns = "*";
     const QString selectList = query.queryItemValue(QStringLiteral("select"), QUrl::FullyDecoded);
@@ -192,7 +195,7 @@ HttpReply RestApi::select(const QHttpServerRequest& request, const QString& tabl
     }
     const Where where = whereOf(query, info, 1);
     if (!where.error.isEmpty())
-        return pgrstError(400, "PGRST100", where.error);
+        return pgrstError(400, where.unknownColumn ? "42703" : "PGRST100", where.error);
     QByteArray order;
     const QString orderText = query.queryItemValue(QStringLiteral("order"), QUrl::FullyDecoded);
     if (!orderText.isEmpty()) {
@@ -256,7 +259,7 @@ HttpReply RestApi::select(const QHttpServerRequest& request, const QString& tabl
 
 HttpReply RestApi::insert(const QHttpServerRequest& request, const QString& table,
                           const RequestContext& context) {
-    const TableInfo& info = tables().value(table);
+    const TableInfo info = tableInfo(m_db, table).value_or(TableInfo{});
     auto body = nlohmann::json::parse(request.body().toStdString(), nullptr, false);
     if (body.is_discarded() || !(body.is_object() || body.is_array()))
         return pgrstError(400, "PGRST102", QStringLiteral("Empty or invalid json"));
@@ -341,10 +344,10 @@ HttpReply RestApi::insert(const QHttpServerRequest& request, const QString& tabl
 
 HttpReply RestApi::remove(const QHttpServerRequest& request, const QString& table,
                           const RequestContext& context) {
-    const TableInfo& info = tables().value(table);
+    const TableInfo info = tableInfo(m_db, table).value_or(TableInfo{});
     const Where where = whereOf(request.query(), info, 1);
     if (!where.error.isEmpty())
-        return pgrstError(400, "PGRST100", where.error);
+        return pgrstError(400, where.unknownColumn ? "42703" : "PGRST100", where.error);
     if (where.sql.isEmpty())
         return pgrstError(400, "21000", QStringLiteral("DELETE requires a WHERE clause"));
     if (!context.begin(m_db, "DELETE", request.url().path().toUtf8()))
