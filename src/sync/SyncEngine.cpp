@@ -153,8 +153,7 @@ QCoro::Task<> SyncEngine::initialize() {
     connect(&m_settings, &SettingsService::changed, this, &SyncEngine::onSettingsChanged);
     connect(&m_repository, &ClipboardRepository::localChange, &m_flow,
             &SyncRecordFlow::noteLocalChange);
-    connect(&m_repository, &ClipboardRepository::itemsErased, &m_flow,
-            &SyncRecordFlow::noteErased);
+    connect(&m_repository, &ClipboardRepository::itemsErased, &m_flow, &SyncRecordFlow::noteErased);
     if (!m_settings.settings().multiDeviceSyncEnabled) {
         setStatus(SyncStatus::Disconnected);
         co_return;

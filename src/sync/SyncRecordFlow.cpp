@@ -335,7 +335,7 @@ QCoro::Task<bool> SyncRecordFlow::pushErasures(SyncSession session) {
     m_counters.recordsPushed += static_cast<int>(tombstones.size());
     auto forget = m_repository.history().forgetSyncErasures(ids);
     co_await forget;
-    co_return self && isCurrent(session.generation);
+    co_return self&& isCurrent(session.generation);
 }
 
 QByteArray SyncRecordFlow::versionOf(const ClipboardItem& item) const {
@@ -571,8 +571,7 @@ QCoro::Task<> SyncRecordFlow::mergeRemoteRecords(QList<SyncRecord> records, Sync
     for (SyncRecord& record : records) {
         // Nothing erased comes back: neither a tombstone nor a live version of what was erased
         // here (an older list, or a device of an earlier version writing it again).
-        if (record.originDeviceId == *deviceId || record.isErased() ||
-            m_erased.contains(record.id))
+        if (record.originDeviceId == *deviceId || record.isErased() || m_erased.contains(record.id))
             continue;
         if (const auto it = local.constFind(record.id);
             it != local.cend() && !it->isBefore(record.updatedAt)) {
@@ -634,8 +633,8 @@ QCoro::Task<> SyncRecordFlow::applyRemoteRetention(qint64 days) {
     // Tombstones go after kTombstoneDays whatever the retention; the service's horizon tells
     // devices away longer than that.
     auto prune = session.backend->pruneErasures(
-        session.userId, DateTime::fromMicrosecondsSinceEpoch(
-                            retentionCutoffMicros(m_clock, kTombstoneDays), true));
+        session.userId,
+        DateTime::fromMicrosecondsSinceEpoch(retentionCutoffMicros(m_clock, kTombstoneDays), true));
     co_await prune;
     if (days < 0 || !self || !isCurrent(session.generation))
         co_return;

@@ -42,12 +42,12 @@ struct SyncSession {
 // is deleted; a tombstone received removes the entry here, and a live record of an entry erased
 // here is never merged back. After a time away longer than the service keeps tombstones (its
 // erasure horizon moved past this device's last full view), the entries this device had synced
-// and the service no longer lists go as well. Up: the entries of this device that the service does not hold in
-// their current version are pushed, one run at a time, in batches built from the entries as they
-// are when the batch goes; what the service acknowledged is kept beside the history, so a
-// reconnect pushes what changed and a copy made offline is pushed after a restart. Down: records
-// of other devices are decrypted, their images downloaded, and handed to the repository as one
-// batch. Failures of work that no caller awaits go to the failure handler.
+// and the service no longer lists go as well. Up: the entries of this device that the service does
+// not hold in their current version are pushed, one run at a time, in batches built from the
+// entries as they are when the batch goes; what the service acknowledged is kept beside the
+// history, so a reconnect pushes what changed and a copy made offline is pushed after a restart.
+// Down: records of other devices are decrypted, their images downloaded, and handed to the
+// repository as one batch. Failures of work that no caller awaits go to the failure handler.
 class SyncRecordFlow final : public QObject {
     Q_OBJECT
 public:

@@ -65,9 +65,9 @@ QCoro::Task<> FakeHistoryStore::apply(HistoryChanges changes) {
         m_rows.emplace(below, Row{entry.id(), entry.storedJsonText()});
     }
     for (const SyncErasure& erasure : changes.erasures) {
-        const bool synced = std::any_of(m_marks.cbegin(), m_marks.cend(), [&erasure](const auto& marks) {
-            return marks.contains(erasure.id);
-        });
+        const bool synced =
+            std::any_of(m_marks.cbegin(), m_marks.cend(),
+                        [&erasure](const auto& marks) { return marks.contains(erasure.id); });
         if (erasure.fromOtherDevice || synced)
             m_erasures.insert_or_assign(erasure.id, erasure);
     }

@@ -31,7 +31,8 @@ QCoro::Task<QByteArray> SupabaseBlobStorageBackend::downloadEncryptedBlob(QStrin
 QCoro::Task<> SupabaseBlobStorageBackend::removeBlobs(QStringList paths) {
     SupabaseStorageClient& storage = SupabaseInitializer::client().storage();
     for (qsizetype start = 0; start < paths.size(); start += SupabaseStorageClient::kRemoveBatch) {
-        auto remove = storage.remove(bucket(), paths.mid(start, SupabaseStorageClient::kRemoveBatch));
+        auto remove =
+            storage.remove(bucket(), paths.mid(start, SupabaseStorageClient::kRemoveBatch));
         co_await remove;
     }
 }

@@ -66,3 +66,21 @@ test('an unknown bucket is reported', async () => {
   assert.equal(error.statusCode, '404');
   assert.equal(error.message, 'Bucket not found');
 });
+
+test('remove deletes the own objects named, and only those', async () => {
+  const mine = [`${a.id}/clip-5`, `${a.id}/clip-6`];
+  for (const path of mine) assert.equal((await upload(a, path, new Uint8Array([5]))).error, null);
+  // Another user's removal of them deletes nothing and is no error.
+  const foreign = await b.client.storage.from(bucket).remove(mine);
+  assert.equal(foreign.error, null);
+  assert.deepEqual(foreign.data, []);
+  assert.equal((await a.client.storage.from(bucket).download(mine[0])).error, null);
+
+  const { data, error } = await a.client.storage.from(bucket).remove([...mine, `${a.id}/absent`]);
+  assert.equal(error, null);
+  assert.deepEqual(data.map((o) => o.name).sort(), mine);
+  for (const path of mine) {
+    const d = await a.client.storage.from(bucket).download(path);
+    assert.notEqual(d.error, null);
+  }
+});

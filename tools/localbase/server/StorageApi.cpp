@@ -257,13 +257,13 @@ HttpReply StorageApi::remove(const QHttpServerRequest& request, const QStringLis
     if (!context.begin(m_db, "DELETE", request.url().path().toUtf8()))
         return storageError("500", "internal", QStringLiteral("Could not switch role"));
     // As the caller's role: objects the delete policy does not admit stay, and are not listed.
-    const PgResult gone = m_db.exec(
-        "delete from storage.objects where bucket_id = $1 and name in"
-        " (select jsonb_array_elements_text($2::jsonb))"
-        " returning jsonb_build_object('bucket_id', bucket_id, 'name', name, 'id', id,"
-        " 'owner', owner, 'metadata', metadata, 'created_at', created_at,"
-        " 'updated_at', updated_at)::text",
-        {bucket.toUtf8(), QByteArray::fromStdString(names.dump())});
+    const PgResult gone =
+        m_db.exec("delete from storage.objects where bucket_id = $1 and name in"
+                  " (select jsonb_array_elements_text($2::jsonb))"
+                  " returning jsonb_build_object('bucket_id', bucket_id, 'name', name, 'id', id,"
+                  " 'owner', owner, 'metadata', metadata, 'created_at', created_at,"
+                  " 'updated_at', updated_at)::text",
+                  {bucket.toUtf8(), QByteArray::fromStdString(names.dump())});
     if (!gone.ok) {
         m_db.exec("rollback");
         return storageError("400", "DatabaseError", QString::fromUtf8(gone.message));

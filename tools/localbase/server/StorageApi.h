@@ -16,8 +16,8 @@ struct RequestContext;
 
 // Storage's object surface under /storage/v1: upload (POST, PUT, x-upsert; multipart or raw),
 // authenticated download, and deletion (DELETE of one object, or of the bucket with a body
-// naming "prefixes": the objects' paths). The object row is written and read as the caller's role, so the
-// bucket's policies decide; the bytes are kept under the storage folder.
+// naming "prefixes": the objects' paths). The object row is written and read as the caller's role,
+// so the bucket's policies decide; the bytes are kept under the storage folder.
 class StorageApi final {
 public:
     StorageApi(PgConnection& db, const Jwt& jwt, const ApiKeys& keys, QString folder);
