@@ -104,11 +104,35 @@ check "without grants a signed-in user is refused" "permission denied for table 
 succeeds "the app's setup SQL runs on it" "$("$1" | "$db" psql "$dir" 2>&1)"
 succeeds "and runs a second time" "$("$1" | "$db" psql "$dir" 2>&1)"
 succeeds "then the user writes an own clip" "$(as authenticated "$A" "$(clip c9 "$A")")"
-check "policies are not doubled" "^2$" \
+check "policies are not doubled" "^3$" \
   "$(sql "select count(*) from pg_policies where schemaname = 'public'")"
 check "clips are published once" "^1$" \
   "$(sql "select count(*) from pg_publication_tables where pubname = 'supabase_realtime'")"
 dir=$dir_main
+
+# A tombstone keeps no content and stays one; a write older than the stored one changes nothing;
+# pruning tombstones moves the user's horizon, which only its user reads.
+erase() { # id, user
+  echo "insert into public.clips (id, user_id, origin_device_id, created_at, updated_at, type,
+        ciphertext, blob_path, public_meta, erased_at) values ('$1', '$2', 'dev', now(), now(),
+        'image', 'c2VjcmV0', '$2/$1', '{\"sourceApp\":\"x\"}', '2026-01-02T03:04:05Z')
+        on conflict (id) do update set ciphertext = excluded.ciphertext,
+        blob_path = excluded.blob_path, public_meta = excluded.public_meta,
+        erased_at = excluded.erased_at, updated_at = excluded.updated_at"
+}
+succeeds "a user erases an own clip" "$(as authenticated "$A" "$(clip e1 "$A"); $(erase e1 "$A")")"
+check "the tombstone has no content" "^\|\|\{\}\|t$" \
+  "$(as authenticated "$A" "select ciphertext, blob_path, public_meta, erased_at is not null from public.clips where id = 'e1'")"
+succeeds "writing it again is no error" "$(as authenticated "$A" "update public.clips set ciphertext = 'YmFjaw==', erased_at = null, updated_at = now() + interval '1 day' where id = 'e1'")"
+check "and leaves it erased" "^\|t$" \
+  "$(as authenticated "$A" "select ciphertext, erased_at is not null from public.clips where id = 'e1'")"
+succeeds "an older write" "$(as authenticated "$A" "$(clip e2 "$A"); update public.clips set ciphertext = 'b2xk', updated_at = updated_at - interval '1 hour' where id = 'e2'")"
+check "changes nothing" "^c2VjcmV0$" "$(as authenticated "$A" "select ciphertext from public.clips where id = 'e2'")"
+succeeds "pruning deletes the tombstone" "$(as authenticated "$A" "delete from public.clips where user_id = '$A' and erased_at < now()")"
+check "and moves the horizon to its erasure" "^2026-01-02 03:04:05\+00$" \
+  "$(as authenticated "$A" "set local timezone = 'UTC'; select erased_before from public.clip_horizons")"
+check "another user sees no horizon" "^0$" \
+  "$(as authenticated "$B" "select count(*) from public.clip_horizons")"
 
 "$db" stop "$dir" >/dev/null
 "$db" start "$dir" >/dev/null
