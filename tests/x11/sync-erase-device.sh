@@ -67,6 +67,8 @@ if [ "$role" = A ]; then
   check "the text is gone on A" wait_until 10 lacks "$text_id"
   delete_newest # then the picture
   check "the picture is gone on A" wait_until 10 lacks "$image_id"
+  # Nowhere in A's files: database, its log, the snapshot.
+  check "no file of A holds the erased text" bash -c "! grep -rlaF '$text' '$XDG_DATA_HOME'"
   check "the erasures reach the service" wait_until 30 nothing_pending
   touch "$shared/A.erased"
   await B.next
