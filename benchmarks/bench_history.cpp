@@ -7,7 +7,7 @@
 #include "core/Uuid.h"
 #include "services/BoardRepository.h"
 #include "services/ClipboardRepository.h"
-#include "services/FilePreferencesStore.h"
+#include "services/IniPreferencesStore.h"
 #include "services/LaunchAtStartupService.h"
 #include "services/SettingsService.h"
 #include "services/SqliteHistoryStore.h"
@@ -35,7 +35,7 @@ std::unique_ptr<QTemporaryDir> storedHistory(int count) {
     auto dir = std::make_unique<QTemporaryDir>();
     bench::storeHistory(dir->path() + QStringLiteral("/history.sqlite3"),
                         bench::makeHistory(count, SystemClock::instance().now(), dir->path()));
-    FilePreferencesStore prefs(dir->path() + QStringLiteral("/prefs"));
+    IniPreferencesStore prefs(dir->path() + QStringLiteral("/quillet.conf"));
     testing::waitFor(prefs.setValue(QStringLiteral("clipboard_seed_cleared_v1"), true));
     return dir;
 }

@@ -7,7 +7,7 @@
 #include "WaitFor.h"
 #include "core/AppPaths.h"
 #include "core/SystemClock.h"
-#include "services/FilePreferencesStore.h"
+#include "services/IniPreferencesStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
         testing::writeEarlierLayout(AppPaths::historyDatabase(), testing::earlierLayoutRows(items));
     else
         bench::storeHistory(AppPaths::historyDatabase(), items);
-    FilePreferencesStore store(AppPaths::preferencesDir());
+    IniPreferencesStore store(AppPaths::settingsFile(), AppPaths::legacyPreferencesDir());
     testing::waitFor(store.setValue(QStringLiteral("clipboard_seed_cleared_v1"), true));
     QTextStream(stdout) << "stored " << items.size() << " entries\n";
     return 0;

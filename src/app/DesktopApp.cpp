@@ -20,7 +20,7 @@
 #include "services/ClipboardMonitorService.h"
 #include "services/ClipboardRepository.h"
 #include "services/ExportFileService.h"
-#include "services/FilePreferencesStore.h"
+#include "services/IniPreferencesStore.h"
 #include "services/KeychainSecureStore.h"
 #include "services/LaunchAtStartupService.h"
 #include "services/OverlayWindowService.h"
@@ -54,7 +54,7 @@ QCoro::Task<> putBackAndPaste(ClipboardMonitorService& monitor, ActiveWindowPast
 } // namespace
 
 struct DesktopApp::Services {
-    FilePreferencesStore preferences{AppPaths::preferencesDir()};
+    IniPreferencesStore preferences{AppPaths::settingsFile(), AppPaths::legacyPreferencesDir()};
     SqliteHistoryStore history{AppPaths::historyDatabase()};
     KeychainSecureStore secureStore;
     XdgAutostartChannel autostart{QCoreApplication::applicationFilePath()};

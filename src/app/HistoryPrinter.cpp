@@ -2,7 +2,7 @@
 
 #include "core/QuilletError.h"
 #include "models/ClipboardItem.h"
-#include "services/FilePreferencesStore.h"
+#include "services/IniPreferencesStore.h"
 #include "services/SqliteHistoryStore.h"
 
 #include <QSet>
@@ -30,16 +30,16 @@ QString summaryOf(const ClipboardItem& item) {
 
 } // namespace
 
-qsizetype printHistory(const QString& database, const QString& preferencesDir, QTextStream& out,
-                       bool json) {
+qsizetype printHistory(const QString& database, const QString& settingsFile,
+                       const QString& legacyPreferencesDir, QTextStream& out, bool json) {
     std::vector<ClipboardItem> items;
     // An unreadable entry is left out, as the running program does.
     SqliteHistoryStore::readOnly(
         database, [&items](ClipboardItem item) { items.push_back(std::move(item)); });
     // The earlier version's list stays in the preferences until its import is written: what it
     // holds beyond the database is listed below, as the running program shows it.
-    const auto legacy =
-        FilePreferencesStore::readOnly(preferencesDir, QStringLiteral("clipboard_items_v1"));
+    const auto legacy = IniPreferencesStore::readOnly(settingsFile, legacyPreferencesDir,
+                                                      QStringLiteral("clipboard_items_v1"));
     if (const auto* list = legacy ? std::get_if<StoredStringList>(&*legacy) : nullptr) {
         QSet<QString> stored;
         for (const ClipboardItem& item : items)

@@ -36,7 +36,8 @@ int history(int argc, char** argv, bool json) {
     setIdentity();
     QTextStream out(stdout);
     try {
-        printHistory(AppPaths::historyDatabase(), AppPaths::preferencesDir(), out, json);
+        printHistory(AppPaths::historyDatabase(), AppPaths::settingsFile(),
+                     AppPaths::legacyPreferencesDir(), out, json);
     } catch (const QuilletError& e) {
         QTextStream(stderr) << "The history could not be read: " << e.message() << '\n';
         return 1;

@@ -9,7 +9,12 @@ QString AppPaths::dataDir() {
            QStringLiteral("/quillet");
 }
 
-QString AppPaths::preferencesDir() {
+QString AppPaths::settingsFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/quillet/quillet.conf");
+}
+
+QString AppPaths::legacyPreferencesDir() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/quillet/preferences");
 }

@@ -9,8 +9,11 @@ class AppPaths final {
 public:
     // $XDG_DATA_HOME/quillet: history images and other data.
     static QString dataDir();
-    // $XDG_CONFIG_HOME/quillet/preferences: the preferences store.
-    static QString preferencesDir();
+    // $XDG_CONFIG_HOME/quillet/quillet.conf: the settings file, the preferences store.
+    static QString settingsFile();
+    // $XDG_CONFIG_HOME/quillet/preferences: one file per preference, as earlier versions kept
+    // them; moved into the settings file at the first start.
+    static QString legacyPreferencesDir();
     // The folder of image files of image entries.
     static QString imageFolder();
     // The database holding the clipboard history.

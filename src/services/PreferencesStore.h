@@ -23,6 +23,10 @@ public:
     virtual QCoro::Task<> setValue(const QString& key, Value value) = 0;
     virtual QCoro::Task<> remove(const QString& key) = 0;
 
+    // Whether `key` can name a preference: ASCII letters, digits and "_", then also "." and "-",
+    // at most 128 characters. Every store refuses other keys with an Argument error.
+    static bool isPlainKey(QStringView key);
+
     bool contains(const QString& key) const { return value(key).has_value(); }
     std::optional<qint64> intValue(const QString& key) const { return typed<qint64>(key); }
     std::optional<bool> boolValue(const QString& key) const { return typed<bool>(key); }

@@ -34,31 +34,6 @@ std::optional<StoredStringList> StoredStringList::fromEncoded(std::shared_ptr<co
     return list;
 }
 
-StoredStringList StoredStringList::deferred(qsizetype count, Producer produce) {
-    StoredStringList list;
-    list.m_count = count;
-    list.m_producer = std::make_shared<const Producer>(std::move(produce));
-    return list;
-}
-
-void StoredStringList::materialize() const {
-    if (!isDeferred() || m_count == 0)
-        return;
-    auto buffer = std::make_shared<std::string>();
-    for (qsizetype i = 0; i < m_count; ++i)
-        produceEncoded(i, *buffer);
-    m_buffer = buffer;
-    m_owner = buffer;
-    m_bytes = *buffer;
-}
-
-void StoredStringList::produceEncoded(qsizetype index, std::string& out) const {
-    const size_t lengthAt = out.size();
-    out.append(4, '\0');
-    (*m_producer)(index, out);
-    patchLength(out, lengthAt);
-}
-
 std::string& StoredStringList::mutableBuffer() {
     // Copy on write: the bytes may be a file mapping, or shared with a write still in flight.
     if (!m_buffer || m_buffer.use_count() > 2) {

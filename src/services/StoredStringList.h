@@ -2,7 +2,6 @@
 
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,9 +9,10 @@
 
 namespace quillet {
 
-// A list of UTF-8 strings kept in one buffer as (32-bit little-endian length, bytes) pairs:
-// the form the preferences file holds, so a long list is written and read without a copy per
-// element. Copies share the buffer; appending to a shared list copies it first.
+// A list of UTF-8 strings kept in one buffer as (32-bit little-endian length, bytes) pairs: the
+// form the preference files of earlier versions held, so that a long list is read from one
+// without a copy per element. Copies share the buffer; appending to a shared list copies it
+// first.
 class StoredStringList final {
 public:
     StoredStringList() = default;
@@ -20,22 +20,12 @@ public:
     // Adopts encoded bytes kept alive by `owner` (a file mapping, say); nothing when malformed.
     static std::optional<StoredStringList> fromEncoded(std::shared_ptr<const void> owner,
                                                        std::string_view encoded, quint32 count);
-    // A list whose elements are produced only when they are needed: `produce(i, out)` appends
-    // element i to `out`. A writer can stream such a list to a file without building it in
-    // memory first; produce must be safe to call from another thread.
-    using Producer = std::function<void(qsizetype index, std::string& out)>;
-    static StoredStringList deferred(qsizetype count, Producer produce);
-    bool isDeferred() const { return m_producer != nullptr && m_bytes.empty(); }
-    // Appends element `index` of a deferred list to `out` in the encoded form (length, bytes).
-    void produceEncoded(qsizetype index, std::string& out) const;
-
     qsizetype size() const { return m_count; }
     bool isEmpty() const { return m_count == 0; }
 
     void append(std::string_view element);
     // Appends one element whose bytes `write(std::string&)` appends to the buffer.
     template <typename Write> void appendWith(Write&& write) {
-        materialize();
         std::string& buf = mutableBuffer();
         const size_t lengthAt = buf.size();
         buf.append(4, '\0');
@@ -46,7 +36,6 @@ public:
     }
 
     template <typename Visit> void forEach(Visit&& visit) const {
-        materialize();
         size_t at = 0;
         for (qsizetype i = 0; i < m_count; ++i) {
             const quint32 length = readLength(m_bytes, at);
@@ -57,25 +46,18 @@ public:
 
     QStringList toStringList() const;
     // The encoded elements, without the count.
-    std::string_view encoded() const {
-        materialize();
-        return m_bytes;
-    }
+    std::string_view encoded() const { return m_bytes; }
 
     bool operator==(const StoredStringList& other) const;
 
 private:
     std::string& mutableBuffer();
-    // Builds the bytes of a deferred list, in this object only.
-    void materialize() const;
     static void patchLength(std::string& buf, size_t lengthAt);
     static quint32 readLength(std::string_view bytes, size_t at);
 
-    // The bytes, built on first use for a deferred list (hence mutable).
-    mutable std::shared_ptr<const void> m_owner;   // keeps m_bytes alive
-    mutable std::shared_ptr<std::string> m_buffer; // set when the bytes are this list's own
-    mutable std::string_view m_bytes;
-    std::shared_ptr<const Producer> m_producer;
+    std::shared_ptr<const void> m_owner;   // keeps m_bytes alive
+    std::shared_ptr<std::string> m_buffer; // set when the bytes are this list's own
+    std::string_view m_bytes;
     qsizetype m_count = 0;
 };
 

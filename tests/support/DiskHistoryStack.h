@@ -6,20 +6,21 @@
 #include "core/SystemClock.h"
 #include "services/BoardRepository.h"
 #include "services/ClipboardRepository.h"
-#include "services/FilePreferencesStore.h"
+#include "services/IniPreferencesStore.h"
 #include "services/LaunchAtStartupService.h"
 #include "services/SettingsService.h"
 #include "services/SqliteHistoryStore.h"
 
 namespace quillet::testing {
 
-// The history services over a real preferences folder and history database on disk
-// ("<dir>/prefs", "<dir>/history.sqlite3", images in "<dir>/images"), built as start-up builds
-// them; only the keyring and the host are fakes.
+// The history services over a real settings file and history database on disk
+// ("<dir>/quillet.conf", "<dir>/history.sqlite3", images in "<dir>/images"), built as start-up
+// builds them, an earlier version's preferences folder ("<dir>/prefs") moved into the settings
+// file first; only the keyring and the host are fakes.
 struct DiskHistoryStack {
     explicit DiskHistoryStack(const QString& dir)
         : history(dir + QStringLiteral("/history.sqlite3"))
-        , prefs(dir + QStringLiteral("/prefs"))
+        , prefs(dir + QStringLiteral("/quillet.conf"), dir + QStringLiteral("/prefs"))
         , launch(channel)
         , settings(prefs, launch)
         , boards(prefs)
@@ -37,7 +38,7 @@ struct DiskHistoryStack {
     }
 
     SqliteHistoryStore history;
-    FilePreferencesStore prefs;
+    IniPreferencesStore prefs;
     FakeSecureStore secure;
     FakeLaunchAtStartupChannel channel;
     LaunchAtStartupService launch;

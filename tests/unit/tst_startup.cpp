@@ -1,4 +1,5 @@
 #include "DiskHistoryStack.h"
+#include "EarlierPreferenceFiles.h"
 #include "FakeOverlayStack.h"
 #include "WaitFor.h"
 #include "app/CommandLine.h"
@@ -172,12 +173,13 @@ private Q_SLOTS:
         for (const char* text : {"older line", "newer\nline"})
             testing::waitFor(running.repo.addFromLocalClipboard(textEntry(text)));
         const QString database = dir.filePath(QStringLiteral("history.sqlite3"));
+        const QString settings = dir.filePath(QStringLiteral("quillet.conf"));
         const QString prefs = dir.filePath(QStringLiteral("prefs"));
         const QStringList before = folderState(dir.path());
 
         QString plain;
         QTextStream plainOut(&plain);
-        QCOMPARE(printHistory(database, prefs, plainOut, false), 2);
+        QCOMPARE(printHistory(database, settings, prefs, plainOut, false), 2);
         const QStringList lines = plain.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 2);
         QVERIFY2(lines[0].endsWith(QStringLiteral("newer line")), qPrintable(lines[0]));
@@ -185,7 +187,7 @@ private Q_SLOTS:
 
         QString json;
         QTextStream jsonOut(&json);
-        printHistory(database, prefs, jsonOut, true);
+        printHistory(database, settings, prefs, jsonOut, true);
         const auto parsed = nlohmann::ordered_json::parse(json.toStdString());
         QCOMPARE(parsed.size(), size_t(2));
         QCOMPARE(parsed[0]["text"].get<std::string>(), std::string("newer\nline"));
@@ -194,30 +196,36 @@ private Q_SLOTS:
         QCOMPARE(folderState(dir.path()), before);
     }
 
-    // Before the first start of this version only the earlier list exists; it is printed as it
-    // stands and left where it is.
+    // Before the first start of this version only the earlier list exists, in the folder of one
+    // file per preference; it is printed as it stands and left where it is.
     void historyOfAnEarlierVersion() {
         QTemporaryDir dir;
         const QString prefs = dir.filePath(QStringLiteral("prefs"));
-        {
-            FilePreferencesStore store(prefs);
-            StoredStringList list;
-            list.append(textEntry("kept from before").toJsonText());
-            testing::waitFor(store.setValue(QStringLiteral("clipboard_items_v1"), std::move(list)));
-        }
+        StoredStringList list;
+        list.append(textEntry("kept from before").toJsonText());
+        writeEarlierPreference(prefs, QStringLiteral("clipboard_items_v1"), list);
         const QStringList before = folderState(dir.path());
         QString plain;
         QTextStream out(&plain);
-        QCOMPARE(printHistory(dir.filePath(QStringLiteral("history.sqlite3")), prefs, out, false),
+        QCOMPARE(printHistory(dir.filePath(QStringLiteral("history.sqlite3")),
+                              dir.filePath(QStringLiteral("quillet.conf")), prefs, out, false),
                  1);
         QVERIFY(plain.contains(QStringLiteral("kept from before")));
         QCOMPARE(folderState(dir.path()), before);
     }
 
     // While the earlier list waits for its import (the database exists, the import could not be
-    // written), it is printed below what the database holds, each entry once.
+    // written), it is printed below what the database holds, each entry once: from the settings
+    // file once the preferences moved there, from the earlier folder before.
+    void historyWithAnImportPending_data() {
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("in the settings file") << true;
+        QTest::newRow("in the earlier folder") << false;
+    }
     void historyWithAnImportPending() {
+        QFETCH(bool, moved);
         QTemporaryDir dir;
+        const QString settings = dir.filePath(QStringLiteral("quillet.conf"));
         const QString prefs = dir.filePath(QStringLiteral("prefs"));
         const QString database = dir.filePath(QStringLiteral("history.sqlite3"));
         {
@@ -225,15 +233,18 @@ private Q_SLOTS:
             store.open();
             const ClipboardItem stored = textEntry("in the database");
             testing::waitFor(store.apply({.upserts = {stored}}));
-            FilePreferencesStore earlier(prefs);
             StoredStringList list;
             list.append(textEntry("in the database").toJsonText());
             list.append(textEntry("kept from before").toJsonText());
-            testing::waitFor(earlier.setValue(QStringLiteral("clipboard_items_v1"), list));
+            writeEarlierPreference(prefs, QStringLiteral("clipboard_items_v1"), list);
+            if (moved) {
+                IniPreferencesStore opened(settings, prefs); // moves the folder's values
+            }
         }
+        QCOMPARE(QFileInfo::exists(prefs), !moved);
         QString plain;
         QTextStream out(&plain);
-        QCOMPARE(printHistory(database, prefs, out, false), 2);
+        QCOMPARE(printHistory(database, settings, prefs, out, false), 2);
         const QStringList lines = plain.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY2(lines[0].endsWith(QStringLiteral("in the database")), qPrintable(plain));
         QVERIFY2(lines[1].endsWith(QStringLiteral("kept from before")), qPrintable(plain));

@@ -5,7 +5,7 @@
 
 #include "core/AppPaths.h"
 #include "nativehost/XdgAutostartChannel.h"
-#include "services/FilePreferencesStore.h"
+#include "services/IniPreferencesStore.h"
 #include "services/LaunchAtStartupService.h"
 #include "services/SettingsService.h"
 
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << "usage: paste_switch on|off\n";
         return 2;
     }
-    FilePreferencesStore prefs(AppPaths::preferencesDir());
+    IniPreferencesStore prefs(AppPaths::settingsFile(), AppPaths::legacyPreferencesDir());
     XdgAutostartChannel autostart(QCoreApplication::applicationFilePath());
     LaunchAtStartupService launch(autostart);
     SettingsService settings(prefs, launch);

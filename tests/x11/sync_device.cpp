@@ -9,7 +9,7 @@
 #include "nativehost/XdgAutostartChannel.h"
 #include "services/BoardRepository.h"
 #include "services/ClipboardRepository.h"
-#include "services/FilePreferencesStore.h"
+#include "services/IniPreferencesStore.h"
 #include "services/KeychainSecureStore.h"
 #include "services/LaunchAtStartupService.h"
 #include "services/SettingsService.h"
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     const QString passphrase = QString::fromLocal8Bit(argv[5]);
     const int entries = argc > 6 ? QByteArray(argv[6]).toInt() : 0;
     try {
-        FilePreferencesStore prefs(AppPaths::preferencesDir());
+        IniPreferencesStore prefs(AppPaths::settingsFile(), AppPaths::legacyPreferencesDir());
         KeychainSecureStore secure;
         XdgAutostartChannel autostart(QCoreApplication::applicationFilePath());
         LaunchAtStartupService launch(autostart);
