@@ -4,6 +4,7 @@
 #include "core/QuilletError.h"
 #include "core/Uuid.h"
 #include "models/AppSettings.h"
+#include "services/BoardRepository.h"
 #include "services/SecureStore.h"
 #include "services/SettingsService.h"
 
@@ -31,6 +32,7 @@ ClipboardRepository::ClipboardRepository(HistoryStore& history, PreferencesStore
     , m_history(history)
     , m_secureStore(secureStore)
     , m_settings(settings)
+    , m_boards(boards)
     , m_clock(clock)
     , m_imageFolder(std::move(imageFolder))
     , m_storage(history, preferences, m_entries)
@@ -88,6 +90,11 @@ QCoro::Task<> ClipboardRepository::initialize() {
     m_entries.setOnlyNewest(false);
     Q_EMIT changed();
     Q_EMIT historyLoaded();
+}
+
+QCoro::Task<> ClipboardRepository::whenLoaded() {
+    if (!m_loaded)
+        co_await qCoro(this, &ClipboardRepository::historyLoaded);
 }
 
 QCoro::Task<> ClipboardRepository::deviceIdReady() {
@@ -224,6 +231,53 @@ QCoro::Task<> ClipboardRepository::removeItem(QString id) {
         changes.erasures.push_back(std::move(*erasure));
     co_await persistAndNotify(std::move(changes));
     Q_EMIT itemsErased({id});
+}
+
+QCoro::Task<QStringList>
+ClipboardRepository::erase(std::function<bool(const ClipboardItem&)> picks) {
+    co_await wholeHistory();
+    // The files first, of the entries there are now: a failure leaves the list as it was.
+    const QList<ClipboardItem> present = m_entries.list();
+    std::vector<SyncErasure> erasures;
+    for (const ClipboardItem& item : present) {
+        if (!picks(item))
+            continue;
+        HistoryStorage::deleteImageFile(item);
+        erasures.push_back(erasureOf(item));
+    }
+    HistoryChanges changes = m_entries.removeWhere(picks);
+    const QStringList ids = changes.removals;
+    if (ids.isEmpty())
+        co_return ids;
+    changes.erasures = std::move(erasures);
+    QPointer<ClipboardRepository> self(this);
+    co_await persistAndNotify(std::move(changes));
+    if (self)
+        Q_EMIT itemsErased(ids);
+    co_return ids;
+}
+
+QCoro::Task<qsizetype> ClipboardRepository::clearHistory(ClearScope scope) {
+    if (scope == ClearScope::Unpinned) {
+        auto clear = erase([](const ClipboardItem& item) { return !item.boardId(); });
+        const QStringList erased = co_await clear;
+        co_return erased.size();
+    }
+    QPointer<ClipboardRepository> self(this);
+    co_await wholeHistory();
+    const qsizetype count = m_entries.list().size();
+    auto clear = clearAll();
+    co_await clear;
+    if (!self)
+        co_return count;
+    // The board repository outlives this one; the list is taken before the first removal.
+    BoardRepository& boards = m_boards;
+    const QList<ClipboardBoard> all = boards.boards();
+    for (const ClipboardBoard& board : all) {
+        auto remove = boards.deleteBoard(board.id());
+        co_await remove;
+    }
+    co_return count;
 }
 
 QCoro::Task<> ClipboardRepository::clearAll() {

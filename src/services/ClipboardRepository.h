@@ -49,6 +49,8 @@ public:
     QCoro::Task<> showNewest();
     QCoro::Task<> initialize();
     bool isLoaded() const { return m_loaded; }
+    // Completes once initialize() has brought in the whole history.
+    QCoro::Task<> whenLoaded();
 
     QList<ClipboardItem> items() const;
     // This device's identifier, kept in the keyring; read while the history loads, so it may be
@@ -66,7 +68,18 @@ public:
     QCoro::Task<> pinItem(QString id, QString boardId);
     QCoro::Task<> unpinItem(QString id);
     QCoro::Task<> unpinAllForBoard(QString boardId);
+    // The erasures: removeItem, clearHistory and clearAll are the only ways entries are deleted
+    // on the user's behalf; each deletes the entries' image files, keeps their erasures with the
+    // change and emits itemsErased once it is written.
     QCoro::Task<> removeItem(QString id);
+    enum class ClearScope {
+        Unpinned,   // every entry not pinned to a board
+        Everything, // every entry, and the boards
+    };
+    // Answers how many entries went.
+    QCoro::Task<qsizetype> clearHistory(ClearScope scope);
+    // Every entry (clearHistory's Everything, and the sync engine's reset when the passphrase
+    // changes, which keeps that erasure on this device).
     QCoro::Task<> clearAll();
     QCoro::Task<> applyRetention(qint64 days);
     // How many entries applyRetention(days) would remove now.
@@ -125,8 +138,8 @@ Q_SIGNALS:
     // An entry added or changed on this device; delivered after the operation that made it.
     void localChange(const ClipboardItem& item);
     void deviceIdKnown();
-    // The user removed these entries here (removeItem, clearAll): delivered after the history
-    // kept their erasures, for sync to erase them everywhere.
+    // The user removed these entries here (removeItem, clearHistory, clearAll): delivered after
+    // the history kept their erasures, for sync to erase them everywhere.
     void itemsErased(const QStringList& ids);
     // The whole history is in (initialize() completed).
     void historyLoaded();
@@ -143,10 +156,14 @@ private:
     QCoro::Task<> persist(HistoryChanges changes) { return m_storage.write(std::move(changes)); }
     QCoro::Task<> persistAndNotify(HistoryChanges changes);
     SyncErasure erasureOf(const ClipboardItem& item) const;
+    // Deletes the image files of the entries `picks` chooses, then the entries, keeping their
+    // erasures, and emits itemsErased; answers their ids.
+    QCoro::Task<QStringList> erase(std::function<bool(const ClipboardItem&)> picks);
 
     HistoryStore& m_history;
     SecureStore& m_secureStore;
     SettingsService& m_settings;
+    BoardRepository& m_boards;
     const Clock& m_clock;
     QString m_imageFolder;
     HistoryEntries m_entries;
