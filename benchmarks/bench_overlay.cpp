@@ -66,7 +66,7 @@ struct OverlayBench : FakeOverlayStack {
         window.resize(1440, ClipboardOverlay::kPanelHeight);
         overlay = new ClipboardOverlay(
             service, repo, boards, [](ClipboardItem) -> QCoro::Task<> { co_return; }, clock,
-            &window);
+            nullptr, &window);
         overlay->resize(window.size());
         window.show();
         QApplication::processEvents();

@@ -1,6 +1,7 @@
 #include "app/DesktopApp.h"
 
 #include "app/ClipboardChannelChoice.h"
+#include "app/ControlCommands.h"
 #include "app/OverlayStartup.h"
 #include "app/StartupTimeline.h"
 #include "app/SyncReport.h"
@@ -17,6 +18,7 @@
 #include "services/ActiveWindowPasteService.h"
 #include "services/BiometricAuthService.h"
 #include "services/BoardRepository.h"
+#include "services/CaptureControl.h"
 #include "services/ClipboardMonitorService.h"
 #include "services/ClipboardRepository.h"
 #include "services/ExportFileService.h"
@@ -60,6 +62,7 @@ struct DesktopApp::Services {
     XdgAutostartChannel autostart{QCoreApplication::applicationFilePath()};
     LaunchAtStartupService launchAtStartup{autostart};
     SettingsService settings{preferences, launchAtStartup};
+    CaptureControl capture{preferences, settings, SystemClock::instance()};
     BoardRepository boards{preferences};
     ClipboardRepository clipboard{history,
                                   preferences,
@@ -71,7 +74,8 @@ struct DesktopApp::Services {
     SyncEngine sync{settings, clipboard, boards, secureStore, SystemClock::instance()};
     ClipboardChannelChoice clipboardChannel = ClipboardChannelChoice::forThisSession();
     ClipboardMonitorService monitor{*clipboardChannel.channel, clipboard, SystemClock::instance(),
-                                    AppPaths::imageFolder()};
+                                    AppPaths::imageFolder(), &capture};
+    ControlCommands commands{clipboard, boards, monitor, capture};
     WidgetWindowManager windows;
     QtScreenGeometry screens;
     X11HotkeyRegistrar registrar;
@@ -79,7 +83,7 @@ struct DesktopApp::Services {
     OverlayWindowService overlay{windows, screens, registrar, menuBar, settings};
     X11ActiveWindowPaster paster;
     ActiveWindowPasteService pasteInto{paster, settings, overlay};
-    TrayIcon tray{menuBar};
+    TrayIcon tray{menuBar, capture, clipboard};
     FprintdBiometricFacility fingerprints;
     BiometricAuthService biometrics{fingerprints};
     ExportFileService exports{SystemClock::instance()};
@@ -115,6 +119,7 @@ QCoro::Task<> DesktopApp::startUp() {
     StartupTimeline::mark("history opened, reading begun");
 
     co_await s.settings.load();
+    s.capture.restore();
     StartupTimeline::mark("settings read");
     try {
         co_await s.launchAtStartup.applySavedSetting(s.settings.settings().launchAtStartupEnabled);
@@ -189,20 +194,22 @@ void DesktopApp::showRootView() {
         return putBackAndPaste(*monitor, *pasteInto, std::move(item));
     };
     SettingsServices settingsServices{s.settings, s.sync,       &s.biometrics, &s.exports,
-                                      &s.overlay, &s.clipboard, &s.pasteInto};
+                                      &s.overlay, &s.clipboard, &s.pasteInto,  &s.capture};
     auto makeSettings = [settingsServices](QWidget* parent, std::function<void()> onClose) {
         return new SettingsWindow(settingsServices, std::move(onClose), parent);
     };
     auto* shell = new AppShell(s.overlay, s.clipboard, s.boards, paste, SystemClock::instance(),
-                               makeSettings);
+                               &s.capture, makeSettings);
     window->setContent(shell);
     s.shortcuts = std::make_unique<AppShortcutHandler>(*window, s.overlay, s.settings);
 }
 
 void DesktopApp::startCommandServer() {
     const QString path = AppPaths::runtimeDir() + QStringLiteral("/quillet.sock");
-    m_services->commandServer = std::make_unique<InstanceServer>(
-        path, [this](QString request) { return handleCommand(std::move(request)); });
+    m_services->commandServer =
+        std::make_unique<InstanceServer>(path, [this](QString request, QByteArray body) {
+            return handleCommand(std::move(request), std::move(body));
+        });
     try {
         m_services->commandServer->listen();
     } catch (const QuilletError& e) {
@@ -210,9 +217,13 @@ void DesktopApp::startCommandServer() {
     }
 }
 
-QCoro::Task<QByteArray> DesktopApp::handleCommand(QString request) {
+QCoro::Task<QByteArray> DesktopApp::handleCommand(QString request, QByteArray body) {
     if (request == QLatin1String("ping"))
         co_return QByteArray();
+    if (ControlCommands::handles(request)) {
+        auto task = m_services->commands.handle(std::move(request), std::move(body));
+        co_return co_await task;
+    }
     if (request == QLatin1String("syncStatus") || request == QLatin1String("syncReport")) {
         // Like the settings screen's device section, the report reads the device list afresh.
         QPointer<DesktopApp> self(this);

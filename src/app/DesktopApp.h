@@ -25,7 +25,7 @@ private:
     struct Services;
     void showRootView();
     void startCommandServer();
-    QCoro::Task<QByteArray> handleCommand(QString request);
+    QCoro::Task<QByteArray> handleCommand(QString request, QByteArray body);
 
     std::unique_ptr<Services> m_services;
 };

@@ -1,7 +1,8 @@
-// The `quillet` command. Requests to a running Quillet (toggle, settings, sync) go straight to its
-// command socket from here, without loading Qt or any desktop library; everything else (starting
-// Quillet, printing the history, anything this program cannot settle) is handed to the desktop
-// program installed beside it, which takes the same arguments.
+// The `quillet` command. Requests to a running Quillet (toggle, settings, sync, copy, get, delete,
+// clear, pause, resume, ignore-next) go straight to its command socket from here, without loading
+// Qt or any desktop library; everything else (starting Quillet, printing the history, anything
+// this program cannot settle) is handed to the desktop program installed beside it, which takes
+// the same arguments.
 #include "app/CommandLine.h"
 #include "app/CommandRequest.h"
 

@@ -24,7 +24,7 @@ void setIdentity() {
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLET_VERSION));
 }
 
-// Toggle, settings and sync, when the small command program handed them over.
+// The requests to the running program, when the small command program handed them over.
 int request(int argc, char** argv, const CommandLine& line) {
     QCoreApplication app(argc, argv);
     setIdentity();
@@ -112,6 +112,13 @@ int main(int argc, char** argv) {
     case CommandLine::Command::Toggle:
     case CommandLine::Command::Settings:
     case CommandLine::Command::Sync:
+    case CommandLine::Command::Copy:
+    case CommandLine::Command::Get:
+    case CommandLine::Command::Delete:
+    case CommandLine::Command::Clear:
+    case CommandLine::Command::Pause:
+    case CommandLine::Command::Resume:
+    case CommandLine::Command::IgnoreNext:
         return request(argc, argv, line);
     case CommandLine::Command::History:
         return history(argc, argv, line.json);

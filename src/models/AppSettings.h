@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/AppHotkey.h"
+#include "models/IgnoredApps.h"
 #include "models/PasteKeyRules.h"
 #include "models/SyncBackendConfig.h"
 #include "models/SyncBackendType.h"
@@ -32,6 +33,10 @@ struct AppSettings {
     // Putting an entry back also pastes it into the window that was active before the strip.
     bool pasteIntoActiveWindow = false;
     QStringList pasteKeyRules = PasteKeyRules::defaults();
+    // Applications whose copies are never kept (IgnoredApps), or, with keepOnlyListedApps, the
+    // only ones whose copies are.
+    QStringList ignoredApps = IgnoredApps::defaults();
+    bool keepOnlyListedApps = false;
 
     // The retention choices in slider order: a day, a week, a month, a year, forever (-1).
     static constexpr std::array<qint64, 5> retentionDayOptions = {1, 7, 30, 365, -1};
@@ -67,6 +72,8 @@ struct AppSettingsChanges {
     std::optional<QString> passphraseHint;
     std::optional<bool> pasteIntoActiveWindow;
     std::optional<QStringList> pasteKeyRules;
+    std::optional<QStringList> ignoredApps;
+    std::optional<bool> keepOnlyListedApps;
 };
 
 } // namespace quillet

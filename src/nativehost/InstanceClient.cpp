@@ -99,8 +99,8 @@ InstanceClient::InstanceClient(std::string socketPath)
     : m_socketPath(std::move(socketPath)) {
 }
 
-std::optional<InstanceClient::Reply> InstanceClient::send(std::string_view request,
-                                                          int timeoutMs) const {
+std::optional<InstanceClient::Reply> InstanceClient::send(std::string_view request, int timeoutMs,
+                                                          std::string_view body) const {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -122,8 +122,10 @@ std::optional<InstanceClient::Reply> InstanceClient::send(std::string_view reque
             return std::nullopt;
     }
     std::string line(request);
+    if (!body.empty())
+        line += " +" + std::to_string(body.size());
     line += '\n';
-    if (!writeAll(socket.get(), line, deadline))
+    if (!writeAll(socket.get(), line, deadline) || !writeAll(socket.get(), body, deadline))
         return std::nullopt;
     const std::optional<std::string> received = readToEnd(socket.get(), deadline);
     if (!received)

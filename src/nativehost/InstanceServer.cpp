@@ -1,6 +1,7 @@
 #include "nativehost/InstanceServer.h"
 
 #include "core/QuilletError.h"
+#include "nativehost/InstanceClient.h"
 
 #include <QFile>
 #include <QPointer>
@@ -20,6 +21,25 @@ namespace quillet {
 namespace {
 
 constexpr qsizetype kMaxRequestLength = 255;
+constexpr qsizetype kMaxBodyLength = qsizetype(InstanceClient::kMaxBodyBytes);
+
+// The length a request line announces for its body (" +<digits>" at its end); -1 for none, and
+// kMaxBodyLength + 1 for one too long to take.
+qsizetype announcedBody(const QByteArray& line) {
+    const qsizetype plus = line.lastIndexOf(" +");
+    if (plus < 0 || plus + 2 >= line.size())
+        return -1;
+    qsizetype length = 0;
+    for (qsizetype i = plus + 2; i < line.size(); ++i) {
+        const char c = line.at(i);
+        if (c < '0' || c > '9')
+            return -1;
+        length = length * 10 + (c - '0');
+        if (length > kMaxBodyLength)
+            return kMaxBodyLength + 1;
+    }
+    return length;
+}
 constexpr int kRequestTimeoutMs = 30000;
 
 QuilletError socketError(const QString& path, int error) {
@@ -56,11 +76,26 @@ private:
     void onReadable() {
         if (m_answering || m_fd < 0)
             return;
-        char buffer[kMaxRequestLength];
-        while (!m_line.contains('\n') && m_line.size() < kMaxRequestLength) {
-            const ssize_t got = ::recv(m_fd, buffer, size_t(kMaxRequestLength - m_line.size()), 0);
+        char buffer[65536];
+        for (;;) {
+            if (m_bodyLength < 0 && m_line.contains('\n'))
+                takeLine();
+            if (m_bodyLength < 0 && m_line.size() >= kMaxRequestLength)
+                break; // a request line that never ends: answered as it stands
+            if (m_bodyLength >= 0 && m_body.size() >= m_bodyLength)
+                break;
+            if (m_bodyLength > kMaxBodyLength) {
+                m_answering = true;
+                m_readable.setEnabled(false);
+                write("error The text is larger than " +
+                      QByteArray::number(kMaxBodyLength / (1024 * 1024)) + " MB\n");
+                return;
+            }
+            const size_t room =
+                m_bodyLength >= 0 ? sizeof buffer : size_t(kMaxRequestLength - m_line.size());
+            const ssize_t got = ::recv(m_fd, buffer, room, 0);
             if (got > 0) {
-                m_line.append(buffer, qsizetype(got));
+                (m_bodyLength >= 0 ? m_body : m_line).append(buffer, qsizetype(got));
             } else if (got < 0 && errno == EINTR) {
                 continue;
             } else if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -72,16 +107,33 @@ private:
         }
         m_answering = true;
         m_readable.setEnabled(false);
+        if (m_bodyLength < 0)
+            m_request = m_line;
+        m_body.truncate(std::max<qsizetype>(m_bodyLength, 0));
+        answer(this, m_handler, QString::fromUtf8(m_request).trimmed(), std::move(m_body));
+    }
+
+    // Splits the request line from what came after it; a body it announces is read next.
+    void takeLine() {
         const qsizetype end = m_line.indexOf('\n');
-        const QByteArray request = end >= 0 ? m_line.left(end + 1) : m_line;
-        answer(this, m_handler, QString::fromUtf8(request).trimmed());
+        m_request = m_line.left(end).trimmed();
+        const qsizetype length = announcedBody(m_request);
+        if (length < 0) {
+            m_bodyLength = 0;
+            return;
+        }
+        m_bodyLength = length;
+        m_request.truncate(m_request.lastIndexOf(" +"));
+        if (length <= kMaxBodyLength)
+            m_body = m_line.mid(end + 1);
+        m_line.clear();
     }
 
     static QCoro::Task<> answer(QPointer<RequestConnection> self, InstanceServer::Handler handler,
-                                QString request) {
+                                QString request, QByteArray body) {
         QByteArray reply = "ok\n";
         try {
-            auto task = handler(std::move(request));
+            auto task = handler(std::move(request), std::move(body));
             reply += co_await task;
         } catch (const std::exception& e) {
             reply = "error " + QByteArray(e.what()).replace('\n', ' ') + '\n';
@@ -136,6 +188,9 @@ private:
     QSocketNotifier* m_writable = nullptr;
     QTimer m_timeout;
     QByteArray m_line;
+    QByteArray m_request;
+    QByteArray m_body;
+    qsizetype m_bodyLength = -1; // -1 until the request line is in
     QByteArray m_reply;
     qsizetype m_written = 0;
     bool m_answering = false;

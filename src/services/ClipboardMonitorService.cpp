@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/QuilletError.h"
 #include "nativehost/ClipboardChannel.h"
+#include "services/CaptureControl.h"
 #include "services/ClipboardRepository.h"
 
 #include "core/PrivateFiles.h"
@@ -18,13 +19,14 @@ namespace quillet {
 ClipboardMonitorService::ClipboardMonitorService(ClipboardChannel& channel,
                                                  ClipboardRepository& repository,
                                                  const Clock& clock, QString imageFolder,
-                                                 UuidGenerator newId, int pollIntervalMs,
-                                                 QObject* parent)
+                                                 CaptureControl* control, UuidGenerator newId,
+                                                 int pollIntervalMs, QObject* parent)
     : QObject(parent)
     , m_channel(channel)
     , m_repository(repository)
     , m_clock(clock)
     , m_imageFolder(std::move(imageFolder))
+    , m_control(control)
     , m_newId(std::move(newId)) {
     m_timer.setInterval(pollIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
@@ -83,6 +85,9 @@ QCoro::Task<> ClipboardMonitorService::pollNative() {
     if (!self || count == m_lastChangeCount)
         co_return;
     m_lastChangeCount = count;
+    // While paused the clipboard is not even read.
+    if (m_control && m_control->isPaused())
+        co_return;
 
     auto readTask = m_channel.readClipboard();
     const std::optional<ClipboardContent> content = co_await readTask;
@@ -93,6 +98,10 @@ QCoro::Task<> ClipboardMonitorService::pollNative() {
     if (!self)
         co_return;
     const QString sourceApp = app.value_or(QStringLiteral("Unknown"));
+    if (m_control && m_control->verdictFor(sourceApp) != CaptureControl::Verdict::Keep)
+        co_return;
+    if (letsGo(*content))
+        co_return;
     std::optional<ClipboardItem> item = buildItem(*content, sourceApp);
     if (item) {
         auto add = addIfNew(std::move(*item));
@@ -164,6 +173,43 @@ QCoro::Task<> ClipboardMonitorService::addIfNew(ClipboardItem item) {
     m_lastFingerprint = fingerprint;
     auto task = m_repository.addFromLocalClipboard(std::move(item));
     co_await task;
+}
+
+bool ClipboardMonitorService::letsGo(const ClipboardContent& content) {
+    if (!m_control || !m_control->ignoresNext())
+        return false;
+    // Only a copy that would become an entry uses it up.
+    const bool capturable =
+        content.type == QLatin1String("image")
+            ? content.data.has_value()
+            : (content.type == QLatin1String("text") || content.type == QLatin1String("link")) &&
+                  content.text && !content.text->isEmpty();
+    return capturable && m_control->takeIgnoreNext();
+}
+
+QCoro::Task<bool> ClipboardMonitorService::copyText(QString text, QString sourceApp) {
+    QPointer<ClipboardMonitorService> self(this);
+    m_suppressNextChange = true;
+    ClipboardWriteRequest request;
+    request.type = clipboardItemTypeName(ClipboardItemType::Text);
+    request.text = text;
+    auto write = m_channel.writeClipboard(std::move(request));
+    co_await write;
+    if (!self)
+        co_return false;
+    ClipboardContent content;
+    content.type = QStringLiteral("text");
+    content.text = std::move(text);
+    if (m_control && m_control->isPaused())
+        co_return false;
+    if (letsGo(content))
+        co_return false;
+    std::optional<ClipboardItem> item = buildItem(content, sourceApp);
+    if (!item)
+        co_return false;
+    auto add = addIfNew(std::move(*item));
+    co_await add;
+    co_return true;
 }
 
 QCoro::Task<> ClipboardMonitorService::pasteItem(ClipboardItem item) {

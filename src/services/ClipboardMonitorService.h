@@ -13,6 +13,7 @@
 
 namespace quillet {
 
+class CaptureControl;
 class ClipboardChannel;
 class ClipboardRepository;
 class Clock;
@@ -20,23 +21,29 @@ struct ClipboardContent;
 
 // Turns clipboard changes into history entries: every 500 ms it asks the host whether the
 // clipboard changed and, when it did, reads it and hands a new entry to the repository. Writing
-// an entry back marks the next tick so that the program's own write is not captured.
+// an entry back marks the next tick so that the program's own write is not captured. A copy
+// that the capture control turns away (paused, an ignored application, "ignore the next copy")
+// is dropped before anything of it is stored: no entry, no image file.
 class ClipboardMonitorService final : public QObject,
                                       public InstalledInstance<ClipboardMonitorService> {
     Q_OBJECT
 public:
     static constexpr int kPollIntervalMs = 500;
 
+    // `control` none: every copy is kept.
     ClipboardMonitorService(ClipboardChannel& channel, ClipboardRepository& repository,
                             const Clock& clock, QString imageFolder,
-                            UuidGenerator newId = randomUuid, int pollIntervalMs = kPollIntervalMs,
-                            QObject* parent = nullptr);
+                            CaptureControl* control = nullptr, UuidGenerator newId = randomUuid,
+                            int pollIntervalMs = kPollIntervalMs, QObject* parent = nullptr);
 
     // Takes the current change count as the baseline and starts polling; once.
     QCoro::Task<> start();
     bool isStarted() const { return m_started; }
     // Writes an entry to the clipboard; the write does not come back as a new entry.
     QCoro::Task<> pasteItem(ClipboardItem item);
+    // Puts a text on the clipboard and keeps it as a copy made in `sourceApp` would be, unless
+    // capture is paused or the next copy is to be let go; answers whether it was kept.
+    QCoro::Task<bool> copyText(QString text, QString sourceApp);
     // One poll tick (the timer runs these).
     QCoro::Task<> poll();
 
@@ -53,11 +60,14 @@ private:
     ClipboardItemFields newFields(ClipboardItemType type, const QString& sourceApp);
     QString writeImageFile(const QString& id, const QByteArray& bytes) const;
     QCoro::Task<> addIfNew(ClipboardItem item);
+    // Whether the control lets go of a copy that could be kept.
+    bool letsGo(const ClipboardContent& content);
 
     ClipboardChannel& m_channel;
     ClipboardRepository& m_repository;
     const Clock& m_clock;
     QString m_imageFolder;
+    CaptureControl* m_control;
     UuidGenerator m_newId;
     QTimer m_timer;
     qint64 m_lastChangeCount = -1;

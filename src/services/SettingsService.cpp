@@ -26,6 +26,8 @@ const QString biometric = QStringLiteral("passphrase_biometric_protection_enable
 const QString passphraseHint = QStringLiteral("passphrase_hint");
 const QString pasteIntoActiveWindow = QStringLiteral("paste_into_active_window");
 const QString pasteKeyRules = QStringLiteral("paste_key_rules");
+const QString ignoredApps = QStringLiteral("ignored_apps");
+const QString keepOnlyListedApps = QStringLiteral("keep_only_listed_apps");
 } // namespace key
 
 void logUnreadable(const QString& name, const QuilletError& error) {
@@ -99,13 +101,18 @@ QCoro::Task<> SettingsService::load() {
     s.passphraseBiometricProtectionEnabled = boolean(key::biometric);
     s.passphraseHint = string(key::passphraseHint);
     s.pasteIntoActiveWindow = boolean(key::pasteIntoActiveWindow);
-    s.pasteKeyRules = readOr(
-        key::pasteKeyRules,
-        [&] {
-            const auto stored = p.stringListValue(key::pasteKeyRules);
-            return stored ? std::optional<QStringList>(stored->toStringList()) : std::nullopt;
-        },
-        PasteKeyRules::defaults());
+    const auto stringList = [&p](const QString& name, const QStringList& fallback) {
+        return readOr(
+            name,
+            [&] {
+                const auto stored = p.stringListValue(name);
+                return stored ? std::optional<QStringList>(stored->toStringList()) : std::nullopt;
+            },
+            fallback);
+    };
+    s.pasteKeyRules = stringList(key::pasteKeyRules, PasteKeyRules::defaults());
+    s.ignoredApps = stringList(key::ignoredApps, IgnoredApps::defaults());
+    s.keepOnlyListedApps = boolean(key::keepOnlyListedApps);
     m_settings = std::move(s);
     Q_EMIT changed();
     co_return;
@@ -133,6 +140,8 @@ QCoro::Task<> SettingsService::persist(AppSettings s) {
         {key::passphraseHint, s.passphraseHint},
         {key::pasteIntoActiveWindow, s.pasteIntoActiveWindow},
         {key::pasteKeyRules, StoredStringList::fromStrings(s.pasteKeyRules)},
+        {key::ignoredApps, StoredStringList::fromStrings(s.ignoredApps)},
+        {key::keepOnlyListedApps, s.keepOnlyListedApps},
     };
     // One after the other, each finishing before the next begins.
     for (const auto& [name, value] : values) {
@@ -236,6 +245,18 @@ QCoro::Task<> SettingsService::setPasteKeyRules(QStringList rules) {
     if (rules == m_settings.pasteKeyRules)
         return completed();
     return update({.pasteKeyRules = std::move(rules)});
+}
+
+QCoro::Task<> SettingsService::setIgnoredApps(QStringList apps) {
+    if (apps == m_settings.ignoredApps)
+        return completed();
+    return update({.ignoredApps = std::move(apps)});
+}
+
+QCoro::Task<> SettingsService::setKeepOnlyListedApps(bool only) {
+    if (only == m_settings.keepOnlyListedApps)
+        return completed();
+    return update({.keepOnlyListedApps = only});
 }
 
 } // namespace quillet

@@ -39,6 +39,8 @@ public:
     QCoro::Task<> setPassphraseHint(QString hint);
     QCoro::Task<> setPasteIntoActiveWindow(bool enabled);
     QCoro::Task<> setPasteKeyRules(QStringList rules);
+    QCoro::Task<> setIgnoredApps(QStringList apps);
+    QCoro::Task<> setKeepOnlyListedApps(bool only);
     // Adopts a scanned pairing code in one update: sync on, its backend, URL and key trimmed.
     // An invalid payload is an Argument error ("Invalid sync QR payload") and changes nothing.
     QCoro::Task<> applySyncQrPayload(SyncQrPayload payload);

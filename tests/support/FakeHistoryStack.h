@@ -6,6 +6,7 @@
 #include "FakePreferencesStore.h"
 #include "FakeSecureStore.h"
 #include "services/BoardRepository.h"
+#include "services/CaptureControl.h"
 #include "services/ClipboardRepository.h"
 #include "services/LaunchAtStartupService.h"
 #include "services/SettingsService.h"
@@ -40,6 +41,7 @@ struct FakeHistoryStack {
     BoardRepository boards{prefs};
     ClipboardRepository repo{
         history, prefs, secure, settings, boards, clock, dir.path() + QStringLiteral("/images")};
+    CaptureControl capture{prefs, settings, clock};
 };
 
 } // namespace quillet::testing

@@ -241,8 +241,8 @@ private Q_SLOTS:
         QCOMPARE(settings.settings().syncBackendType, SyncBackendType::Supabase);
         QCOMPARE(settings.settings().supabaseUrl, QStringLiteral("https://a.supabase.co"));
         QCOMPARE(settings.settings().supabaseAnonKey, QStringLiteral("k"));
-        // Every setting is written, the two of pasting into the active window included.
-        QCOMPARE(prefs.writtenKeys.size(), 14);
+        // Every setting is written, those of pasting and of the ignored applications included.
+        QCOMPARE(prefs.writtenKeys.size(), 16);
     }
 
     void factoryAndPlaceholder() {

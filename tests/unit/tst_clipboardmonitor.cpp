@@ -25,12 +25,11 @@ struct Fixture : FakeHistoryStack {
 
     FakeClipboardChannel channel;
     int nextId = 0;
-    ClipboardMonitorService monitor{channel,
-                                    repo,
-                                    clock,
-                                    dir.path() + QStringLiteral("/images"),
-                                    [this] { return QStringLiteral("id-%1").arg(++nextId); },
-                                    kNoTimer};
+    ClipboardMonitorService monitor{
+        channel, repo,
+        clock,   dir.path() + QStringLiteral("/images"),
+        nullptr, [this] { return QStringLiteral("id-%1").arg(++nextId); },
+        kNoTimer};
 };
 
 ClipboardContent image(qsizetype bytes, std::optional<qint64> width, std::optional<qint64> height) {
@@ -182,7 +181,7 @@ private Q_SLOTS:
         f.channel.copyText(QStringLiteral("kept"));
         f.tick();
         // A second monitor has no memory of the last capture; the repository still drops it.
-        ClipboardMonitorService again(f.channel, f.repo, f.clock, f.dir.path(), randomUuid,
+        ClipboardMonitorService again(f.channel, f.repo, f.clock, f.dir.path(), nullptr, randomUuid,
                                       kNoTimer);
         testing::waitFor(again.start());
         f.channel.copyText(QStringLiteral("kept"));
@@ -252,7 +251,8 @@ private Q_SLOTS:
         channel.reportsChanges = true;
         channel.everyChange = everyChange;
         ClipboardMonitorService monitor{
-            channel, f.repo, f.clock, f.dir.path() + QStringLiteral("/images"), randomUuid, 10};
+            channel, f.repo,     f.clock, f.dir.path() + QStringLiteral("/images"),
+            nullptr, randomUuid, 10};
         testing::waitFor(monitor.start());
         ++channel.changeCount; // a change nobody reported
         QTest::qWait(100);
@@ -269,7 +269,8 @@ private Q_SLOTS:
         channel.reportsChanges = true;
         channel.everyChange = true;
         ClipboardMonitorService monitor{
-            channel, f.repo, f.clock, f.dir.path() + QStringLiteral("/images"), randomUuid, 10};
+            channel, f.repo,     f.clock, f.dir.path() + QStringLiteral("/images"),
+            nullptr, randomUuid, 10};
         testing::waitFor(monitor.start());
         channel.copyText(QStringLiteral("older"));
         channel.copyText(QStringLiteral("newer"));

@@ -121,42 +121,58 @@ private Q_SLOTS:
         QCOMPARE(line.error.empty(), command != int(CommandLine::Command::Invalid));
     }
 
-    // The command program's socket client against the running program's server: an answer's body
-    // arrives whole, a refusal carries its message, and no server means no answer.
+    // The command program's socket client against the running program's server: a request's and
+    // an answer's bodies arrive whole, a refusal carries its message, and no server means no
+    // answer.
     void commandSocket_data() {
         QTest::addColumn<QString>("request");
+        QTest::addColumn<QByteArray>("sent");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("text");
-        QTest::newRow("body") << "report" << true << QString(QLatin1Char('x')).repeated(100'000);
-        QTest::newRow("empty body") << "toggleOverlay" << true << QString();
-        QTest::newRow("refused") << "nonsense" << false << "unknown request: nonsense";
+        QTest::newRow("body") << "report" << QByteArray() << true
+                              << QString(QLatin1Char('x')).repeated(100'000);
+        QTest::newRow("empty body") << "toggleOverlay" << QByteArray() << true << QString();
+        QTest::newRow("refused") << "nonsense" << QByteArray() << false
+                                 << "unknown request: nonsense";
+        // Longer than a request line may be and than the socket's buffers, with a line break,
+        // bytes that are not UTF-8 and what looks like another length at its end.
+        const QByteArray large =
+            QByteArray(300'000, 'y') + "\n\xff\xfe line two +12\n" + QByteArray(1000, 'z');
+        QTest::newRow("sent body") << "echo" << large << true << QString::fromUtf8(large);
+        QTest::newRow("sent one byte") << "echo" << QByteArray("+") << true << "+";
     }
     void commandSocket() {
         QFETCH(QString, request);
+        QFETCH(QByteArray, sent);
         QFETCH(bool, ok);
         QFETCH(QString, text);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("quillet.sock"));
-        InstanceServer server(path, [text](QString line) -> QCoro::Task<QByteArray> {
-            if (line == QLatin1String("nonsense"))
-                throw QuilletError(QuilletError::Kind::Argument,
-                                   QStringLiteral("unknown request: %1").arg(line));
-            co_return text.toUtf8();
-        });
+        InstanceServer server(
+            path, [text](QString line, QByteArray body) -> QCoro::Task<QByteArray> {
+                if (line == QLatin1String("nonsense"))
+                    throw QuilletError(QuilletError::Kind::Argument,
+                                       QStringLiteral("unknown request: %1").arg(line));
+                if (line == QLatin1String("echo"))
+                    co_return body;
+                co_return text.toUtf8();
+            });
         server.listen();
         // Only its owner may connect.
         QCOMPARE(QFile::permissions(path) &
                      ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
                  QFile::Permissions());
         auto reply = std::async(std::launch::async, [&] {
-            return InstanceClient(path.toStdString()).send(request.toStdString(), 5000);
+            return InstanceClient(path.toStdString())
+                .send(request.toStdString(), 5000,
+                      std::string_view(sent.constData(), size_t(sent.size())));
         });
         QTRY_VERIFY(reply.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
         const auto answer = reply.get();
         QVERIFY(answer);
         QCOMPARE(answer->ok, ok);
         if (ok)
-            QCOMPARE(QString::fromStdString(answer->body), text);
+            QCOMPARE(QString::fromUtf8(answer->body.data(), qsizetype(answer->body.size())), text);
         else
             QVERIFY2(QString::fromStdString(answer->message).endsWith(text),
                      answer->message.c_str());

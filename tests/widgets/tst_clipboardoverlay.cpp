@@ -98,7 +98,7 @@ struct Fixture : FakeOverlayStack {
                 visibleWhilePasting = service.isVisible().value();
                 co_return;
             },
-            clock, &window);
+            clock, &capture, &window);
         overlay->resize(window.size());
         window.show();
         return *overlay;
@@ -414,8 +414,8 @@ private Q_SLOTS:
         Fixture f;
         f.addText(QStringLiteral("a"));
         AppShell shell(
-            f.service, f.repo, f.boards, [](ClipboardItem) -> QCoro::Task<> { co_return; },
-            f.clock);
+            f.service, f.repo, f.boards, [](ClipboardItem) -> QCoro::Task<> { co_return; }, f.clock,
+            nullptr);
         shell.resize(1200, ClipboardOverlay::kPanelHeight);
         shell.show();
         QVERIFY(QTest::qWaitForWindowExposed(&shell));

@@ -304,6 +304,7 @@ private Q_SLOTS:
         int made = 0;
         AppShell shell(
             f.service, f.repo, f.boards, [](ClipboardItem) -> QCoro::Task<> { co_return; }, f.clock,
+            nullptr,
             [&](QWidget* parent, std::function<void()> onClose) {
                 ++made;
                 return new SettingsWindow({f.settings, f.engine, &biometrics, nullptr, &f.service},

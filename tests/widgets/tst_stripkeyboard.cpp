@@ -55,7 +55,7 @@ struct Fixture : FakeOverlayStack {
                 selectionWhilePasting = overlay->shownSelection();
                 co_return;
             },
-            clock, &window);
+            clock, nullptr, &window);
         overlay->resize(window.size());
         window.show();
         testing::waitFor(service.show());

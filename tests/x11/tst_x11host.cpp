@@ -119,7 +119,8 @@ struct Fixture : FakeHistoryStack {
 
     X11ClipboardChannel channel;
     ClipboardMonitorService monitor{
-        channel, repo, clock, dir.path() + QStringLiteral("/images"), randomUuid, 3'600'000};
+        channel, repo,       clock,    dir.path() + QStringLiteral("/images"),
+        nullptr, randomUuid, 3'600'000};
 };
 
 } // namespace

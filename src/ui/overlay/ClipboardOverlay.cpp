@@ -1,11 +1,13 @@
 #include "ui/overlay/ClipboardOverlay.h"
 
 #include "services/BoardRepository.h"
+#include "services/CaptureControl.h"
 #include "services/ClipboardRepository.h"
 #include "services/OverlayWindowService.h"
 #include "ui/overlay/ClipboardItemModel.h"
 #include "ui/overlay/ClipboardItemStrip.h"
 #include "ui/overlay/OverlayEmptyState.h"
+#include "ui/platform/PlatformContextMenu.h"
 #include "ui/platform/PlatformSearchField.h"
 #include "ui/platform/QtKeyEvents.h"
 #include "ui/widgets/BoardDialogs.h"
@@ -13,12 +15,14 @@
 #include "utils/TypeToSearch.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QEasingCurve>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -31,15 +35,26 @@ namespace {
 const QColor kPanel(0x1A, 0x1F, 0x2E, 0xCC);
 constexpr int kPanelRadius = 16;
 
+// A pause or resume nobody waits for: its failure (the preference not stored) is logged.
+QCoro::Task<> logFailure(QCoro::Task<> task) {
+    try {
+        co_await task;
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "The capture could not be paused or resumed:" << e.what();
+    }
+}
+
 } // namespace
 
 ClipboardOverlay::ClipboardOverlay(OverlayWindowService& windowService,
                                    ClipboardRepository& repository, BoardRepository& boards,
-                                   PasteItem pasteItem, const Clock& clock, QWidget* parent)
+                                   PasteItem pasteItem, const Clock& clock, CaptureControl* capture,
+                                   QWidget* parent)
     : QWidget(parent)
     , m_windowService(windowService)
     , m_repository(repository)
     , m_boards(boards)
+    , m_capture(capture)
     , m_pasteItem(std::move(pasteItem))
     , m_panel(new QWidget(this))
     , m_bar(new CategoryBar(m_panel))
@@ -70,6 +85,11 @@ ClipboardOverlay::ClipboardOverlay(OverlayWindowService& windowService,
     connect(m_bar, &CategoryBar::deleteBoardRequested, this,
             [this](const ClipboardCategory& c) { onDeleteBoard(c); });
     connect(m_bar, &CategoryBar::moreRequested, this, [this] { m_windowService.openSettings(); });
+    connect(m_bar, &CategoryBar::pauseMenuRequested, this, &ClipboardOverlay::showPauseMenu);
+    connect(m_bar, &CategoryBar::resumeRequested, this, &ClipboardOverlay::togglePause);
+    if (m_capture)
+        connect(m_capture, &CaptureControl::changed, this, &ClipboardOverlay::showCaptureState);
+    showCaptureState();
     connect(m_bar, &CategoryBar::openSearchRequested, this,
             [this] { m_windowService.isSearchActive().setValue(true); });
     connect(m_bar, &CategoryBar::closeSearchRequested, this,
@@ -296,6 +316,11 @@ bool ClipboardOverlay::handlePutBackNumber(const QKeyEvent& event) {
 bool ClipboardOverlay::handleStripKey(QKeyEvent& event) {
     if (handlePutBackNumber(event))
         return true;
+    if (event.key() == Qt::Key_P &&
+        (event.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier && m_capture) {
+        togglePause();
+        return true;
+    }
     const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
     const bool searchActive = m_windowService.isSearchActive().value();
     PlatformSearchField* field = m_bar->searchField();
@@ -358,6 +383,11 @@ bool ClipboardOverlay::handleStripKey(QKeyEvent& event) {
 bool ClipboardOverlay::handleFieldKey(QKeyEvent& event) {
     if (handlePutBackNumber(event))
         return true;
+    if (event.key() == Qt::Key_P &&
+        (event.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier && m_capture) {
+        togglePause();
+        return true;
+    }
     if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
     switch (event.key()) {
@@ -410,6 +440,31 @@ void ClipboardOverlay::stepCategory(int step) {
     if (at == categories.size() || next < 0 || next >= categories.size())
         return;
     selectCategory(categories.at(next).id);
+}
+
+void ClipboardOverlay::showCaptureState() {
+    m_bar->pauseButton()->setVisible(m_capture != nullptr);
+    if (m_capture)
+        m_bar->setCapturePaused(m_capture->isPaused(), m_capture->pauseEndText());
+}
+
+void ClipboardOverlay::togglePause() {
+    if (!m_capture)
+        return;
+    logFailure(m_capture->isPaused() ? m_capture->resume() : m_capture->pauseUntilResumed());
+}
+
+void ClipboardOverlay::showPauseMenu(QPoint at) {
+    if (!m_capture)
+        return;
+    QList<PlatformContextMenuItem> rows;
+    for (const CaptureControl::PauseLength length : CaptureControl::kPauseLengths) {
+        CaptureControl* capture = m_capture;
+        rows.append({CaptureControl::pauseLabel(length),
+                     [capture, length] { logFailure(capture->pause(length)); }, false,
+                     IconKind::Pause});
+    }
+    showPlatformContextMenu(this, std::move(rows), at);
 }
 
 void ClipboardOverlay::putBackSelected() {

@@ -19,6 +19,7 @@ class QTimer;
 namespace quillet {
 
 class BoardRepository;
+class CaptureControl;
 class CategoryBar;
 class ClipboardItemStrip;
 class ClipboardRepository;
@@ -36,9 +37,10 @@ public:
     static constexpr int kSlideMs = 280;
     using PasteItem = std::function<QCoro::Task<>(ClipboardItem)>;
 
+    // `capture` none: no pause button.
     ClipboardOverlay(OverlayWindowService& windowService, ClipboardRepository& repository,
                      BoardRepository& boards, PasteItem pasteItem, const Clock& clock,
-                     QWidget* parent = nullptr);
+                     CaptureControl* capture, QWidget* parent = nullptr);
     ~ClipboardOverlay() override;
 
     int slideOffset() const { return m_slideOffset; }
@@ -61,6 +63,8 @@ public:
     QCoro::Task<> onAddBoard();
     QCoro::Task<> onEditBoard(ClipboardCategory category);
     QCoro::Task<> onDeleteBoard(ClipboardCategory category);
+    // Ctrl+P: pauses the capture until resumed, or resumes it.
+    void togglePause();
 
 Q_SIGNALS:
     // The strip shows a new list (after a change, a category switch or a search keystroke).
@@ -87,6 +91,8 @@ private:
     // Back to the first card, as when the strip opens or shows another list.
     void selectFirst();
     void stepCategory(int step);
+    void showCaptureState();
+    void showPauseMenu(QPoint at);
     void putBackSelected();
     // A search answered in part is searched on a step at a time between events (up to
     // `candidates` more entries each), or at once where the whole answer is needed now.
@@ -97,6 +103,7 @@ private:
     OverlayWindowService& m_windowService;
     ClipboardRepository& m_repository;
     BoardRepository& m_boards;
+    CaptureControl* m_capture;
     PasteItem m_pasteItem;
     QWidget* m_panel;
     CategoryBar* m_bar;

@@ -28,13 +28,15 @@ constexpr int kPrepareDelayMs = 200;
 
 AppShell::AppShell(OverlayWindowService& windowService, ClipboardRepository& clipboard,
                    BoardRepository& boards, ClipboardOverlay::PasteItem pasteItem,
-                   const Clock& clock, SettingsFactory makeSettings, QWidget* parent)
+                   const Clock& clock, CaptureControl* capture, SettingsFactory makeSettings,
+                   QWidget* parent)
     : QWidget(parent)
     , m_windowService(windowService)
     , m_clipboard(clipboard)
     , m_boards(boards)
     , m_pasteItem(std::move(pasteItem))
     , m_clock(clock)
+    , m_capture(capture)
     , m_makeSettings(std::move(makeSettings)) {
     setFocusPolicy(Qt::StrongFocus);
     m_pages = new QStackedLayout(this);
@@ -130,7 +132,7 @@ void AppShell::showPageFor(bool settingsOpen) {
     } else {
         if (!m_overlay) {
             m_overlay = new ClipboardOverlay(m_windowService, m_clipboard, m_boards, m_pasteItem,
-                                             m_clock, this);
+                                             m_clock, m_capture, this);
             m_pages->addWidget(m_overlay);
         }
         m_pages->setCurrentWidget(m_overlay);

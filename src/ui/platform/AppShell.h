@@ -13,6 +13,7 @@ class QStackedLayout;
 namespace quillet {
 
 class BoardRepository;
+class CaptureControl;
 class ClipboardRepository;
 class Clock;
 class OverlayWindowService;
@@ -27,9 +28,10 @@ public:
     // Makes the settings screen each time the settings open; `onClose` leaves settings mode.
     using SettingsFactory = std::function<QWidget*(QWidget* parent, std::function<void()> onClose)>;
 
+    // `capture` none: the strip offers no pause.
     AppShell(OverlayWindowService& windowService, ClipboardRepository& clipboard,
              BoardRepository& boards, ClipboardOverlay::PasteItem pasteItem, const Clock& clock,
-             SettingsFactory makeSettings = {}, QWidget* parent = nullptr);
+             CaptureControl* capture, SettingsFactory makeSettings = {}, QWidget* parent = nullptr);
 
     // Gets a page that is not shown yet ready to be shown at `size`: styled, and its layouts
     // set, so that showing it only draws it.
@@ -50,6 +52,7 @@ private:
     BoardRepository& m_boards;
     ClipboardOverlay::PasteItem m_pasteItem;
     const Clock& m_clock;
+    CaptureControl* m_capture;
     QStackedLayout* m_pages = nullptr;
     QPointer<ClipboardOverlay> m_overlay;
     SettingsFactory m_makeSettings;

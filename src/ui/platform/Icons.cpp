@@ -67,6 +67,10 @@ const char* svgBody(IconKind kind) {
     case IconKind::Devices:
         return "<rect x='3' y='5' width='12' height='9' rx='1.5'/><path d='M2 17h14'/>"
                "<rect x='16' y='9' width='6' height='11' rx='1.5'/>";
+    case IconKind::Pause:
+        return "<circle cx='12' cy='12' r='8.5'/><path d='M10 8.5v7M14 8.5v7'/>";
+    case IconKind::Play:
+        return "<circle cx='12' cy='12' r='8.5'/><path d='M10 8.5l5.5 3.5-5.5 3.5z'/>";
     }
     return "";
 }

@@ -31,6 +31,8 @@ enum class IconKind {
     Monitor,
     Computer,
     Devices,
+    Pause,
+    Play,
 };
 
 class Icons final {

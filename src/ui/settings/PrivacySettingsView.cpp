@@ -6,6 +6,7 @@
 #include "services/SettingsService.h"
 #include "sync/SyncEngine.h"
 #include "sync/SyncTexts.h"
+#include "ui/settings/CaptureSettingsGroup.h"
 #include "ui/settings/SettingsRows.h"
 #include "ui/settings/SettingsWindow.h"
 #include "ui/widgets/AlertDialog.h"
@@ -27,6 +28,12 @@ PrivacySettingsView::PrivacySettingsView(SettingsWindow& window, QWidget* parent
     , m_window(window) {
     QWidget* content = SettingsRows::scrollingPage(this);
     auto* column = static_cast<QVBoxLayout*>(content->layout());
+
+    const SettingsServices& services = m_window.services();
+    m_capture =
+        new CaptureSettingsGroup(services.settings, services.capture, services.history, content);
+    connect(m_capture, &CaptureSettingsGroup::storeFailed, this, &PrivacySettingsView::failWith);
+    column->addWidget(m_capture);
 
     m_explanation = new QLabel(content);
     m_explanation->setWordWrap(true);

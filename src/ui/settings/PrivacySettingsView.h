@@ -11,11 +11,13 @@ class QPushButton;
 
 namespace quillet {
 
+class CaptureSettingsGroup;
 class SettingsService;
 class SettingsWindow;
 
-// The Privacy section: the encryption passphrase (set, hint, change with the confirmation that
-// erases the local history), its fingerprint guard, revealing it, and the data download.
+// The Privacy section: what Quillet keeps (pausing, clearing, ignored applications), the
+// encryption passphrase (set, hint, change with the confirmation that erases the local history),
+// its fingerprint guard, revealing it, and the data download.
 class PrivacySettingsView final : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +28,7 @@ public:
     QLineEdit* passphraseField() const { return m_passphrase; }
     QLineEdit* confirmField() const { return m_confirm; }
     QLineEdit* hintField() const { return m_hint; }
+    CaptureSettingsGroup* capture() const { return m_capture; }
     // What a biometric prompt asks for while it is up; empty otherwise.
     QString requestText() const;
 
@@ -53,6 +56,7 @@ private:
                                             QString hint, QString failurePrefix);
 
     SettingsWindow& m_window;
+    CaptureSettingsGroup* m_capture = nullptr;
     QLabel* m_explanation = nullptr;
     QWidget* m_savedRow = nullptr;
     QLabel* m_savedText = nullptr;

@@ -10,6 +10,7 @@ namespace quillet {
 
 class ActiveWindowPasteService;
 class BiometricAuthService;
+class CaptureControl;
 class ClipboardRepository;
 class ExportFileService;
 class OverlayWindowService;
@@ -27,6 +28,7 @@ struct SettingsServices {
     OverlayWindowService* windows = nullptr;    // none: the global shortcut is left alone
     ClipboardRepository* history = nullptr;     // none: retention changes are not counted
     ActiveWindowPasteService* paste = nullptr;  // none: the paste caption reports nothing
+    CaptureControl* capture = nullptr;          // none: no pause controls in Privacy
 };
 
 // The screen's own state, shared by its sections: one message line for General and Privacy and

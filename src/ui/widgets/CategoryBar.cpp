@@ -20,6 +20,11 @@ namespace {
 const QString kButtonStyle =
     QStringLiteral("QToolButton { background: transparent; border: none; border-radius: 8px; }"
                    "QToolButton:hover { background: rgba(255, 255, 255, 20); }");
+const QString kPausedStyle = QStringLiteral(
+    "QToolButton { background: rgba(245, 158, 11, 46); color: #FBBF24; border: none;"
+    " border-radius: 14px; padding: 0 12px 0 8px; font-size: 12px; font-weight: 600; }"
+    "QToolButton:hover { background: rgba(245, 158, 11, 72); }");
+const QColor kPausedColor(0xFB, 0xBF, 0x24);
 
 } // namespace
 
@@ -66,6 +71,18 @@ CategoryBar::CategoryBar(QWidget* parent)
         iconButton(static_cast<int>(IconKind::Close), 18, 140, QStringLiteral("Close search"));
     connect(m_closeButton, &QToolButton::clicked, this, &CategoryBar::closeSearchRequested);
     layout->addWidget(m_closeButton);
+
+    m_pauseButton =
+        iconButton(static_cast<int>(IconKind::Pause), 18, 140, QStringLiteral("Pause capture"));
+    connect(m_pauseButton, &QToolButton::clicked, this, [this] {
+        if (m_paused)
+            Q_EMIT resumeRequested();
+        else
+            Q_EMIT pauseMenuRequested(
+                m_pauseButton->mapTo(window(), QPoint(0, m_pauseButton->height() + 4)));
+    });
+    layout->addWidget(m_pauseButton);
+    layout->addSpacing(2);
 
     m_moreButton = iconButton(static_cast<int>(IconKind::More), 20, 140, QStringLiteral("More"));
     connect(m_moreButton, &QToolButton::clicked, this, &CategoryBar::moreRequested);
@@ -117,6 +134,31 @@ void CategoryBar::setSearchActive(bool active) {
     m_chipArea->setVisible(!active);
     m_searchField->setVisible(active);
     m_closeButton->setVisible(active);
+}
+
+void CategoryBar::setCapturePaused(bool paused, const QString& until) {
+    m_paused = paused;
+    if (paused) {
+        m_pauseButton->setIcon(Icons::icon(IconKind::Play, 16, kPausedColor));
+        m_pauseButton->setIconSize(QSize(16, 16));
+        m_pauseButton->setText(QStringLiteral("Paused ") + until);
+        m_pauseButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        m_pauseButton->setStyleSheet(kPausedStyle);
+        m_pauseButton->setFixedHeight(28);
+        m_pauseButton->setToolTip(QStringLiteral("Capture is paused ") + until +
+                                  QStringLiteral(": click to resume (Ctrl+P)"));
+        m_pauseButton->setAccessibleName(QStringLiteral("Resume capture"));
+    } else {
+        m_pauseButton->setIcon(Icons::icon(IconKind::Pause, 18, QColor(255, 255, 255, 140)));
+        m_pauseButton->setIconSize(QSize(18, 18));
+        m_pauseButton->setText({});
+        m_pauseButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        m_pauseButton->setStyleSheet(kButtonStyle);
+        m_pauseButton->setMinimumHeight(32);
+        m_pauseButton->setMaximumHeight(QWIDGETSIZE_MAX);
+        m_pauseButton->setToolTip(QStringLiteral("Pause capture (Ctrl+P)"));
+        m_pauseButton->setAccessibleName(QStringLiteral("Pause capture"));
+    }
 }
 
 void CategoryBar::showBoardMenu(CategoryChip* chip) {
