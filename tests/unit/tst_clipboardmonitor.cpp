@@ -3,8 +3,10 @@
 #include "WaitFor.h"
 #include "services/ClipboardMonitorService.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace quillet;
@@ -26,9 +28,9 @@ struct Fixture : FakeHistoryStack {
     FakeClipboardChannel channel;
     int nextId = 0;
     ClipboardMonitorService monitor{
-        channel, repo,
-        clock,   dir.path() + QStringLiteral("/images"),
-        nullptr, [this] { return QStringLiteral("id-%1").arg(++nextId); },
+        channel,  repo,
+        clock,    dir.path() + QStringLiteral("/images"),
+        &capture, [this] { return QStringLiteral("id-%1").arg(++nextId); },
         kNoTimer};
 };
 
@@ -158,6 +160,108 @@ private Q_SLOTS:
         ++f.channel.changeCount;
         f.tick();
         QVERIFY(f.repo.items().isEmpty());
+    }
+
+    // A copy the capture control turns away leaves nothing behind: no entry, no stored row, no
+    // picture file; while paused the clipboard is not even read.
+    void turnedAway_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("app");
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("password manager") << ""
+                                          << "KeePassXC" << false << false;
+        QTest::newRow("its picture, other case") << ""
+                                                 << "keepassxc" << true << false;
+        QTest::newRow("its Wayland app id") << ""
+                                            << "org.keepassxc.KeePassXC" << false << false;
+        QTest::newRow("seahorse") << ""
+                                  << "Seahorse" << true << false;
+        QTest::newRow("an editor") << ""
+                                   << "Editor" << true << true;
+        QTest::newRow("added by the user") << "list Signal"
+                                           << "signal" << false << false;
+        QTest::newRow("only listed: listed") << "only Editor"
+                                             << "Editor" << false << true;
+        QTest::newRow("only listed: another") << "only Editor"
+                                              << "Firefox" << true << false;
+        QTest::newRow("only listed: unknown") << "only Editor"
+                                              << "" << false << false;
+        QTest::newRow("paused") << "pause"
+                                << "Editor" << true << false;
+        QTest::newRow("pause over") << "pause over"
+                                    << "Editor" << false << true;
+    }
+    void turnedAway() {
+        QFETCH(QString, setup);
+        QFETCH(QString, app);
+        QFETCH(bool, picture);
+        QFETCH(bool, kept);
+        Fixture f;
+        f.start();
+        if (setup.startsWith(QLatin1String("list ")))
+            testing::waitFor(f.settings.setIgnoredApps({setup.mid(5)}));
+        if (setup.startsWith(QLatin1String("only "))) {
+            testing::waitFor(f.settings.setIgnoredApps({setup.mid(5)}));
+            testing::waitFor(f.settings.setKeepOnlyListedApps(true));
+        }
+        if (setup.startsWith(QLatin1String("pause")))
+            testing::waitFor(f.capture.pauseFor(60));
+        if (setup == QLatin1String("pause over"))
+            f.clock.advanceSeconds(61);
+        f.channel.appName = app.isEmpty() ? std::nullopt : std::optional<QString>(app);
+        if (picture)
+            f.channel.copy(image(100, 10, 10));
+        else
+            f.channel.copyText(QStringLiteral("hunter2"));
+        f.tick();
+        QCOMPARE(f.repo.items().size(), kept ? 1 : 0);
+        QCOMPARE(f.history.stored().size(), kept ? 1 : 0);
+        const QDir images(f.dir.path() + QStringLiteral("/images"));
+        QCOMPARE(images.entryList(QDir::Files).size(), kept && picture ? 1 : 0);
+        QCOMPARE(f.channel.reads, setup == QLatin1String("pause") ? 0 : 1);
+    }
+
+    // "Ignore the next copy" is used up by the next copy that would have been kept, and only by it.
+    void ignoreNextCopy() {
+        Fixture f;
+        f.start();
+        QSignalSpy changed(&f.capture, &CaptureControl::changed);
+        f.capture.setIgnoreNext(true);
+        f.channel.copyText(QString());
+        f.tick();
+        f.channel.appName = QStringLiteral("KeePassXC");
+        f.channel.copyText(QStringLiteral("from the password manager"));
+        f.tick();
+        QVERIFY(f.capture.ignoresNext());
+        f.channel.appName = QStringLiteral("Editor");
+        f.channel.copyText(QStringLiteral("let go"));
+        f.tick();
+        QVERIFY(!f.capture.ignoresNext());
+        QCOMPARE(changed.count(), 2);
+        f.channel.copyText(QStringLiteral("kept"));
+        f.tick();
+        QCOMPARE(f.ids(), QStringList({"id-1"}));
+        QCOMPARE(f.repo.items().first().text(), std::optional<QString>(QStringLiteral("kept")));
+    }
+
+    // A text put on the clipboard from the command line goes in as a copy would, once, and is
+    // not kept while capture is paused.
+    void copyTextFromTheCommandLine() {
+        Fixture f;
+        f.start();
+        QVERIFY(testing::waitFor(
+            f.monitor.copyText(QStringLiteral("scripted"), QStringLiteral("Command line"))));
+        f.tick(); // the write's own change
+        QCOMPARE(f.repo.items().size(), 1);
+        QCOMPARE(f.repo.items().first().sourceApp(), QStringLiteral("Command line"));
+        QCOMPARE(f.channel.writes.back().text, std::optional<QString>(QStringLiteral("scripted")));
+        testing::waitFor(f.capture.pauseUntilResumed());
+        QVERIFY(!testing::waitFor(
+            f.monitor.copyText(QStringLiteral("while paused"), QStringLiteral("x"))));
+        QCOMPARE(f.channel.writes.back().text,
+                 std::optional<QString>(QStringLiteral("while paused")));
+        QCOMPARE(f.repo.items().size(), 1);
     }
 
     void baselineAndRepeats() {

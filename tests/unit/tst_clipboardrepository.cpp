@@ -5,6 +5,7 @@
 #include "services/LaunchAtStartupService.h"
 #include "services/SettingsService.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -388,6 +389,77 @@ private Q_SLOTS:
         testing::waitFor(f.repo.clearAll());
         QVERIFY(f.repo.items().isEmpty());
         QVERIFY(f.storedIds().isEmpty());
+    }
+
+    // The user's clear: the unpinned entries or everything with the boards, their pictures
+    // deleted, the store emptied as much, their erasures kept and the erased ids told once;
+    // removing one entry tells its id; retention tells nothing.
+    void clearHistory_data() {
+        QTest::addColumn<int>("scope");
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<QStringList>("erased");
+        QTest::addColumn<int>("boardsLeft");
+        QTest::newRow("unpinned") << int(ClipboardRepository::ClearScope::Unpinned)
+                                  << QStringList{"pinned"} << QStringList{"pic", "loose"} << 1;
+        QTest::newRow("everything") << int(ClipboardRepository::ClearScope::Everything)
+                                    << QStringList() << QStringList{"pinned", "pic", "loose"} << 0;
+    }
+    void clearHistory() {
+        QFETCH(int, scope);
+        QFETCH(QStringList, left);
+        QFETCH(QStringList, erased);
+        QFETCH(int, boardsLeft);
+        Fixture f;
+        f.start();
+        testing::waitFor(f.boards.initialize());
+        const ClipboardBoard board =
+            testing::waitFor(f.boards.createBoard(QStringLiteral("Work"), 0xff336699));
+        QDir().mkpath(f.repo.imageFolder());
+        const QString path = f.repo.imageFolder() + QStringLiteral("/pic.png");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("png");
+        file.close();
+        testing::waitFor(
+            f.repo.addFromLocalClipboard(text(QStringLiteral("loose"), QStringLiteral("a"))));
+        testing::waitFor(f.repo.addFromLocalClipboard(image(QStringLiteral("pic"), path)));
+        testing::waitFor(
+            f.repo.addFromLocalClipboard(text(QStringLiteral("pinned"), QStringLiteral("b"))));
+        testing::waitFor(f.repo.pinItem(QStringLiteral("pinned"), board.id()));
+        // A service holds them all, so their erasures must reach it.
+        std::vector<SyncMark> marks;
+        for (const QString& id : f.ids())
+            marks.push_back({id, "v1", 0});
+        testing::waitFor(f.repo.recordSyncMarks(QStringLiteral("service"), std::move(marks)));
+        QSignalSpy told(&f.repo, &ClipboardRepository::itemsErased);
+
+        const qsizetype count =
+            testing::waitFor(f.repo.clearHistory(ClipboardRepository::ClearScope(scope)));
+        QCOMPARE(count, erased.size());
+        QCOMPARE(f.ids(), left);
+        QCOMPARE(f.storedIds(), left);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(f.boards.boards().size(), boardsLeft);
+        QCOMPARE(told.count(), 1);
+        QCOMPARE(told.first().first().toStringList(), erased);
+        // Kept with the change, for sync to erase them everywhere.
+        QStringList kept;
+        for (const SyncErasure& erasure : f.history.readSyncErasures())
+            kept << erasure.id;
+        kept.sort();
+        erased.sort();
+        QCOMPARE(kept, erased);
+
+        testing::waitFor(
+            f.repo.addFromLocalClipboard(text(QStringLiteral("one"), QStringLiteral("c"))));
+        testing::waitFor(f.repo.removeItem(QStringLiteral("one")));
+        QCOMPARE(told.count(), 2);
+        QCOMPARE(told.last().first().toStringList(), QStringList{"one"});
+        // Retention is no erasure.
+        testing::waitFor(
+            f.repo.addFromLocalClipboard(text(QStringLiteral("old"), QStringLiteral("d"), 48)));
+        testing::waitFor(f.repo.applyRetention(1));
+        QCOMPARE(told.count(), 2);
     }
 
     void legacySeedEntriesGoOnce() {

@@ -3,6 +3,7 @@
 #include "FakeOverlayStack.h"
 #include "WaitFor.h"
 #include "app/CommandLine.h"
+#include "app/CommandRequest.h"
 #include "app/HistoryPrinter.h"
 #include "app/OverlayStartup.h"
 #include "core/QuilletError.h"
@@ -100,6 +101,7 @@ private Q_SLOTS:
         QTest::newRow("-h") << QStringList{"-h"} << int(C::Help) << false;
         QTest::newRow("version") << QStringList{"--version"} << int(C::Version) << false;
         QTest::newRow("unknown command") << QStringList{"paste"} << int(C::Invalid) << false;
+        QTest::newRow("get json") << QStringList{"get", "1", "--json"} << int(C::Get) << true;
         QTest::newRow("unknown option") << QStringList{"--verbose"} << int(C::Invalid) << false;
         QTest::newRow("sync") << QStringList{"sync"} << int(C::Sync) << false;
         QTest::newRow("sync json") << QStringList{"sync", "--json"} << int(C::Sync) << true;
@@ -119,6 +121,84 @@ private Q_SLOTS:
         QCOMPARE(int(line.command), command);
         QCOMPARE(line.json, json);
         QCOMPARE(line.error.empty(), command != int(CommandLine::Command::Invalid));
+    }
+
+    // What each command sends to the running program, and the malformed ones refused before
+    // (exit status 2): durations become seconds, positions and ids are checked, a copy's text is
+    // the request's body (or standard input's).
+    void requestLines_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("request"); // "invalid": refused
+        QTest::addColumn<QString>("text");    // a copy's text; "-": read from standard input
+        const auto row = [](const char* name, QStringList arguments, const char* request,
+                            const char* text = "") {
+            QTest::newRow(name) << arguments << QString::fromUtf8(request)
+                                << QString::fromUtf8(text);
+        };
+        row("toggle", {"toggle"}, "toggleOverlay");
+        row("history is no request", {"history"}, "");
+        row("pause until resumed", {"pause"}, "pause");
+        row("pause 30s", {"pause", "30s"}, "pause 30");
+        row("pause 15m", {"pause", "15m"}, "pause 900");
+        row("pause 1h30m", {"pause", "1h30m"}, "pause 5400");
+        row("pause 2d", {"pause", "2d"}, "pause 172800");
+        row("pause 366d", {"pause", "366d"}, "pause 31622400");
+        row("pause tomorrow", {"pause", "tomorrow"}, "pause tomorrow");
+        row("pause without unit", {"pause", "15"}, "invalid");
+        row("pause of nothing", {"pause", "0m"}, "invalid");
+        row("pause too long", {"pause", "367d"}, "invalid");
+        row("pause overflowing", {"pause", "99999999999999999999s"}, "invalid");
+        row("pause unknown unit", {"pause", "1w"}, "invalid");
+        row("pause unit alone", {"pause", "m"}, "invalid");
+        row("pause negative", {"pause", "-5m"}, "invalid");
+        row("pause twice", {"pause", "1h", "2h"}, "invalid");
+        row("resume", {"resume"}, "resume");
+        row("resume with argument", {"resume", "now"}, "invalid");
+        row("ignore-next", {"ignore-next"}, "ignoreNext");
+        row("get", {"get", "3"}, "get 3");
+        row("get json", {"get", "3", "--json"}, "get 3 json");
+        row("get json first", {"get", "--json", "12"}, "get 12 json");
+        row("get nothing", {"get"}, "invalid");
+        row("get zero", {"get", "0"}, "invalid");
+        row("get a word", {"get", "newest"}, "invalid");
+        row("get two", {"get", "1", "2"}, "invalid");
+        row("delete position", {"delete", "2"}, "delete 2");
+        row("delete id", {"delete", "0b5e1c2a-7d3f-4a61-9b1e-2f6c8d9e0a1b"},
+            "delete 0b5e1c2a-7d3f-4a61-9b1e-2f6c8d9e0a1b");
+        row("delete zero", {"delete", "0"}, "invalid");
+        row("delete nothing", {"delete"}, "invalid");
+        row("delete with space", {"delete", "a b"}, "invalid");
+        row("delete option", {"delete", "--all"}, "invalid");
+        row("clear", {"clear"}, "clear");
+        row("clear all", {"clear", "--all"}, "clear all");
+        row("clear yes", {"clear", "--yes"}, "invalid");
+        row("copy text", {"copy", "two words"}, "copy", "two words");
+        row("copy stdin", {"copy"}, "copy", "-");
+        row("copy dash", {"copy", "-"}, "copy", "-");
+        row("copy empty", {"copy", ""}, "invalid");
+        row("copy two", {"copy", "a", "b"}, "invalid");
+    }
+    void requestLines() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, request);
+        QFETCH(QString, text);
+        std::vector<std::string> plain;
+        for (const QString& argument : arguments)
+            plain.push_back(argument.toStdString());
+        const CommandLine line = CommandLine::parse(plain);
+        if (request == QLatin1String("invalid")) {
+            QCOMPARE(int(line.command), int(CommandLine::Command::Invalid));
+            QVERIFY(!line.error.empty());
+            return;
+        }
+        QVERIFY2(line.error.empty(), line.error.c_str());
+        QCOMPARE(QString::fromStdString(CommandRequest::requestLine(line)), request);
+        QCOMPARE(CommandRequest::isRequest(line), !request.isEmpty());
+        if (line.command == CommandLine::Command::Copy) {
+            QCOMPARE(line.readsInput, text == QLatin1String("-"));
+            if (!line.readsInput)
+                QCOMPARE(QString::fromStdString(line.argument), text);
+        }
     }
 
     // The command program's socket client against the running program's server: a request's and

@@ -1,4 +1,5 @@
 #include "FakeOverlayStack.h"
+#include "Screenshots.h"
 #include "WaitFor.h"
 #include "services/OverlayWindowService.h"
 #include "ui/overlay/ClipboardCardDelegate.h"
@@ -234,6 +235,56 @@ private Q_SLOTS:
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, first);
         QTRY_COMPARE(f.pasted, std::vector<QString>{QStringLiteral("t2")});
         QTRY_VERIFY(!f.service.isVisible().value());
+    }
+
+    // The strip's pause button: a menu of lengths while capturing; "Paused until …" in its place
+    // while paused, which resumes when clicked; Ctrl+P pauses until resumed and resumes.
+    void pauseFromTheStrip() {
+        Fixture f;
+        f.addText(QStringLiteral("older"));
+        f.addText(QStringLiteral("newer"));
+        ClipboardOverlay& o = f.makeOverlay();
+        testing::waitFor(f.service.show());
+        QTest::qWait(ClipboardOverlay::kSlideMs + 100);
+        CategoryBar* bar = o.categoryBar();
+        QToolButton* button = bar->pauseButton();
+        QTRY_VERIFY(button->isVisible());
+        QVERIFY(!bar->showsPaused());
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<PlatformContextMenu*>(QApplication::activePopupWidget()));
+        auto* menu = qobject_cast<PlatformContextMenu*>(QApplication::activePopupWidget());
+        QStringList labels;
+        QWidget* quarter = nullptr;
+        for (QWidget* row : menu->findChildren<QWidget*>(QStringLiteral("contextMenuRow"))) {
+            labels << row->accessibleName();
+            if (row->accessibleName() == QLatin1String("Pause for 15 minutes"))
+                quarter = row;
+        }
+        QCOMPARE(labels, QStringList({"Pause for 15 minutes", "Pause for 1 hour",
+                                      "Pause until tomorrow", "Pause until I resume"}));
+        QTest::mouseClick(quarter, Qt::LeftButton);
+        QTRY_VERIFY(f.capture.isPaused());
+        QCOMPARE(f.capture.pausedUntil(),
+                 std::optional<DateTime>(kNow.addMicroseconds(15 * 60 * 1'000'000LL)));
+        QVERIFY(bar->showsPaused());
+        QCOMPARE(button->text(), QStringLiteral("Paused ") + f.capture.pauseEndText());
+        saveScreenshot(f.window, QStringLiteral("overlay-paused.png"));
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(!f.capture.isPaused());
+        QVERIFY(!bar->showsPaused());
+        QVERIFY(button->text().isEmpty());
+
+        QTest::keyClick(o.strip(), Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(f.capture.isPaused());
+        QVERIFY(!f.capture.pausedUntil());
+        QCOMPARE(button->text(), QStringLiteral("Paused until you resume"));
+        QTest::keyClick(o.strip(), Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(!f.capture.isPaused());
+        // The strip and its search were left as they were.
+        QCOMPARE(f.shownIds().size(), 2);
+        QVERIFY(!f.service.isSearchActive().value());
     }
 
     void pinWithoutBoardsCreatesOne() {

@@ -4,10 +4,13 @@
 #include "Screenshots.h"
 #include "WaitFor.h"
 
+#include "models/IgnoredApps.h"
 #include "services/BiometricAuthService.h"
 #include "sync/SyncEngine.h"
 #include "sync/supabase/SupabaseSetupSql.h"
 #include "ui/platform/AppShell.h"
+#include "ui/platform/PlatformContextMenu.h"
+#include "ui/settings/CaptureSettingsGroup.h"
 #include "ui/settings/GeneralSettingsView.h"
 #include "ui/settings/GuidesSettingsView.h"
 #include "ui/settings/HotkeyRecorder.h"
@@ -20,11 +23,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
@@ -297,6 +302,72 @@ private Q_SLOTS:
     // Once the settings have been closed, the next screen is made while the window is hidden,
     // and opening them shows it: it starts as one made at the opening would, with the fields
     // from what is stored now, nothing typed before kept, and the fingerprint reader asked anew.
+    // Privacy's first groups: the pause, clearing after the question, and the ignored
+    // applications' list, added to by name or from the applications copied from lately.
+    void privacyKeepsWhatTheUserChooses() {
+        Fixture f;
+        testing::waitFor(f.boards.initialize());
+        const ClipboardBoard board =
+            testing::waitFor(f.boards.createBoard(QStringLiteral("Work"), 0xff336699));
+        for (const char* app : {"Firefox", "Signal", "Firefox", "Unknown"}) {
+            ClipboardItemFields item;
+            item.id = QStringLiteral("e%1").arg(f.repo.items().size());
+            item.createdAt = kNow.toLocal();
+            item.sourceApp = QString::fromLatin1(app);
+            item.text = item.id;
+            testing::waitFor(f.repo.addFromLocalClipboard(ClipboardItem(std::move(item))));
+        }
+        testing::waitFor(f.repo.pinItem(QStringLiteral("e0"), board.id()));
+        SettingsWindow window{
+            {f.settings, f.engine, nullptr, nullptr, &f.service, &f.repo, nullptr, &f.capture}, {}};
+        window.selectSection(SettingsSection::Privacy);
+        window.resize(860, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        CaptureSettingsGroup& group = *window.privacy()->capture();
+
+        QCOMPARE(group.appList()->count(), IgnoredApps::defaults().size());
+        QStringList offered;
+        for (int i = 0; i < group.appName()->count(); ++i)
+            offered << group.appName()->itemText(i);
+        QCOMPARE(offered, QStringList({"Firefox", "Signal"}));
+        group.appName()->setCurrentIndex(1);
+        QTest::mouseClick(buttonNamed(window, QStringLiteral("Add")), Qt::LeftButton);
+        QTRY_VERIFY(f.settings.settings().ignoredApps.contains(QStringLiteral("Signal")));
+        QTRY_COMPARE(group.appName()->count(), 1); // no longer offered
+        QTest::keyClicks(group.appName()->lineEdit(), QStringLiteral("  org.example.Vault "));
+        QTest::keyClick(group.appName()->lineEdit(), Qt::Key_Return);
+        QTRY_COMPARE(f.settings.settings().ignoredApps.last(), QStringLiteral("org.example.Vault"));
+        QCOMPARE(group.appList()->count(), IgnoredApps::defaults().size() + 2);
+        group.appList()->item(0)->setSelected(true);
+        QTest::mouseClick(buttonNamed(window, QStringLiteral("Remove")), Qt::LeftButton);
+        QTRY_VERIFY(!f.settings.settings().ignoredApps.contains(QStringLiteral("KeePassXC")));
+
+        QTest::mouseClick(group.pauseButton(), Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<PlatformContextMenu*>(QApplication::activePopupWidget()));
+        auto* menu = qobject_cast<PlatformContextMenu*>(QApplication::activePopupWidget());
+        menu->choose(1); // for an hour
+        QTRY_VERIFY(f.capture.isPaused());
+        QCOMPARE(group.status()->text(),
+                 QStringLiteral("Capture is paused ") + f.capture.pauseEndText() + '.');
+        QCOMPARE(group.pauseButton()->text(), QStringLiteral("Resume"));
+        group.appList()->clearSelection();
+        saveScreenshot(window, QStringLiteral("settings-privacy-capture.png"));
+        QTest::mouseClick(group.pauseButton(), Qt::LeftButton);
+        QTRY_VERIFY(!f.capture.isPaused());
+
+        // Keeping the history is the default answer's opposite: nothing goes when it is kept.
+        answerNextAlert(QStringLiteral("Cancel"));
+        testing::waitFor(group.clearHistory());
+        QCOMPARE(f.repo.items().size(), 4);
+        QString question;
+        answerNextAlert(QStringLiteral("Clear history"), &question);
+        testing::waitFor(group.clearHistory());
+        QVERIFY(question.contains(QStringLiteral("cannot be undone")));
+        QCOMPARE(f.ids(), QStringList({"e0"}));
+        QCOMPARE(f.boards.boards().size(), 1);
+    }
+
     void theScreenMadeAheadStartsAfresh() {
         Fixture f;
         FakeBiometricFacility reader;
