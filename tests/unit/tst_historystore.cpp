@@ -323,6 +323,37 @@ private Q_SLOTS:
                  QFile::Permissions());
     }
 
+    // What is removed stays in none of the files: not in the database, not in its log.
+    void removedTextsLeaveNoFile_data() {
+        QTest::addColumn<bool>("all");
+        QTest::newRow("one entry") << false;
+        QTest::newRow("everything") << true;
+    }
+    void removedTextsLeaveNoFile() {
+        QFETCH(bool, all);
+        QTemporaryDir dir;
+        SqliteHistoryStore store(dir.filePath(QStringLiteral("h.sqlite3")));
+        store.open();
+        ClipboardItemFields secret = row("secret").fields();
+        secret.text = QStringLiteral("a-text-that-must-go");
+        testing::waitFor(store.apply({.upserts = {row("a"), ClipboardItem(std::move(secret))}}));
+        const auto anywhere = [&store] {
+            for (const char* suffix : {"", "-wal"}) {
+                QFile file(store.path() + QLatin1String(suffix));
+                if (file.open(QIODevice::ReadOnly) &&
+                    file.readAll().contains("a-text-that-must-go"))
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(anywhere());
+        if (all)
+            testing::waitFor(store.apply({.removeAll = true}));
+        else
+            testing::waitFor(store.apply({.removals = {QStringLiteral("secret")}}));
+        QVERIFY(!anywhere());
+    }
+
     // A file that is not a history database, or one damaged inside, is kept aside byte for
     // byte; the program starts a new history with every entry that can still be read from it,
     // in its order, and says what it did and how many were saved.

@@ -199,7 +199,7 @@ check "clear says what it deleted" grep -Eq '^Deleted [0-9]+ entr' "$HOME/out"
 check "after clear nothing is left" test "$status" -eq 1
 check "clear --all exits 0" "$quillet" clear --all
 check "the cleared texts are gone from the data folder too" \
-  bash -c "! grep -r -a -q -F 'after-resuming-from-the-tray' '$data/history.sqlite3' '$data/history.sqlite3-snapshot' 2>/dev/null"
+  not stored_anywhere 'after-resuming-from-the-tray'
 
 stop_windows
 kill "$pid"; wait "$pid" 2>/dev/null
