@@ -139,6 +139,9 @@ sleep 0.8
 eval "$(xdotool search --onlyvisible --name '^Quillet$' getwindowgeometry --shell 2>/dev/null | grep -E '^(X|Y)=')"
 xdotool mousemove $((X + 80)) $((Y + 94)) click 1
 sleep 0.5
+# Its groups of what is kept follow the passphrase's: scrolled to.
+xdotool mousemove $((X + 450)) $((Y + 300)) click --repeat 15 --delay 30 5
+sleep 0.5
 import -window root "$shots/settings-privacy-paused.png"
 "$quillet" toggle
 sleep 0.3

@@ -16,7 +16,7 @@ class CaptureControl;
 class ClipboardRepository;
 class SettingsService;
 
-// What Quillet keeps, at the top of the Privacy section: the capture's state with its pause and
+// What Quillet keeps, in the Privacy section: the capture's state with its pause and
 // resume button, "Ignore the next copy", clearing the history (after asking), and the list of
 // applications whose copies are never kept, with the switch that keeps only theirs instead.
 class CaptureSettingsGroup final : public QWidget {

@@ -29,12 +29,6 @@ PrivacySettingsView::PrivacySettingsView(SettingsWindow& window, QWidget* parent
     QWidget* content = SettingsRows::scrollingPage(this);
     auto* column = static_cast<QVBoxLayout*>(content->layout());
 
-    const SettingsServices& services = m_window.services();
-    m_capture =
-        new CaptureSettingsGroup(services.settings, services.capture, services.history, content);
-    connect(m_capture, &CaptureSettingsGroup::storeFailed, this, &PrivacySettingsView::failWith);
-    column->addWidget(m_capture);
-
     m_explanation = new QLabel(content);
     m_explanation->setWordWrap(true);
     column->addWidget(m_explanation);
@@ -107,6 +101,12 @@ PrivacySettingsView::PrivacySettingsView(SettingsWindow& window, QWidget* parent
     dataColumn->addWidget(m_downloadProgress);
     m_dataGroup = SettingsRows::group(QStringLiteral("Your synced data"), {dataBox}, content);
     column->addWidget(m_dataGroup);
+    // What is kept follows the passphrase, where the section's keyboard starts.
+    const SettingsServices& services = m_window.services();
+    m_capture =
+        new CaptureSettingsGroup(services.settings, services.capture, services.history, content);
+    connect(m_capture, &CaptureSettingsGroup::storeFailed, this, &PrivacySettingsView::failWith);
+    column->addWidget(m_capture);
     m_request = new QLabel(content);
     m_request->setObjectName(QStringLiteral("statusLine"));
     m_request->setWordWrap(true);

@@ -15,9 +15,9 @@ class CaptureSettingsGroup;
 class SettingsService;
 class SettingsWindow;
 
-// The Privacy section: what Quillet keeps (pausing, clearing, ignored applications), the
-// encryption passphrase (set, hint, change with the confirmation that erases the local history),
-// its fingerprint guard, revealing it, and the data download.
+// The Privacy section: the encryption passphrase (set, hint, change with the confirmation that
+// erases the local history), its fingerprint guard, revealing it, the data download, and what
+// Quillet keeps (pausing, clearing, ignored applications).
 class PrivacySettingsView final : public QWidget {
     Q_OBJECT
 public:
