@@ -21,6 +21,10 @@ constexpr qint64 kMicrosPerSecond = 1'000'000;
 // A pause longer than this is woken for on the way, so that no timer interval overflows.
 constexpr qint64 kLongestWaitMs = 24LL * 3600 * 1000;
 
+QCoro::Task<> completed() {
+    co_return;
+}
+
 QString twoDigits(int value) {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
@@ -154,6 +158,8 @@ QString CaptureControl::pauseLabel(PauseLength length) {
 }
 
 QCoro::Task<> CaptureControl::setPause(bool paused, std::optional<DateTime> until) {
+    if (!paused && !m_paused)
+        return completed(); // nothing to resume, nothing to write
     m_paused = paused;
     m_until = until;
     armExpiry();
