@@ -320,8 +320,12 @@ QCoro::Task<> HistoryStorage::retry() {
         m_storeBehind = true;
         Q_EMIT changed();
     }
-    if (m_storeBehind)
-        co_await write({});
+    if (m_storeBehind) {
+        // The whole list goes (write() takes it when the store is behind); made before the
+        // co_await, as GCC 12 would destroy a temporary built inside it twice.
+        auto whole = write(HistoryChanges());
+        co_await whole;
+    }
 }
 
 } // namespace quillet
