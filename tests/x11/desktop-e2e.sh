@@ -45,7 +45,7 @@ sleep 0.5
 import -window root "$shots/settings.png"
 # With sync off, nothing has needed encryption or the network: their libraries are loaded only
 # when sync (or a remote picture) needs them.
-maps="/proc/$(pgrep -n -x quillet-desktop)/maps"
+maps="/proc/$pid/maps" # quillet runs quillet-desktop in its own process (exec)
 check "without sync the encryption library is not loaded" \
   bash -c "test -r '$maps' && ! grep -q libcrypto '$maps'"
 check "without sync the network libraries are not loaded" \
