@@ -18,6 +18,8 @@ std::string statusWord(SyncStatus status) {
         return "synced";
     case SyncStatus::Error:
         return "error";
+    case SyncStatus::Paused:
+        return "paused";
     }
     return "unknown";
 }

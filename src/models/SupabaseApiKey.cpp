@@ -44,6 +44,10 @@ SupabaseApiKey::Kind SupabaseApiKey::kindOf(const QString& key) {
         return Kind::Publishable;
     if (trimmed.startsWith(QLatin1String("sb_secret_")))
         return Kind::Secret;
+    if (trimmed.startsWith(QLatin1String("sb_temp_")))
+        return Kind::Temporary;
+    if (trimmed.startsWith(QLatin1String("sb_")))
+        return Kind::NewForm;
     const auto role = jwtRole(trimmed);
     if (role == "service_role")
         return Kind::Secret;
@@ -56,6 +60,25 @@ std::optional<QString> SupabaseApiKey::refusal(const QString& key) {
     if (kindOf(key) == Kind::Secret)
         return kSecretKeyRefused;
     return std::nullopt;
+}
+
+std::optional<QString> SupabaseApiKey::warning(const QString& key) {
+    const QString trimmed = key.trimmed();
+    switch (kindOf(trimmed)) {
+    case Kind::Temporary:
+        return QStringLiteral("The project key is a temporary key (sb_temp_); it is used as a "
+                              "publishable key and stops working when it expires");
+    case Kind::NewForm: {
+        // The form is what comes before the key's own characters: "sb_" and a word.
+        const qsizetype end = trimmed.indexOf(QLatin1Char('_'), 3);
+        const QString form = end > 3 && end <= 24 ? trimmed.left(end + 1) : QStringLiteral("sb_");
+        return QStringLiteral("The project key is of a form this version does not know (%1); it "
+                              "is used as a publishable key")
+            .arg(form);
+    }
+    default:
+        return std::nullopt;
+    }
 }
 
 } // namespace quillet

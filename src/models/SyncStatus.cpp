@@ -10,6 +10,8 @@ QString syncStatusLabel(SyncStatus status) {
         return QStringLiteral("Synced");
     case SyncStatus::Error:
         return QStringLiteral("Error");
+    case SyncStatus::Paused:
+        return QStringLiteral("Paused");
     case SyncStatus::Disconnected:
         break;
     }
@@ -24,6 +26,8 @@ QString syncStatusText(SyncStatus status) {
         return QStringLiteral("SyncStatus.synced");
     case SyncStatus::Error:
         return QStringLiteral("SyncStatus.error");
+    case SyncStatus::Paused:
+        return QStringLiteral("SyncStatus.paused");
     case SyncStatus::Disconnected:
         break;
     }

@@ -14,7 +14,7 @@ class NetworkModule final {
 public:
     // What the module and the program must agree on; raised with any change to the transports'
     // interfaces or to the functions below.
-    static constexpr int kInterfaceVersion = 1;
+    static constexpr int kInterfaceVersion = 2;
 
     // Each a Service error when the module cannot be loaded.
     static std::unique_ptr<HttpTransport> makeHttp();

@@ -1,16 +1,38 @@
 #include "nativehost/QtWebSocketTransport.h"
 
+#include <QRegularExpression>
+
+#include <utility>
+
 namespace quillet {
+namespace {
+
+// Qt words a handshake answered with another status as "... Unhandled http status code: 403
+// (Forbidden)." and tells it by no other means.
+int refusedStatus(const QString& error) {
+    static const QRegularExpression status(QStringLiteral("http status code: (\\d{3})"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = status.match(error);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+} // namespace
 
 QtWebSocketTransport::QtWebSocketTransport(qint64 maxMessageBytes, Handlers handlers)
     : m_socket(QString(), QWebSocketProtocol::VersionLatest)
     , m_handlers(std::move(handlers)) {
     m_socket.setMaxAllowedIncomingMessageSize(quint64(maxMessageBytes));
     QObject::connect(&m_socket, &QWebSocket::connected, &m_socket, [this] {
+        m_upgraded = true;
         if (m_handlers.connected)
             m_handlers.connected();
     });
     QObject::connect(&m_socket, &QWebSocket::disconnected, &m_socket, [this] {
+        // An opening that ends before the upgrade may have been answered with another status.
+        if (!std::exchange(m_upgraded, false) && m_handlers.refused) {
+            if (const int status = refusedStatus(m_socket.errorString()); status != 0)
+                m_handlers.refused(status);
+        }
         if (m_handlers.disconnected)
             m_handlers.disconnected();
     });

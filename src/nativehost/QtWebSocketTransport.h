@@ -14,7 +14,10 @@ public:
     QtWebSocketTransport(const QtWebSocketTransport&) = delete;
     QtWebSocketTransport& operator=(const QtWebSocketTransport&) = delete;
 
-    void open(const QUrl& url) override { m_socket.open(url); }
+    void open(const QUrl& url) override {
+        m_upgraded = false;
+        m_socket.open(url);
+    }
     void sendText(const QString& text) override { m_socket.sendTextMessage(text); }
     void close() override { m_socket.close(); }
     void abort() override { m_socket.abort(); }
@@ -22,6 +25,7 @@ public:
 private:
     QWebSocket m_socket;
     Handlers m_handlers;
+    bool m_upgraded = false;
 };
 
 } // namespace quillet

@@ -15,6 +15,9 @@ public:
         std::function<void()> connected;
         std::function<void()> disconnected;
         std::function<void(const QString&)> text;
+        // The server answered the opening handshake with this HTTP status instead of switching
+        // protocols (`disconnected` follows).
+        std::function<void(int status)> refused;
     };
 
     virtual ~WebSocketTransport() = default;

@@ -4,6 +4,7 @@
 #include "models/SyncBackendConfig.h"
 #include "models/SyncDevice.h"
 #include "models/SyncRecord.h"
+#include "models/SyncWorkspace.h"
 #include "sync/ClipWatch.h"
 
 #include <QCoro/QCoroTask>
@@ -47,6 +48,25 @@ public:
                                          QString userId) = 0;
     // Most recently seen first, none marked as the current device.
     virtual QCoro::Task<QList<SyncDevice>> fetchDevices(QString userId) = 0;
+
+    // The account's workspace record, or none; `kept` is false when the backend keeps no
+    // workspace records (a project prepared by an earlier setup): its accounts stay in format 1.
+    struct WorkspaceAnswer {
+        std::optional<SyncWorkspace> workspace;
+        bool kept = false;
+    };
+    virtual QCoro::Task<WorkspaceAnswer> fetchWorkspace(QString userId);
+    // Stores the record unless the account has one already, and answers the one it has then:
+    // of two devices creating one at once, both go on with the same.
+    virtual QCoro::Task<SyncWorkspace> createWorkspace(QString userId, SyncWorkspace workspace);
+    // The account's format-2 record no longer migrates: no record of format 1 is left.
+    virtual QCoro::Task<> finishWorkspaceMigration(QString userId);
+    // Whether the account has any record at all.
+    virtual QCoro::Task<bool> hasClips(QString userId);
+    // Replaces the ciphertext of record `id`, and nothing else, while its update time is still
+    // `updatedAt` (a newer version pushed meanwhile stays); true when it did.
+    virtual QCoro::Task<bool> rewrapClip(QString userId, QString id, DateTime updatedAt,
+                                         QString ciphertext);
 };
 
 // The blob store of a backend. Failures are QuilletErrors.

@@ -11,6 +11,9 @@
 
 #include <QCryptographicHash>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
 
 #include <algorithm>
 
@@ -30,6 +33,17 @@ bool isOffline(std::exception_ptr error) {
     } catch (...) {
     }
     return false;
+}
+
+// The platform's answer about the project itself (paused, restricted): what the status says.
+std::optional<QString> projectStateOf(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return supabaseProjectStateMessage(e);
+    } catch (...) {
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -176,11 +190,11 @@ QCoro::Task<> SyncEngine::initialize() {
     }
 }
 
-QString SyncEngine::syncTarget(const QString& userId) const {
+QString SyncEngine::syncTarget(const QString& userId, const WorkspaceCipher& cipher) const {
     // The key is part of it: entries pushed under another key are pushed again under this one.
     QCryptographicHash keyId(QCryptographicHash::Sha256);
     keyId.addData(QByteArrayView("quillet sync target key\n"));
-    keyId.addData(QByteArrayView(reinterpret_cast<const char*>(m_key->data()),
+    keyId.addData(QByteArrayView(reinterpret_cast<const char*>(cipher.writeKey().data()),
                                  qsizetype(WorkspaceKey::kSize)));
     return m_settings.settings().supabaseUrl.trimmed() + QLatin1Char('\n') + userId +
            QLatin1Char('\n') + QString::fromLatin1(keyId.result().toHex().left(16));
@@ -270,8 +284,14 @@ QCoro::Task<> SyncEngine::runCycle(quint64 generation, AppSettings settings, boo
     const std::optional<QString> deviceId = m_repository.deviceId();
     if (!deviceId)
         throw stateError("This device has no identifier yet");
-    m_flow.begin({roles.backend, roles.blobs, user->id, syncTarget(user->id), m_key, generation},
-                 settings.retentionDays);
+    // Every device follows the workspace's format: read at each connection.
+    auto keys = cipherFor(roles.backend, user->id, true);
+    const std::shared_ptr<const WorkspaceCipher> cipher = co_await keys;
+    if (stale())
+        co_return;
+    m_flow.begin(
+        {roles.backend, roles.blobs, user->id, syncTarget(user->id, *cipher), cipher, generation},
+        settings.retentionDays);
     auto registerDevice = roles.backend->registerDevice(QString::fromLatin1(kAppVersion), *deviceId,
                                                         PlatformLabels::platformCode(), user->id);
     co_await registerDevice;
@@ -299,6 +319,160 @@ QCoro::Task<> SyncEngine::runCycle(quint64 generation, AppSettings settings, boo
     setStatus(SyncStatus::Synced);
     auto devices = refreshConnectedDevices();
     co_await devices;
+    if (!stale() && m_workspace && m_workspace->isArgon2id() && m_workspace->migrating)
+        startStrengthening({roles.backend, roles.blobs, user->id, {}, cipher, generation});
+}
+
+SyncEngine::KeyFormat SyncEngine::keyFormat() const {
+    if (!m_workspaceRead)
+        return KeyFormat::Unknown;
+    if (!m_workspace || !m_workspace->isArgon2id())
+        return KeyFormat::Passphrase;
+    return m_workspace->migrating ? KeyFormat::Strengthening : KeyFormat::Argon2id;
+}
+
+bool SyncEngine::canStrengthen() const {
+    return keyFormat() == KeyFormat::Passphrase && m_workspaceKept &&
+           m_status == SyncStatus::Synced;
+}
+
+void SyncEngine::forgetWorkspace() {
+    m_workspaceRead = false;
+    m_workspaceKept = false;
+    m_workspace.reset();
+}
+
+SyncWorkspace SyncEngine::newArgon2idWorkspace(bool migrating) const {
+    SyncWorkspace workspace;
+    workspace.keyFormat = SyncWorkspace::kArgon2idFormat;
+    workspace.salt = CryptoService::randomBytes(CryptoService::kSaltSize);
+    workspace.memoryKiB = CryptoService::kArgon2idParameters.memoryKiB;
+    workspace.iterations = CryptoService::kArgon2idParameters.iterations;
+    workspace.parallelism = CryptoService::kArgon2idParameters.parallelism;
+    workspace.migrating = migrating;
+    return workspace;
+}
+
+QCoro::Task<std::shared_ptr<const WorkspaceCipher>>
+SyncEngine::cipherFor(std::shared_ptr<SyncBackend> backend, QString userId, bool mayCreate) {
+    QPointer<SyncEngine> self(this);
+    const std::shared_ptr<const WorkspaceKey> passphraseKey = m_key;
+    if (!passphraseKey)
+        throw stateError("Set an encryption passphrase in Privacy settings");
+    auto fetch = backend->fetchWorkspace(userId);
+    SyncBackend::WorkspaceAnswer answer = co_await fetch;
+    // A new account starts strong; one with records keeps its format until the user
+    // strengthens it (devices of an earlier version may still read it).
+    if (self && mayCreate && answer.kept && !answer.workspace) {
+        auto used = backend->hasClips(userId);
+        const bool hasRecords = co_await used;
+        if (self && !hasRecords) {
+            auto create = backend->createWorkspace(userId, newArgon2idWorkspace(false));
+            answer.workspace = co_await create;
+        }
+    }
+    if (!self)
+        throw stateError("Sync was closed");
+    std::shared_ptr<const WorkspaceKey> argon2idKey;
+    if (answer.workspace && answer.workspace->isArgon2id()) {
+        auto derive = argon2idKeyFor(*answer.workspace);
+        argon2idKey = co_await derive;
+        if (!self)
+            throw stateError("Sync was closed");
+    }
+    const bool changed =
+        !m_workspaceRead || m_workspaceKept != answer.kept || m_workspace != answer.workspace;
+    m_workspaceRead = true;
+    m_workspaceKept = answer.kept;
+    m_workspace = std::move(answer.workspace);
+    // The same keys keep the same cipher, so that work of the session goes on with it.
+    if (!m_cipher || m_cipher->passphraseKey() != passphraseKey ||
+        m_cipher->argon2idKey() != argon2idKey)
+        m_cipher = std::make_shared<const WorkspaceCipher>(passphraseKey, argon2idKey);
+    if (changed)
+        Q_EMIT this->changed();
+    co_return m_cipher;
+}
+
+QCoro::Task<std::shared_ptr<const WorkspaceKey>>
+SyncEngine::argon2idKeyFor(SyncWorkspace workspace) {
+    const Argon2id::Parameters parameters{workspace.memoryKiB, workspace.iterations,
+                                          workspace.parallelism};
+    const std::shared_ptr<const WorkspaceKey> passphraseKey = m_key;
+    if (m_argon2idKey && m_argon2idKey->salt == workspace.salt &&
+        m_argon2idKey->parameters == parameters && m_argon2idKey->passphraseKey == passphraseKey)
+        co_return m_argon2idKey->key;
+    QPointer<SyncEngine> self(this);
+    auto read = m_passphrases.readPassphrase();
+    std::optional<QString> passphrase = co_await read;
+    if (!passphrase || passphrase->isEmpty())
+        throw stateError("Set an encryption passphrase in Privacy settings");
+    // A quarter of a second and 64 MiB: on a worker thread, not the event loop.
+    QFuture<std::shared_ptr<const WorkspaceKey>> derivation =
+        QtConcurrent::run([secret = std::move(*passphrase), salt = workspace.salt, parameters] {
+            return std::make_shared<const WorkspaceKey>(
+                CryptoService::deriveArgon2idKey(secret, salt, parameters));
+        });
+    std::shared_ptr<const WorkspaceKey> key = co_await derivation;
+    if (!self)
+        throw stateError("Sync was closed");
+    // A passphrase changed meanwhile: this key is of the old one and is not kept.
+    if (m_key != passphraseKey)
+        throw stateError("The passphrase changed");
+    m_argon2idKey = DerivedKey{workspace.salt, parameters, passphraseKey, key};
+    co_return key;
+}
+
+void SyncEngine::startStrengthening(SyncSession session) {
+    if (m_strengthening)
+        return;
+    m_strengthening = true;
+    [](QPointer<SyncEngine> self, SyncSession pass) -> QCoro::Task<> {
+        const quint64 generation = pass.generation;
+        const auto stale = [self, generation] {
+            return !self || self->m_generation != generation;
+        };
+        std::exception_ptr failure;
+        bool complete = false;
+        try {
+            auto run = self->m_migration.run(pass, stale);
+            complete = co_await run;
+            if (complete && !stale()) {
+                auto finish = pass.backend->finishWorkspaceMigration(pass.userId);
+                co_await finish;
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self)
+            co_return;
+        self->m_strengthening = false;
+        if (failure) {
+            self->handleFailure(failure, generation);
+            co_return;
+        }
+        if (complete && !stale() && self->m_workspace) {
+            self->m_workspace->migrating = false;
+            Q_EMIT self->changed();
+        }
+    }(QPointer<SyncEngine>(this), std::move(session));
+}
+
+QCoro::Task<> SyncEngine::strengthenEncryption() {
+    const std::optional<SyncUser> user = currentUser();
+    const std::shared_ptr<SyncBackend> backend = m_roles.backend;
+    if (!m_key || !user || !backend)
+        throw stateError("Sign in and set your encryption passphrase first.");
+    if (keyFormat() == KeyFormat::Strengthening || keyFormat() == KeyFormat::Argon2id)
+        co_return;
+    QPointer<SyncEngine> self(this);
+    // Of two devices strengthening at once, both go on with the record stored first.
+    auto create = backend->createWorkspace(user->id, newArgon2idWorkspace(true));
+    co_await create;
+    if (!self)
+        co_return;
+    auto cycle = refreshConnection();
+    co_await cycle;
 }
 
 void SyncEngine::startWatch(const QString& userId) {
@@ -398,6 +572,19 @@ QCoro::Task<> SyncEngine::handleFailure(std::exception_ptr error, quint64 genera
 }
 
 void SyncEngine::scheduleRetry(std::exception_ptr error) {
+    if (const std::optional<QString> projectState = projectStateOf(error)) {
+        // The project answers nothing until its owner restores it: the login stays, the watch
+        // goes (its socket would knock every few seconds), and the next try is a long wait away.
+        if (m_status == SyncStatus::Paused && m_retryTimer.isActive())
+            return;
+        m_watch.reset();
+        m_watchFailed = false;
+        m_retryTimer.stop();
+        m_nextRetryAt = m_clock.nowUtc().addMicroseconds(qint64(m_pausedRetrySeconds) * 1'000'000);
+        m_retryTimer.start(m_pausedRetrySeconds * 1000);
+        setStatus(SyncStatus::Paused, *projectState);
+        return;
+    }
     if (m_retryTimer.isActive())
         return; // one try is planned already; the first failure's wait stands
     const int seconds = kRetrySeconds[static_cast<std::size_t>(
@@ -459,6 +646,7 @@ QCoro::Task<> SyncEngine::signIn(QString email, QString password) {
     QPointer<SyncEngine> self(this);
     const AppSettings settings = m_settings.settings();
     stopSyncing();
+    forgetWorkspace(); // perhaps another account's
     adopt(m_factory.create(settings.syncBackendType), true);
     const Roles roles = m_roles;
     auto init = initializeRoles(roles, settings.backendConfig());
@@ -482,6 +670,7 @@ QCoro::Task<> SyncEngine::signOut() {
     }
     if (!self)
         co_return;
+    forgetWorkspace();
     disconnectNow();
 }
 
@@ -596,7 +785,6 @@ QCoro::Task<SyncDataExport>
 SyncEngine::exportSyncedData(std::function<void(qsizetype done, qsizetype total)> progress) {
     if (!m_key)
         throw stateError("Set your encryption passphrase to decrypt synced data.");
-    const auto key = m_key;
     QPointer<SyncEngine> self(this);
     auto ready = ensureBackendsReady();
     co_await ready;
@@ -606,8 +794,10 @@ SyncEngine::exportSyncedData(std::function<void(qsizetype done, qsizetype total)
     const std::optional<SyncUser> user = roles.auth->currentUser();
     if (!user)
         throw stateError("Sign in to download your synced data.");
-    auto collect =
-        m_flow.exportData({roles.backend, roles.blobs, user->id, {}, key, 0}, std::move(progress));
+    auto keys = cipherFor(roles.backend, user->id, false);
+    const std::shared_ptr<const WorkspaceCipher> cipher = co_await keys;
+    auto collect = m_flow.exportData({roles.backend, roles.blobs, user->id, {}, cipher, 0},
+                                     std::move(progress));
     SyncDataExport data = co_await collect;
     data.userEmail = user->email;
     co_return data;

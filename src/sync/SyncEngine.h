@@ -6,11 +6,14 @@
 #include "models/SyncDataExport.h"
 #include "models/SyncDevice.h"
 #include "models/SyncStatus.h"
+#include "models/SyncWorkspace.h"
 #include "sync/SyncBackendFactory.h"
 #include "sync/SyncRecordFlow.h"
 #include "sync/SyncUser.h"
+#include "sync/WorkspaceMigration.h"
 #include "sync/crypto/CryptoService.h"
 #include "sync/crypto/PassphraseStorage.h"
+#include "sync/crypto/WorkspaceCipher.h"
 
 #include <QHash>
 #include <QList>
@@ -51,6 +54,13 @@ public:
     static constexpr qsizetype kMaxCiphertextChars = SyncRecordFlow::kMaxCiphertextChars;
     // The waits before the tries after a failure, in seconds; the last one repeats.
     static constexpr std::array<int, 6> kRetrySeconds{1, 2, 5, 10, 30, 60};
+    // The wait before each try while the hosted project says it is paused or restricted.
+    static constexpr int kPausedRetrySeconds = 5 * 60;
+
+    // How the account's workspace derives its key, as last read from the backend: not read yet,
+    // from the passphrase alone (format 1), Argon2id with records of format 1 still being
+    // encrypted again, or Argon2id (format 2).
+    enum class KeyFormat { Unknown, Passphrase, Strengthening, Argon2id };
 
     SyncEngine(SettingsService& settings, ClipboardRepository& repository, BoardRepository& boards,
                SecureStore& secureStore, const Clock& clock, QObject* parent = nullptr);
@@ -67,6 +77,13 @@ public:
     int pendingCount() const { return m_flow.pendingCount(); }
     // When the next try after a failure starts; nothing while none is planned.
     const std::optional<DateTime>& nextRetryAt() const { return m_nextRetryAt; }
+    KeyFormat keyFormat() const;
+    // In step on format 1 with a backend that keeps workspace records: strengthenEncryption may
+    // run.
+    bool canStrengthen() const;
+    // The running or last strengthening pass: records of format 1 done, and found.
+    qsizetype strengthenedCount() const { return m_migration.done(); }
+    qsizetype toStrengthenCount() const { return m_migration.total(); }
 
     QCoro::Task<> initialize();
     QCoro::Task<> signIn(QString email, QString password);
@@ -77,6 +94,12 @@ public:
     QCoro::Task<bool> changePassphrase(QString passphrase);
     QCoro::Task<bool> unlockWithStoredPassphrase();
     QCoro::Task<std::optional<QString>> readStoredPassphrase();
+    // Moves the account to format 2: a workspace record with a new random salt is stored, this
+    // device syncs under the Argon2id key, and the records of format 1 are encrypted again in
+    // the background (by whichever device of the account gets to them; a pass that stops is
+    // taken up at the next connection). Every device follows when it next connects. A backend
+    // that keeps no workspace records yet is an error raised here.
+    QCoro::Task<> strengthenEncryption();
     QCoro::Task<> refreshConnectedDevices();
     // `progress`, when given, is told how many of the records are done, before each and at the
     // end.
@@ -90,6 +113,8 @@ public:
     // What the engine sent since it was made, for measurements.
     using Counters = SyncRecordFlow::Counters;
     const Counters& counters() const { return m_flow.counters(); }
+    // Shortens the wait while the project is paused, for tests.
+    void setPausedRetrySeconds(int seconds) { m_pausedRetrySeconds = seconds; }
 
 Q_SIGNALS:
     void changed();
@@ -118,7 +143,16 @@ private:
     void scheduleRetry(std::exception_ptr error);
     QString formatSyncError(std::exception_ptr error) const;
     // One service, project, account and key: what acknowledged marks are kept under.
-    QString syncTarget(const QString& userId) const;
+    QString syncTarget(const QString& userId, const WorkspaceCipher& cipher) const;
+    // The keys of the account's workspace, read from the backend; an account without records
+    // gets a workspace of format 2 when `mayCreate`.
+    QCoro::Task<std::shared_ptr<const WorkspaceCipher>>
+    cipherFor(std::shared_ptr<SyncBackend> backend, QString userId, bool mayCreate);
+    // The Argon2id key of the workspace for the held passphrase, derived off the event loop once.
+    QCoro::Task<std::shared_ptr<const WorkspaceKey>> argon2idKeyFor(SyncWorkspace workspace);
+    SyncWorkspace newArgon2idWorkspace(bool migrating) const;
+    void startStrengthening(SyncSession session);
+    void forgetWorkspace();
     QCoro::Task<> ensureBackendsReady();
     void onSettingsChanged();
     // Unlocks with the stored passphrase when none is held yet, then runs a connection cycle.
@@ -141,6 +175,21 @@ private:
     SyncStatus m_status = SyncStatus::Disconnected;
     std::optional<QString> m_statusMessage;
     std::shared_ptr<const WorkspaceKey> m_key;
+    // The account's workspace as last read, and the keys of the running session.
+    bool m_workspaceRead = false;
+    bool m_workspaceKept = false;
+    std::optional<SyncWorkspace> m_workspace;
+    std::shared_ptr<const WorkspaceCipher> m_cipher;
+    struct DerivedKey {
+        QByteArray salt;
+        Argon2id::Parameters parameters;
+        std::shared_ptr<const WorkspaceKey> passphraseKey; // what the passphrase gave then
+        std::shared_ptr<const WorkspaceKey> key;
+    };
+    std::optional<DerivedKey> m_argon2idKey;
+    WorkspaceMigration m_migration;
+    bool m_strengthening = false;
+    int m_pausedRetrySeconds = kPausedRetrySeconds;
     bool m_initialized = false;
     std::optional<SyncBackendType> m_lastBackendType;
     bool m_couldSync = false; // the settings allowed sync at the last look

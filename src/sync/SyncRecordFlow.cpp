@@ -378,7 +378,7 @@ QCoro::Task<SyncRecord> SyncRecordFlow::buildRecord(ClipboardItem item, SyncSess
         auto upload = uploadImageBlob(item, session);
         record.blobPath = co_await upload;
     }
-    record.ciphertext = m_crypto.encryptPayload(m_repository.payloadFor(item), *session.key);
+    record.ciphertext = session.key->encryptPayload(m_repository.payloadFor(item), item.id());
     record.id = item.id();
     record.originDeviceId = m_repository.deviceId().value_or(QString());
     record.createdAt = item.createdAt();
@@ -406,7 +406,7 @@ QCoro::Task<std::optional<QString>> SyncRecordFlow::uploadImageBlob(ClipboardIte
     QFile file(*path);
     if (!file.open(QIODevice::ReadOnly))
         co_return std::nullopt;
-    const QByteArray sealed = m_crypto.encryptBlob(file.readAll(), *session.key);
+    const QByteArray sealed = session.key->encryptBlob(file.readAll(), item.id());
     QPointer<SyncRecordFlow> self(this);
     auto upload = session.blobs->uploadEncryptedBlob(item.id(), sealed, session.userId);
     QString blobPath;
@@ -590,7 +590,7 @@ QCoro::Task<> SyncRecordFlow::mergeRemoteRecords(QList<SyncRecord> records, Sync
             continue;
         ClipboardRepository::RemoteRecord remote;
         try {
-            remote.payload = m_crypto.decryptPayload(record.ciphertext, *session.key);
+            remote.payload = session.key->decryptPayload(record.ciphertext, record.id);
             ++m_counters.recordsDecrypted;
             if (record.type == QLatin1String("image") && record.blobPath) {
                 auto download = downloadImage(record, session);
@@ -622,7 +622,7 @@ QCoro::Task<std::optional<QByteArray>> SyncRecordFlow::downloadImage(SyncRecord 
         co_return std::nullopt;
     auto download = session.blobs->downloadEncryptedBlob(*record.blobPath);
     const QByteArray sealed = co_await download;
-    co_return m_crypto.decryptBlob(sealed, *session.key);
+    co_return session.key->decryptBlob(sealed, record.id);
 }
 
 QCoro::Task<> SyncRecordFlow::applyRemoteRetention(qint64 days) {
@@ -659,7 +659,7 @@ SyncRecordFlow::exportData(SyncSession session,
             continue; // erased: nothing to download
         try {
             const SyncClipPayload payload =
-                m_crypto.decryptPayload(record.ciphertext, *session.key);
+                session.key->decryptPayload(record.ciphertext, record.id);
             const ClipboardItem item = m_repository.itemFromPayload(payload, record);
             std::optional<QByteArray> image;
             if (record.type == QLatin1String("image") && record.blobPath) {

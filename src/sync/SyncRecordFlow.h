@@ -5,7 +5,7 @@
 #include "models/SyncRecord.h"
 #include "services/HistoryStore.h"
 #include "sync/SyncBackend.h"
-#include "sync/crypto/CryptoService.h"
+#include "sync/crypto/WorkspaceCipher.h"
 
 #include <QHash>
 #include <QList>
@@ -33,7 +33,8 @@ struct SyncSession {
     QString userId;
     // One service, project and account: what the acknowledged marks are kept under.
     QString target;
-    std::shared_ptr<const WorkspaceKey> key;
+    // The keys of the account's workspace format.
+    std::shared_ptr<const WorkspaceCipher> key;
     quint64 generation = 0;
 };
 
@@ -155,7 +156,6 @@ private:
     ClipboardRepository& m_repository;
     BoardRepository& m_boards;
     const Clock& m_clock;
-    CryptoService m_crypto;
     FailureHandler m_onFailure;
     std::optional<SyncSession> m_session;
     // What the current target acknowledged, by entry id (read from the history database).

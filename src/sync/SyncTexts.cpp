@@ -21,6 +21,8 @@ QString SyncTexts::setupSql(SetupSql block) {
         return supabaseSetupSql::bucket();
     case SetupSql::StoragePolicies:
         return supabaseSetupSql::storagePolicies();
+    case SetupSql::Workspaces:
+        return supabaseSetupSql::workspaces();
     case SetupSql::All:
         return supabaseSetupSql::full();
     }

@@ -23,6 +23,7 @@ public:
         Realtime,        // the clips table in the realtime publication
         Bucket,          // the private blob bucket
         StoragePolicies, // who may read and write which blobs
+        Workspaces,      // the account's record of how its key is derived
         All              // every block in order, one empty line between them
     };
     // The block exactly as the setup guide copies it.

@@ -76,8 +76,29 @@ WorkspaceKey CryptoService::deriveWorkspaceKey(const QString& passphrase) const 
     return key;
 }
 
+WorkspaceKey CryptoService::deriveArgon2idKey(const QString& passphrase, QByteArrayView salt,
+                                              const Argon2id::Parameters& parameters) {
+    QByteArray secret = passphrase.toUtf8();
+    QByteArray derived = Argon2id::derive(secret, salt, parameters, WorkspaceKey::kSize);
+    unsigned char bytes[WorkspaceKey::kSize];
+    std::copy(derived.cbegin(), derived.cend(), bytes);
+    WorkspaceKey key(bytes);
+    explicit_bzero(bytes, sizeof bytes);
+    for (QByteArray* b : {&secret, &derived})
+        explicit_bzero(b->data(), size_t(b->size()));
+    return key;
+}
+
+QByteArray CryptoService::randomBytes(int count) {
+    QByteArray out(count, Qt::Uninitialized);
+    if (OpenSslFunctions::get().randomBytes(reinterpret_cast<unsigned char*>(out.data()), count) !=
+        1)
+        throw cryptoFailure("random source");
+    return out;
+}
+
 QByteArray CryptoService::seal(const unsigned char* key, QByteArrayView nonce,
-                               QByteArrayView plaintext) {
+                               QByteArrayView plaintext, QByteArrayView aad) {
     const OpenSslFunctions& ssl = OpenSslFunctions::get();
     const CipherContext ctx(ssl.cipherNew());
     QByteArray out(kNonceSize + plaintext.size() + kTagSize, Qt::Uninitialized);
@@ -85,10 +106,13 @@ QByteArray CryptoService::seal(const unsigned char* key, QByteArrayView nonce,
     std::copy(nonce.begin(), nonce.end(), out.begin());
     int written = 0;
     int finalWritten = 0;
+    int aadWritten = 0;
     if (!ctx || nonce.size() != kNonceSize ||
         ssl.encryptInit(ctx.get(), ssl.aes256Gcm(), nullptr, nullptr, nullptr) != 1 ||
         ssl.cipherControl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1 ||
         ssl.encryptInit(ctx.get(), nullptr, nullptr, key, u8(nonce)) != 1 ||
+        (!aad.isEmpty() &&
+         ssl.encryptUpdate(ctx.get(), nullptr, &aadWritten, u8(aad), int(aad.size())) != 1) ||
         ssl.encryptUpdate(ctx.get(), dst + kNonceSize, &written, u8(plaintext),
                           int(plaintext.size())) != 1 ||
         ssl.encryptFinal(ctx.get(), dst + kNonceSize + written, &finalWritten) != 1 ||
@@ -98,7 +122,8 @@ QByteArray CryptoService::seal(const unsigned char* key, QByteArrayView nonce,
     return out;
 }
 
-std::optional<QByteArray> CryptoService::open(const unsigned char* key, QByteArrayView sealed) {
+std::optional<QByteArray> CryptoService::open(const unsigned char* key, QByteArrayView sealed,
+                                              QByteArrayView aad) {
     const qsizetype bodySize = sealed.size() - kNonceSize - kTagSize;
     if (bodySize < 0)
         return std::nullopt;
@@ -111,9 +136,12 @@ std::optional<QByteArray> CryptoService::open(const unsigned char* key, QByteArr
     auto* dst = reinterpret_cast<unsigned char*>(plain.data());
     int written = 0;
     int finalWritten = 0;
+    int aadWritten = 0;
     if (!ctx || ssl.decryptInit(ctx.get(), ssl.aes256Gcm(), nullptr, nullptr, nullptr) != 1 ||
         ssl.cipherControl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1 ||
         ssl.decryptInit(ctx.get(), nullptr, nullptr, key, src) != 1 ||
+        (!aad.isEmpty() &&
+         ssl.decryptUpdate(ctx.get(), nullptr, &aadWritten, u8(aad), int(aad.size())) != 1) ||
         ssl.decryptUpdate(ctx.get(), dst, &written, src + kNonceSize, int(bodySize)) != 1 ||
         ssl.cipherControl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag) != 1)
         throw cryptoFailure("AES-GCM");

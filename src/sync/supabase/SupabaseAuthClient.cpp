@@ -15,8 +15,19 @@
 namespace quillet {
 namespace {
 
-constexpr qint64 kRefreshMarginSeconds = 60;
 constexpr int kRetryAfterFailureMs = 10'000;
+// A paused or restricted project answers nothing else until its owner acts.
+constexpr int kRetryWhileProjectDownMs = 5 * 60'000;
+
+// The service refused the refresh token itself (revoked, spent, its session or user gone): the
+// login is over. The gateway's refusal of the project key, a paused project, a rate limit or a
+// server error says nothing about the token.
+bool refusesLogin(const SupabaseResponse& response) {
+    if (response.status != 400 && response.status != 401 && response.status != 403)
+        return false;
+    return !response.body.contains("No API key found") &&
+           !response.body.contains("Invalid API key");
+}
 
 SupabaseRequest authRequest(QByteArray method, QString path, QByteArray body = {}) {
     SupabaseRequest request;
@@ -144,9 +155,9 @@ QCoro::Task<bool> SupabaseAuthClient::runRefresh() {
     // that no longer exists here and is not adopted.
     if (!m_session || m_session->refreshToken != spent)
         co_return false;
-    if (response.status == 400 || response.status == 401 || response.status == 403) {
+    if (refusesLogin(response)) {
         // The service no longer accepts this login (revoked, reused, user gone). Other answers
-        // (a rate limit, a server error) leave the login for the next try.
+        // (a rate limit, a server error, a paused project) leave the login for the next try.
         drop();
         co_return false;
     }
@@ -194,7 +205,8 @@ void SupabaseAuthClient::scheduleRefresh() {
         m_refreshTimer.stop();
         return;
     }
-    // A minute ahead of expiry; tokens shorter-lived than two minutes at half their life.
+    // 90 s ahead of expiry, as the official client; tokens shorter-lived than three minutes at
+    // half their life.
     const qint64 remaining = m_session->expiresAt - nowSeconds();
     const qint64 delay =
         remaining <= 0 ? 0 : std::max(remaining - kRefreshMarginSeconds, remaining / 2);
@@ -209,8 +221,13 @@ void SupabaseAuthClient::onRefreshTimer() {
         } catch (const std::exception& e) {
             // Unreachable service: try again shortly, the session stays.
             qInfo().noquote() << "Sync login refresh failed, retrying:" << e.what();
+            const auto* error = dynamic_cast<const QuilletError*>(&e);
+            const bool projectDown =
+                error && (error->code() == QLatin1String(kProjectPausedCode) ||
+                          error->code() == QLatin1String(kProjectRestrictedCode));
             if (self && self->m_session && !self->m_refreshTimer.isActive())
-                self->m_refreshTimer.start(kRetryAfterFailureMs);
+                self->m_refreshTimer.start(projectDown ? kRetryWhileProjectDownMs
+                                                       : kRetryAfterFailureMs);
         }
     }(QPointer<SupabaseAuthClient>(this));
 }

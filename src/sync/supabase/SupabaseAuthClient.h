@@ -21,10 +21,13 @@ class SupabaseHttp;
 // The auth part of the hosted-service client: password sign-in, refresh with token rotation,
 // sign-out. The login session is kept in the secure store under one key per project and read
 // back by `restore`, so a restarted program is signed in at once. While a session is held, it is
-// refreshed a minute before the access token expires.
+// refreshed 90 s before the access token expires (the official client's margin), one refresh at a
+// time. Refresh tokens are opaque text of any length.
 class SupabaseAuthClient final : public QObject {
     Q_OBJECT
 public:
+    static constexpr qint64 kRefreshMarginSeconds = 90;
+
     SupabaseAuthClient(SupabaseHttp& http, SecureStore* store, QString storeKey, const Clock& clock,
                        bool autoRefresh, QObject* parent = nullptr);
 
@@ -38,10 +41,11 @@ public:
     qint64 nowSeconds() const;
 
     QCoro::Task<> signInWithPassword(QString email, QString password);
-    // True when the service handed out a new session. An auth refusal (400, 401, 403) ends the
-    // session (signed out) and answers false; a refresh whose login was signed out or replaced
-    // meanwhile answers false and changes nothing; network failures, rate limits and server
-    // errors are raised and keep the login.
+    // True when the service handed out a new session. A refusal of the token (400, 401, 403 from
+    // auth) ends the session (signed out) and answers false; a refresh whose login was signed out
+    // or replaced meanwhile answers false and changes nothing; network failures, rate limits,
+    // server errors, a paused project and the gateway's refusal of the key are raised and keep
+    // the login.
     QCoro::Task<bool> refreshSession();
     // Ends the session on this device; the service is told when it can be reached.
     QCoro::Task<> signOut();

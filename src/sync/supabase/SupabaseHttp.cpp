@@ -75,6 +75,8 @@ QCoro::Task<SupabaseResponse> SupabaseHttp::send(SupabaseRequest request) {
     call.method = request.method;
     call.timeoutMs = static_cast<int>(m_timeout.count());
     call.headers.append({"apikey", m_anonKey});
+    // Which client this is, as the official ones say it ("supabase-js-node/2.x").
+    call.headers.append({QByteArray("X-Client-Info"), QByteArray("quillet/" QUILLET_VERSION)});
     // Signed out, a legacy key (a JWT) also stands as the bearer; a publishable key is no JWT and
     // goes in the API key header alone.
     if (!request.bearer.isEmpty())

@@ -4,6 +4,7 @@
 #include "core/SystemClock.h"
 #include "models/SupabaseApiKey.h"
 
+#include <QDebug>
 #include <QPointer>
 
 namespace quillet {
@@ -41,6 +42,8 @@ QCoro::Task<> SupabaseInitializer::initialize(SupabaseSyncConfig config) {
     const SupabaseSyncConfig normalized{config.url.trimmed(), config.anonKey.trimmed()};
     State& s = state();
     if (!(s.active && *s.active == normalized && s.client)) {
+        if (const auto warning = SupabaseApiKey::warning(normalized.anonKey))
+            qWarning().noquote() << *warning;
         reset();
         const Clock& clock = s.environment.clock ? *s.environment.clock : SystemClock::instance();
         s.client = new SupabaseClient(QUrl(normalized.url), normalized.anonKey.toUtf8(),

@@ -38,20 +38,10 @@ SupabaseRealtimeClient::SupabaseRealtimeClient(const QUrl& projectUrl, QByteArra
                                                std::function<QByteArray()> accessToken,
                                                Timing timing, QObject* parent)
     : QObject(parent)
+    , m_projectUrl(projectUrl)
     , m_anonKey(std::move(anonKey))
     , m_accessToken(std::move(accessToken))
     , m_timing(timing) {
-    m_socketUrl = projectUrl;
-    m_socketUrl.setScheme(projectUrl.scheme() == QLatin1String("https") ? QStringLiteral("wss")
-                                                                        : QStringLiteral("ws"));
-    QString base = projectUrl.path();
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    m_socketUrl.setPath(base + QStringLiteral("/realtime/v1/websocket"));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("apikey"), QString::fromUtf8(m_anonKey));
-    query.addQueryItem(QStringLiteral("vsn"), QStringLiteral("1.0.0"));
-    m_socketUrl.setQuery(query);
 
     m_heartbeat.setInterval(m_timing.heartbeat);
     connect(&m_heartbeat, &QTimer::timeout, this, &SupabaseRealtimeClient::onHeartbeat);
@@ -70,16 +60,45 @@ SupabaseRealtimeClient::~SupabaseRealtimeClient() {
     m_socket.reset(); // closes the connection without calling back
 }
 
+QUrl SupabaseRealtimeClient::socketUrl() const {
+    QUrl url = m_projectUrl;
+    url.setScheme(m_projectUrl.scheme() == QLatin1String("https") ? QStringLiteral("wss")
+                                                                  : QStringLiteral("ws"));
+    QString base = m_projectUrl.path();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    url.setPath(base + QStringLiteral("/realtime/v1/websocket"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("apikey"), QString::fromUtf8(m_anonKey));
+    query.addQueryItem(QStringLiteral("vsn"), QString::fromStdString(m_version));
+    url.setQuery(query);
+    return url;
+}
+
+void SupabaseRealtimeClient::onRefused(int status) {
+    // Phoenix refuses a version it has no serializer for with 403; an authentication problem
+    // (401), a rate limit (429) or a project that is down (5xx) is no answer about the version.
+    // A refusal of the older version too was not about the version either: back to the newer.
+    const bool aboutVersion = status >= 400 && status < 500 && status != 401 && status != 429;
+    if (!aboutVersion)
+        return;
+    const std::string refused = m_version;
+    m_version = refused == "2.0.0" ? "1.0.0" : "2.0.0";
+    qInfo("Realtime refused protocol %s (HTTP %d); trying %s", refused.c_str(), status,
+          m_version.c_str());
+}
+
 WebSocketTransport* SupabaseRealtimeClient::socket() {
     if (!m_socket) {
         try {
-            m_socket = NetworkModule::makeWebSocket(kMaxMessageBytes,
-                                                    {.connected = [this] { onConnected(); },
-                                                     .disconnected = [this] { onDisconnected(); },
-                                                     .text =
-                                                         [this](const QString& text) {
-                                                             onMessage(text);
-                                                         }});
+            m_socket = NetworkModule::makeWebSocket(
+                kMaxMessageBytes, {.connected = [this] { onConnected(); },
+                                   .disconnected = [this] { onDisconnected(); },
+                                   .text = [this](const QString& text) { onMessage(text); },
+                                   .refused =
+                                       [this](int status) {
+                                           onRefused(status);
+                                       }});
         } catch (const QuilletError& e) {
             qWarning().noquote() << "The realtime socket cannot be opened:" << e.message();
         }
@@ -126,7 +145,7 @@ void SupabaseRealtimeClient::ensureOpen() {
     // Without a socket the wait runs out and the opening is tried again, as after a stalled one.
     m_connectTimer.start();
     if (WebSocketTransport* s = socket())
-        s->open(m_socketUrl);
+        s->open(socketUrl());
 }
 
 void SupabaseRealtimeClient::onConnectTimeout() {
@@ -183,14 +202,10 @@ void SupabaseRealtimeClient::onHeartbeat() {
 QString SupabaseRealtimeClient::send(const QString& topic, const char* event,
                                      const nlohmann::json& payload, const QString& joinRef) {
     const QString ref = QString::number(++m_ref);
-    nlohmann::json message{{"topic", topic.toStdString()},
-                           {"event", event},
-                           {"payload", payload},
-                           {"ref", ref.toStdString()}};
-    if (!joinRef.isEmpty())
-        message["join_ref"] = joinRef.toStdString();
-    if (m_open && m_socket)
-        m_socket->sendText(QString::fromStdString(message.dump()));
+    if (m_open && m_socket) {
+        m_socket->sendText(QString::fromStdString(
+            SupabaseRealtimeMessage::frame(m_version, joinRef, ref, topic, event, payload)));
+    }
     return ref;
 }
 

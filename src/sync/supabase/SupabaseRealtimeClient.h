@@ -20,11 +20,12 @@ class WebSocketTransport;
 class SupabaseRealtimeChannel;
 class SupabaseRealtimeMessage;
 
-// The realtime socket of a hosted project: Phoenix channels (serializer 1.0.0) over one
-// WebSocket, opened while a channel wants it. Heartbeats every 25 s (an unanswered one drops the
-// socket; so does an opening handshake that stalls), reconnects after 1, 2, 5, then every 10 s, and
-// re-joins every channel with the current access token; a new token is sent to every joined
-// channel.
+// The realtime socket of a hosted project: Phoenix channels over one WebSocket, opened while a
+// channel wants it. Frames are arrays (serializer 2.0.0, as the official client sends them); a
+// server that refuses that version at the handshake is spoken to in objects (1.0.0) from then on.
+// Heartbeats every 25 s (an unanswered one drops the socket; so does an opening handshake that
+// stalls), reconnects after 1, 2, 5, then every 10 s, and re-joins every channel with the current
+// access token; a new token is sent to every joined channel.
 class SupabaseRealtimeClient final : public QObject {
     Q_OBJECT
 public:
@@ -47,6 +48,8 @@ public:
     void setAccessToken(const QByteArray& token);
     // Drops the socket as a broken network would (for tests and a stalled heartbeat).
     void dropConnection();
+    // "2.0.0", or "1.0.0" after the server refused the newer version.
+    const std::string& protocolVersion() const { return m_version; }
 
 private:
     friend class SupabaseRealtimeChannel;
@@ -58,6 +61,7 @@ private:
     void onConnectTimeout();
     void onDisconnected();
     void onMessage(const QString& text);
+    void onRefused(int status);
     void onHeartbeat();
     void dispatch(SupabaseRealtimeChannel& channel, const SupabaseRealtimeMessage& message);
     QString send(const QString& topic, const char* event, const nlohmann::json& payload,
@@ -67,7 +71,10 @@ private:
     // module cannot be loaded.
     WebSocketTransport* socket();
 
-    QUrl m_socketUrl;
+    QUrl socketUrl() const;
+
+    QUrl m_projectUrl;
+    std::string m_version = "2.0.0";
     QByteArray m_anonKey;
     std::function<QByteArray()> m_accessToken;
     Timing m_timing;

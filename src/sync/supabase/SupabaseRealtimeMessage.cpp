@@ -53,6 +53,15 @@ std::optional<SupabaseRealtimeMessage> SupabaseRealtimeMessage::parse(const QStr
     SupabaseRealtimeMessage message;
     message.m_message = nlohmann::json::parse(text.toStdString(), nullptr, false);
     const nlohmann::json& json = message.m_message;
+    if (json.is_array()) {
+        if (json.size() != 5 || !json[2].is_string() || !json[3].is_string())
+            return std::nullopt;
+        message.m_joinRef = stringOf(json[0]);
+        message.m_ref = stringOf(json[1]);
+        message.m_topic = QString::fromStdString(json[2].get<std::string>());
+        message.m_event = json[3].get<std::string>();
+        return message;
+    }
     if (!json.is_object())
         return std::nullopt;
     const auto topic = json.find("topic");
@@ -63,11 +72,37 @@ std::optional<SupabaseRealtimeMessage> SupabaseRealtimeMessage::parse(const QStr
     message.m_event = event->get<std::string>();
     if (const auto ref = json.find("ref"); ref != json.end())
         message.m_ref = stringOf(*ref);
+    if (const auto joinRef = json.find("join_ref"); joinRef != json.end())
+        message.m_joinRef = stringOf(*joinRef);
     return message;
+}
+
+std::string SupabaseRealtimeMessage::frame(const std::string& version, const QString& joinRef,
+                                           const QString& ref, const QString& topic,
+                                           const char* event, const nlohmann::json& payload) {
+    const auto refValue = [](const QString& value) {
+        return value.isEmpty() ? nlohmann::json() : nlohmann::json(value.toStdString());
+    };
+    if (version == "2.0.0") {
+        return nlohmann::json::array(
+                   {refValue(joinRef), refValue(ref), topic.toStdString(), event, payload})
+            .dump();
+    }
+    nlohmann::json message{{"topic", topic.toStdString()},
+                           {"event", event},
+                           {"payload", payload},
+                           {"ref", ref.toStdString()}};
+    if (!joinRef.isEmpty())
+        message["join_ref"] = joinRef.toStdString();
+    return message.dump();
 }
 
 const nlohmann::json& SupabaseRealtimeMessage::payload() const {
     static const nlohmann::json empty = nlohmann::json::object();
+    if (m_message.is_array()) {
+        const nlohmann::json& value = m_message[4];
+        return value.is_object() ? value : empty;
+    }
     const auto it = m_message.find("payload");
     return it != m_message.end() && it->is_object() ? *it : empty;
 }

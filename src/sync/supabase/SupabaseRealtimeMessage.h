@@ -11,9 +11,11 @@
 
 namespace quillet {
 
-// One text frame of the realtime socket (Phoenix serializer 1.0.0) as the client reads it: the
-// envelope at once, the parts each event carries on demand. Nothing here throws: a frame or a
-// part that cannot be read is absent, and the client passes over it.
+// One text frame of the realtime socket as the client reads it, in either of Phoenix's forms: an
+// object {"topic","event","payload","ref"} (serializer 1.0.0) or an array [join_ref, ref, topic,
+// event, payload] (2.0.0). The envelope is read at once, the parts each event carries on demand.
+// Nothing here throws: a frame or a part that cannot be read is absent, and the client passes over
+// it.
 class SupabaseRealtimeMessage final {
 public:
     // The answer to a join: refused with the server's reason, or accepted with the ids the
@@ -30,13 +32,20 @@ public:
         const nlohmann::json* data = nullptr;
     };
 
-    // Absent unless the frame is a JSON object with text "topic" and "event". A "ref" of text or
-    // a whole number is kept as text; a "payload" that is not an object reads as an empty one.
+    // Absent unless the frame is a JSON object with text "topic" and "event", or an array of
+    // five whose third and fourth are text. A ref of text or a whole number is kept as text; a
+    // payload that is not an object reads as an empty one.
     static std::optional<SupabaseRealtimeMessage> parse(const QString& text);
+    // The frame of a message the client sends, in the form of `version` ("1.0.0" or "2.0.0"); an
+    // empty join ref is left out (1.0.0) or null (2.0.0).
+    static std::string frame(const std::string& version, const QString& joinRef, const QString& ref,
+                             const QString& topic, const char* event,
+                             const nlohmann::json& payload);
 
     const QString& topic() const { return m_topic; }
     const std::string& event() const { return m_event; }
     const QString& ref() const { return m_ref; }
+    const QString& joinRef() const { return m_joinRef; }
     const nlohmann::json& payload() const;
 
     // A "phx_reply": its status and, when refused, the reason ("the join was refused" when the
@@ -55,6 +64,7 @@ private:
     QString m_topic;
     std::string m_event;
     QString m_ref;
+    QString m_joinRef;
 };
 
 } // namespace quillet

@@ -95,4 +95,48 @@ QCoro::Task<> SupabaseRestClient::remove(QString table, QUrlQuery filters) {
     throwUnlessOk(SupabaseService::Rest, response);
 }
 
+QCoro::Task<nlohmann::json> SupabaseRestClient::selectFirst(QString table, QUrlQuery filters,
+                                                            int limit) {
+    SupabaseRequest request = pageRequest(table, filters, 0);
+    request.query.removeAllQueryItems(QStringLiteral("limit"));
+    request.query.addQueryItem(QStringLiteral("limit"), QString::number(limit));
+    auto send = m_http.send(std::move(request));
+    const SupabaseResponse response = co_await send;
+    throwUnlessOk(SupabaseService::Rest, response);
+    co_return supabaseRows::rowPage(response.body);
+}
+
+QCoro::Task<> SupabaseRestClient::insertIfAbsent(QString table, QByteArray json) {
+    SupabaseRequest request;
+    request.method = "POST";
+    request.path = tablePath(table);
+    request.headers = {{"Content-Profile", "public"},
+                       {"Content-Type", "application/json"},
+                       {"Prefer", "resolution=ignore-duplicates,return=minimal"}};
+    request.body = std::move(json);
+    request.bearer = m_bearer();
+    auto send = m_http.send(std::move(request));
+    const SupabaseResponse response = co_await send;
+    throwUnlessOk(SupabaseService::Rest, response);
+}
+
+QCoro::Task<qsizetype> SupabaseRestClient::update(QString table, QByteArray json,
+                                                  QUrlQuery filters) {
+    SupabaseRequest request;
+    request.method = "PATCH";
+    request.path = tablePath(table);
+    request.query = std::move(filters);
+    // Only the keys of the changed rows come back, however large the rows are.
+    request.query.addQueryItem(QStringLiteral("select"), QStringLiteral("user_id"));
+    request.headers = {{"Content-Profile", "public"},
+                       {"Content-Type", "application/json"},
+                       {"Prefer", "return=representation"}};
+    request.body = std::move(json);
+    request.bearer = m_bearer();
+    auto send = m_http.send(std::move(request));
+    const SupabaseResponse response = co_await send;
+    throwUnlessOk(SupabaseService::Rest, response);
+    co_return static_cast<qsizetype>(supabaseRows::rowPage(response.body).size());
+}
+
 } // namespace quillet

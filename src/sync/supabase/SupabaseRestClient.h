@@ -32,6 +32,13 @@ public:
     QCoro::Task<> upsert(QString table, QByteArray json, QString onConflict, QString columns = {});
     // Deletes the rows matching the filters (at least one; the service refuses a bare delete).
     QCoro::Task<> remove(QString table, QUrlQuery filters);
+    // The first `limit` matching rows, in one request.
+    QCoro::Task<nlohmann::json> selectFirst(QString table, QUrlQuery filters, int limit);
+    // Inserts the row unless one with the same key exists (which stays as it is).
+    QCoro::Task<> insertIfAbsent(QString table, QByteArray json);
+    // Sets the object's columns in the rows matching the filters (at least one); how many rows
+    // it changed.
+    QCoro::Task<qsizetype> update(QString table, QByteArray json, QUrlQuery filters);
 
 private:
     struct SupabaseRequest pageRequest(const QString& table, const QUrlQuery& filters,

@@ -52,6 +52,17 @@ int supabaseStorageStatus(const SupabaseResponse& response) {
 }
 
 QuilletError supabaseServiceError(SupabaseService service, const SupabaseResponse& response) {
+    // The platform's own answers about the project, whatever service was asked.
+    if (response.status == kProjectPausedStatus) {
+        return QuilletError(QuilletError::Kind::Service,
+                            QStringLiteral("The Supabase project is paused (HTTP 540)"),
+                            QString::fromLatin1(kProjectPausedCode));
+    }
+    if (response.status == kProjectRestrictedStatus) {
+        return QuilletError(QuilletError::Kind::Service,
+                            QStringLiteral("The Supabase project is restricted (HTTP 402)"),
+                            QString::fromLatin1(kProjectRestrictedCode));
+    }
     int status = response.status;
     QString code;
     QString message;

@@ -3,6 +3,7 @@
 #include "core/QuilletError.h"
 #include "sync/supabase/SupabaseAuthClient.h"
 #include "sync/supabase/SupabaseInitializer.h"
+#include "sync/supabase/SupabaseServiceError.h"
 
 namespace quillet {
 
@@ -13,9 +14,8 @@ QCoro::Task<bool> refreshSupabaseSession(bool force) {
     const auto& session = auth.session();
     if (!session)
         co_return false;
-    constexpr qint64 kMarginSeconds = 60;
     if (!force && session->expiresAt > 0 &&
-        auth.nowSeconds() < session->expiresAt - kMarginSeconds) {
+        auth.nowSeconds() < session->expiresAt - SupabaseAuthClient::kRefreshMarginSeconds) {
         co_return true;
     }
     auto refresh = auth.refreshSession();
@@ -38,6 +38,19 @@ bool isSupabaseAuthExpiredError(const QString& errorText) {
 
 bool isSupabaseAuthExpiredError(const std::exception& error) {
     return isSupabaseAuthExpiredError(errorTextOf(error));
+}
+
+std::optional<QString> supabaseProjectStateMessage(const std::exception& error) {
+    const auto* quilletError = dynamic_cast<const QuilletError*>(&error);
+    if (!quilletError)
+        return std::nullopt;
+    if (quilletError->code() == QLatin1String(kProjectPausedCode))
+        return QStringLiteral(
+            "Your Supabase project is paused. Restore it in the Supabase dashboard.");
+    if (quilletError->code() == QLatin1String(kProjectRestrictedCode))
+        return QStringLiteral("Your Supabase project is restricted for its usage or billing. "
+                              "See the Supabase dashboard.");
+    return std::nullopt;
 }
 
 QString formatSupabaseSyncError(const std::exception& error) {

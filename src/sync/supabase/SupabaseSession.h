@@ -4,11 +4,12 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 
 namespace quillet {
 
 // True when a usable login session exists. Without `force`, a session whose access token is good
-// for more than another 60 seconds (by the client's clock) is used as it is; otherwise the
+// for more than another 90 seconds (by the client's clock) is used as it is; otherwise the
 // service is asked for a new one. An auth refusal answers false; other failures are raised.
 QCoro::Task<bool> refreshSupabaseSession(bool force = false);
 
@@ -16,6 +17,10 @@ QCoro::Task<bool> refreshSupabaseSession(bool force = false);
 // "jwt expired" or "pgrst303", or both "unauthorized" and "postgrest" (in any case).
 bool isSupabaseAuthExpiredError(const QString& errorText);
 bool isSupabaseAuthExpiredError(const std::exception& error);
+
+// What the status says when the error is the platform's answer about the project itself (paused,
+// or restricted for its usage or billing); nothing for any other error.
+std::optional<QString> supabaseProjectStateMessage(const std::exception& error);
 
 // The text shown for a sync error of the hosted backend.
 QString formatSupabaseSyncError(const std::exception& error);

@@ -167,9 +167,35 @@ QString storagePolicies() {
            storagePolicy("Users update own blobs", "update", true, true);
 }
 
+QString workspaces() {
+    return QStringLiteral(
+        "create table if not exists public.workspaces (\n"
+        "  user_id uuid primary key references auth.users (id) on delete cascade,\n"
+        "  key_format integer not null,\n"
+        "  kdf_salt text,\n"
+        "  kdf_memory_kib integer,\n"
+        "  kdf_iterations integer,\n"
+        "  kdf_parallelism integer,\n"
+        "  migrating boolean not null default false,\n"
+        "  created_at timestamptz not null default now()\n"
+        ");\n"
+        "\n"
+        "alter table public.workspaces enable row level security;\n"
+        "\n"
+        "grant select, insert on table public.workspaces to authenticated;\n"
+        "grant update (migrating) on table public.workspaces to authenticated;\n"
+        "\n"
+        "drop policy if exists \"Users manage own workspace\" on public.workspaces;\n"
+        "create policy \"Users manage own workspace\"\n"
+        "  on public.workspaces for all\n"
+        "  to authenticated\n"
+        "  using ((select auth.uid()) = user_id)\n"
+        "  with check ((select auth.uid()) = user_id);");
+}
+
 QString full() {
     return schema() + QStringLiteral("\n\n") + realtime() + QStringLiteral("\n\n") + bucket() +
-           QStringLiteral("\n\n") + storagePolicies();
+           QStringLiteral("\n\n") + storagePolicies() + QStringLiteral("\n\n") + workspaces();
 }
 
 } // namespace quillet::supabaseSetupSql

@@ -22,7 +22,12 @@ QString schema();
 QString realtime();
 QString bucket();
 QString storagePolicies();
-// The four blocks in that order, one empty line between them.
+// The account's workspace record: how every device derives the key (format, salt and Argon2id
+// parameters). Signed-in users may read and create their own and mark its migration done, but
+// never change its salt or parameters, nor delete it: the records encrypted under it stay
+// readable, and no device can be led back to the weaker format through the API.
+QString workspaces();
+// The five blocks in that order, one empty line between them.
 QString full();
 
 } // namespace quillet::supabaseSetupSql

@@ -7,6 +7,7 @@
 #include "sync/supabase/SupabaseRealtimeChannel.h"
 #include "sync/supabase/SupabaseRestClient.h"
 #include "sync/supabase/SupabaseRows.h"
+#include "sync/supabase/SupabaseServiceError.h"
 
 #include <QAtomicInt>
 
@@ -215,6 +216,90 @@ QCoro::Task<QList<SyncDevice>> SupabaseSyncBackend::fetchDevices(QString userId)
     for (const auto& row : rows)
         devices.append(SyncDevice::fromRow(nlohmann::ordered_json(row)));
     co_return devices;
+}
+
+namespace {
+
+const QString kWorkspaces = QStringLiteral("workspaces");
+
+// The answer of a project whose setup made no `workspaces` table (or granted it to nobody).
+bool lacksWorkspaces(const QuilletError& error) {
+    return error.code() == QLatin1String("PGRST205") || error.code() == QLatin1String("42P01") ||
+           error.code() == QLatin1String("42501");
+}
+
+QCoro::Task<std::optional<SyncWorkspace>> readWorkspace(QString userId) {
+    SupabaseRestClient& rest = SupabaseInitializer::client().rest();
+    auto select = rest.selectFirst(kWorkspaces, ownRows(userId), 1);
+    const nlohmann::json rows = co_await select;
+    if (rows.empty())
+        co_return std::nullopt;
+    co_return SyncWorkspace::fromRow(rows.front());
+}
+
+} // namespace
+
+QCoro::Task<SyncBackend::WorkspaceAnswer> SupabaseSyncBackend::fetchWorkspace(QString userId) {
+    WorkspaceAnswer answer;
+    try {
+        auto read = readWorkspace(userId);
+        answer.workspace = co_await read;
+        answer.kept = true;
+    } catch (const QuilletError& e) {
+        if (!lacksWorkspaces(e))
+            throw;
+    }
+    co_return answer;
+}
+
+QCoro::Task<SyncWorkspace> SupabaseSyncBackend::createWorkspace(QString userId,
+                                                                SyncWorkspace workspace) {
+    SupabaseRestClient& rest = SupabaseInitializer::client().rest();
+    try {
+        auto insert = rest.insertIfAbsent(kWorkspaces, dumped(workspace.toRow(userId)));
+        co_await insert;
+    } catch (const QuilletError& e) {
+        if (!lacksWorkspaces(e))
+            throw;
+        throw QuilletError(QuilletError::Kind::State,
+                           QStringLiteral("This project keeps no workspace record yet. Run the "
+                                          "setup SQL of the guide again in the Supabase SQL "
+                                          "editor, then try again."),
+                           QStringLiteral("setup_outdated"));
+    }
+    auto read = readWorkspace(userId);
+    const std::optional<SyncWorkspace> stored = co_await read;
+    if (!stored)
+        throw supabaseMalformedAnswer(SupabaseService::Rest,
+                                      QStringLiteral("the workspace record was not kept"));
+    co_return *stored;
+}
+
+QCoro::Task<> SupabaseSyncBackend::finishWorkspaceMigration(QString userId) {
+    SupabaseRestClient& rest = SupabaseInitializer::client().rest();
+    auto update = rest.update(kWorkspaces, dumped({{"migrating", false}}), ownRows(userId));
+    co_await update;
+}
+
+QCoro::Task<bool> SupabaseSyncBackend::hasClips(QString userId) {
+    SupabaseRestClient& rest = SupabaseInitializer::client().rest();
+    QUrlQuery filters = ownRows(userId);
+    filters.addQueryItem(QStringLiteral("select"), QStringLiteral("id"));
+    auto select = rest.selectFirst(kClips, std::move(filters), 1);
+    const nlohmann::json rows = co_await select;
+    co_return !rows.empty();
+}
+
+QCoro::Task<bool> SupabaseSyncBackend::rewrapClip(QString userId, QString id, DateTime updatedAt,
+                                                  QString ciphertext) {
+    SupabaseRestClient& rest = SupabaseInitializer::client().rest();
+    QUrlQuery filters = ownRows(userId);
+    filters.addQueryItem(QStringLiteral("id"), postgrestFilter("eq", id));
+    filters.addQueryItem(QStringLiteral("updated_at"),
+                         postgrestFilter("eq", updatedAt.toUtc().toIsoString()));
+    auto update =
+        rest.update(kClips, dumped({{"ciphertext", ciphertext.toStdString()}}), std::move(filters));
+    co_return co_await update > 0;
 }
 
 } // namespace quillet

@@ -22,6 +22,14 @@ public:
     QCoro::Task<> registerDevice(QString appVersion, QString deviceId, QString platform,
                                  QString userId) override;
     QCoro::Task<QList<SyncDevice>> fetchDevices(QString userId) override;
+
+    // The `workspaces` table; a project whose setup predates it keeps no records.
+    QCoro::Task<WorkspaceAnswer> fetchWorkspace(QString userId) override;
+    QCoro::Task<SyncWorkspace> createWorkspace(QString userId, SyncWorkspace workspace) override;
+    QCoro::Task<> finishWorkspaceMigration(QString userId) override;
+    QCoro::Task<bool> hasClips(QString userId) override;
+    QCoro::Task<bool> rewrapClip(QString userId, QString id, DateTime updatedAt,
+                                 QString ciphertext) override;
 };
 
 // The hosted backend's `initialize`: the project of a SupabaseSyncConfig, an argument error

@@ -47,6 +47,8 @@ StatusLook lookOf(SyncStatus status) {
         return {"Synced", "#68D391"};
     case SyncStatus::Error:
         return {"Error", "#FC8181"};
+    case SyncStatus::Paused:
+        return {"Paused", "#FBBF24"};
     }
     return {"", "white"};
 }

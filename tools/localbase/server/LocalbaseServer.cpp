@@ -58,13 +58,57 @@ std::optional<HttpReply> LocalbaseServer::checkApiKey(const QHttpServerRequest& 
     return std::nullopt;
 }
 
+HttpReply LocalbaseServer::control(const QHttpServerRequest& request) {
+    if (m_keys.roleOf(apiKeyOf(request)) != QByteArray("service_role"))
+        return HttpReply::json(403, {{"message", "The control needs the service key"}});
+    const auto body = nlohmann::json::parse(request.body().toStdString(), nullptr, false);
+    if (!body.is_object())
+        return HttpReply::json(400, {{"message", "Expected a JSON object"}});
+    if (const auto paused = body.find("paused"); paused != body.end() && paused->is_boolean()) {
+        m_paused = paused->get<bool>();
+        if (m_paused)
+            m_realtime.closeAll();
+    }
+    if (const auto versions = body.find("realtime_versions");
+        versions != body.end() && versions->is_array()) {
+        m_realtimeVersions.clear();
+        for (const auto& version : *versions) {
+            if (version.is_string())
+                m_realtimeVersions.append(QString::fromStdString(version.get<std::string>()));
+        }
+    }
+    nlohmann::ordered_json state{{"paused", m_paused}};
+    state["realtime_versions"] = nlohmann::ordered_json::array();
+    for (const QString& version : std::as_const(m_realtimeVersions))
+        state["realtime_versions"].push_back(version.toStdString());
+    return HttpReply::json(200, state);
+}
+
 bool LocalbaseServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
     const QString path = request.url().path();
     if (auto refused = checkApiKey(request)) {
         send(request, socket, *refused);
         return true;
     }
+    if (path == QLatin1String("/localbase/v1/control")) {
+        send(request, socket, control(request));
+        return true;
+    }
+    if (m_paused) {
+        // What the platform answers for a paused project, whatever was asked.
+        send(
+            request, socket,
+            HttpReply::json(540, {{"message", "Project paused"},
+                                  {"hint", "The project owner can restore it in the dashboard."}}));
+        return true;
+    }
     if (path == QLatin1String("/realtime/v1/websocket")) {
+        // Phoenix answers a protocol version it has no serializer for with 403 and no body.
+        const QString vsn = QUrlQuery(request.url()).queryItemValue(QStringLiteral("vsn"));
+        if (!m_realtimeVersions.contains(vsn.isEmpty() ? QStringLiteral("1.0.0") : vsn)) {
+            send(request, socket, HttpReply::empty(403));
+            return true;
+        }
         // Reported handled without a reply: Qt then upgrades the connection.
         return true;
     }

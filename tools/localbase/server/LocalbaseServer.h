@@ -10,6 +10,7 @@
 #include "StorageApi.h"
 
 #include <QAbstractHttpServer>
+#include <QStringList>
 
 namespace localbase {
 
@@ -36,12 +37,18 @@ public:
     // The address the server answers at, once it listens.
     void setBaseUrl(const QString& url) { m_auth.setIssuer(url + QStringLiteral("/auth/v1")); }
 
+    // The test controls under /localbase/v1/control (service key only), POST {"paused": bool}
+    // and/or {"realtime_versions": ["1.0.0", ...]}: a paused project answers every other call
+    // with HTTP 540 until it is resumed, as the hosted platform does, and drops its sockets.
+    bool isPaused() const { return m_paused; }
+
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
 private:
     std::optional<HttpReply> checkApiKey(const QHttpServerRequest& request) const;
+    HttpReply control(const QHttpServerRequest& request);
     static void send(const QHttpServerRequest& request, QTcpSocket* socket, const HttpReply& reply);
 
     Settings m_settings;
@@ -52,6 +59,8 @@ private:
     RestApi m_rest;
     StorageApi m_storage;
     RealtimeHub m_realtime;
+    bool m_paused = false;
+    QStringList m_realtimeVersions{QStringLiteral("1.0.0"), QStringLiteral("2.0.0")};
 };
 
 } // namespace localbase

@@ -94,6 +94,13 @@ void RealtimeHub::accept(std::unique_ptr<QWebSocket> socket, const QByteArray& a
     });
 }
 
+void RealtimeHub::closeAll() {
+    // Each socket's disconnection removes its client; the list is walked over a copy.
+    const QList<Client*> clients = m_clients;
+    for (Client* client : clients)
+        client->socket->abort();
+}
+
 void RealtimeHub::send(Client& client, const nlohmann::json& joinRef, const nlohmann::json& ref,
                        const std::string& topic, const std::string& event,
                        const nlohmann::json& payload) {

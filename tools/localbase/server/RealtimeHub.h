@@ -31,6 +31,8 @@ public:
 
     // Takes over an upgraded connection; `apiKey` is the token of the socket URL.
     void accept(std::unique_ptr<QWebSocket> socket, const QByteArray& apiKey, bool arrays);
+    // Drops every socket, as a project that goes down does.
+    void closeAll();
 
 private:
     struct Binding {

@@ -151,6 +151,8 @@ HttpReply RestApi::handle(const QHttpServerRequest& request, const QString& path
         return insert(request, table, ctx);
     case QHttpServerRequest::Method::Delete:
         return remove(request, table, ctx);
+    case QHttpServerRequest::Method::Patch:
+        return update(request, table, ctx);
     default:
         return pgrstError(405, "PGRST117", QStringLiteral("Unsupported HTTP method"));
     }
@@ -355,6 +357,62 @@ HttpReply RestApi::remove(const QHttpServerRequest& request, const QString& tabl
     const QByteArray sql = "with gone as (delete from public." + quoted(table) + where.sql +
                            " returning *) select coalesce(json_agg(g), '[]')::text from gone g";
     const PgResult result = m_db.exec(sql, where.params);
+    if (!result.ok)
+        return sqlError(result, context);
+    m_db.exec("commit");
+    if (preferences(request).contains("return=representation"))
+        return HttpReply::rawJson(200, result.value().value_or("[]"));
+    return HttpReply::empty(204);
+}
+
+HttpReply RestApi::update(const QHttpServerRequest& request, const QString& table,
+                          const RequestContext& context) {
+    const TableInfo info = tableInfo(m_db, table).value_or(TableInfo{});
+    const auto body = nlohmann::json::parse(request.body().toStdString(), nullptr, false);
+    if (body.is_discarded() || !body.is_object())
+        return pgrstError(400, "PGRST102", QStringLiteral("Empty or invalid json"));
+    QList<QByteArray> sets;
+    for (const auto& [key, value] : body.items()) {
+        const QString column = QString::fromStdString(key);
+        if (!info.columns.contains(column)) {
+            return pgrstError(
+                400, "PGRST204",
+                QStringLiteral("Could not find the '%1' column of '%2' in the schema cache")
+                    .arg(column.left(64), table));
+        }
+        // Each value read from the body as a row of the table, so it takes the column's type.
+        sets.append(quoted(column) + " = (select r." + quoted(column) +
+                    " from json_populate_record(null::public." + quoted(table) + ", $1::json) r)");
+    }
+    // The filters' parameters come after the body, which is $1.
+    const Where where = whereOf(request.query(), info, 2);
+    if (!where.error.isEmpty())
+        return pgrstError(400, "PGRST100", where.error);
+    if (where.sql.isEmpty())
+        return pgrstError(400, "21000", QStringLiteral("UPDATE requires a WHERE clause"));
+    if (sets.isEmpty())
+        return HttpReply::empty(204);
+    QByteArray returned = "*";
+    const QString selectList =
+        request.query().queryItemValue(QStringLiteral("select"), QUrl::FullyDecoded);
+    if (!selectList.isEmpty() && selectList != QLatin1String("*")) {
+        QList<QByteArray> names;
+        for (const QString& name : selectList.split(QLatin1Char(','))) {
+            if (!info.columns.contains(name.trimmed()))
+                return pgrstError(400, "42703",
+                                  QStringLiteral("column %1.%2 does not exist").arg(table, name));
+            names.append(quoted(name.trimmed()));
+        }
+        returned = names.join(", ");
+    }
+    const QByteArray sql = "with changed as (update public." + quoted(table) + " set " +
+                           sets.join(", ") + where.sql + " returning " + returned +
+                           ") select coalesce(json_agg(c), '[]')::text from changed c";
+    if (!context.begin(m_db, "PATCH", request.url().path().toUtf8()))
+        return pgrstError(500, "PGRST000", QStringLiteral("Could not switch role"));
+    QList<std::optional<QByteArray>> params{QByteArray::fromStdString(body.dump())};
+    params.append(where.params);
+    const PgResult result = m_db.exec(sql, params);
     if (!result.ok)
         return sqlError(result, context);
     m_db.exec("commit");
