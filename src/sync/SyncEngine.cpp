@@ -375,10 +375,20 @@ SyncEngine::cipherFor(std::shared_ptr<SyncBackend> backend, QString userId, bool
         throw stateError("Sync was closed");
     std::shared_ptr<const WorkspaceKey> argon2idKey;
     if (answer.workspace && answer.workspace->isArgon2id()) {
-        auto derive = argon2idKeyFor(*answer.workspace);
-        argon2idKey = co_await derive;
-        if (!self)
-            throw stateError("Sync was closed");
+        const SyncWorkspace& workspace = *answer.workspace;
+        const Argon2id::Parameters parameters{workspace.memoryKiB, workspace.iterations,
+                                              workspace.parallelism};
+        // Derived once for the passphrase, the salt and the parameters.
+        if (m_argon2idKey && m_argon2idKey->salt == workspace.salt &&
+            m_argon2idKey->parameters == parameters &&
+            m_argon2idKey->passphraseKey == passphraseKey) {
+            argon2idKey = m_argon2idKey->key;
+        } else {
+            auto derive = argon2idKeyFor(workspace);
+            argon2idKey = co_await derive;
+            if (!self)
+                throw stateError("Sync was closed");
+        }
     }
     const bool changed =
         !m_workspaceRead || m_workspaceKept != answer.kept || m_workspace != answer.workspace;
@@ -399,9 +409,6 @@ SyncEngine::argon2idKeyFor(SyncWorkspace workspace) {
     const Argon2id::Parameters parameters{workspace.memoryKiB, workspace.iterations,
                                           workspace.parallelism};
     const std::shared_ptr<const WorkspaceKey> passphraseKey = m_key;
-    if (m_argon2idKey && m_argon2idKey->salt == workspace.salt &&
-        m_argon2idKey->parameters == parameters && m_argon2idKey->passphraseKey == passphraseKey)
-        co_return m_argon2idKey->key;
     QPointer<SyncEngine> self(this);
     auto read = m_passphrases.readPassphrase();
     std::optional<QString> passphrase = co_await read;

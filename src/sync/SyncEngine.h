@@ -148,7 +148,7 @@ private:
     // gets a workspace of format 2 when `mayCreate`.
     QCoro::Task<std::shared_ptr<const WorkspaceCipher>>
     cipherFor(std::shared_ptr<SyncBackend> backend, QString userId, bool mayCreate);
-    // The Argon2id key of the workspace for the held passphrase, derived off the event loop once.
+    // The Argon2id key of the workspace for the stored passphrase, derived off the event loop.
     QCoro::Task<std::shared_ptr<const WorkspaceKey>> argon2idKeyFor(SyncWorkspace workspace);
     SyncWorkspace newArgon2idWorkspace(bool migrating) const;
     void startStrengthening(SyncSession session);

@@ -1,6 +1,7 @@
 #include "LocalbaseStack.h"
 
 #include <QEventLoop>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -116,6 +117,19 @@ std::optional<QString> LocalbaseStack::createUser(const QString& email,
     if (reply.status != 200)
         return std::nullopt;
     return reply.body.value(QStringLiteral("id")).toString();
+}
+
+bool LocalbaseStack::setPaused(bool paused) const {
+    return post(QStringLiteral("/localbase/v1/control"), {{QStringLiteral("paused"), paused}},
+                m_serviceKey)
+               .status == 200;
+}
+
+bool LocalbaseStack::setRealtimeVersions(const QStringList& versions) const {
+    return post(QStringLiteral("/localbase/v1/control"),
+                {{QStringLiteral("realtime_versions"), QJsonArray::fromStringList(versions)}},
+                m_serviceKey)
+               .status == 200;
 }
 
 } // namespace quillet::testing

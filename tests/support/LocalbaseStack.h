@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -48,6 +49,11 @@ public:
     // Any body; status 0 when no answer came within the timeout.
     Reply postRaw(const QString& path, const QByteArray& body, const QByteArray& contentType,
                   const QByteArray& key, int timeoutMs = 30'000) const;
+    // The stack's test controls: a paused project answers every call with HTTP 540 (and drops
+    // its sockets) until resumed; realtime accepts only the protocol versions named. True when
+    // the stack took the change.
+    bool setPaused(bool paused) const;
+    bool setRealtimeVersions(const QStringList& versions) const;
     // Creates a confirmed user through the admin API; the new user's id, or null.
     std::optional<QString> createUser(const QString& email, const QString& password) const;
 

@@ -199,7 +199,7 @@ private Q_SLOTS:
         QTRY_VERIFY(m_store.values.empty());
     }
 
-    void sessionRefreshFollowsTheSixtySecondRule() {
+    void sessionRefreshFollowsTheNinetySecondRule() {
         FakeClock clock(SystemClock::instance().nowUtc());
         useEnvironment(clock, {.autoRefresh = false});
         const auto provider = signedIn(QStringLiteral("a@example.org"));
@@ -207,18 +207,26 @@ private Q_SLOTS:
         const qint64 expiresAt = auth.session()->expiresAt;
         const QByteArray token = auth.accessToken();
 
-        clock.set(DateTime::fromMicrosecondsSinceEpoch((expiresAt - 61) * 1'000'000, true));
+        clock.set(DateTime::fromMicrosecondsSinceEpoch((expiresAt - 91) * 1'000'000, true));
         QVERIFY(testing::waitFor(refreshSupabaseSession()));
         QCOMPARE(auth.accessToken(), token);
         QTest::qWait(1100); // a new token differs only with a later issue time
 
-        clock.set(DateTime::fromMicrosecondsSinceEpoch((expiresAt - 59) * 1'000'000, true));
+        clock.set(DateTime::fromMicrosecondsSinceEpoch((expiresAt - 89) * 1'000'000, true));
         QVERIFY(testing::waitFor(refreshSupabaseSession()));
         const QByteArray renewed = auth.accessToken();
         QVERIFY(renewed != token);
         QTest::qWait(1100);
         QVERIFY(testing::waitFor(refreshSupabaseSession(true)));
         QVERIFY(auth.accessToken() != renewed);
+
+        // A paused project answers the refresh 540: an error, and the login stays.
+        QVERIFY(m_stack->setPaused(true));
+        const QString paused = errorOf(refreshSupabaseSession(true));
+        QVERIFY(m_stack->setPaused(false));
+        QVERIFY2(paused.contains(QLatin1String("paused")), qPrintable(paused));
+        QVERIFY(provider->currentUser());
+        QVERIFY(testing::waitFor(refreshSupabaseSession(true)));
 
         // A refresh token the service no longer accepts ends the session: false, signed out.
         SupabaseLoginSession stale = *auth.session();
