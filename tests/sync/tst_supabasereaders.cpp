@@ -34,6 +34,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("readable");
         QTest::addColumn<QString>("ref");
         QTest::newRow("text ref") << frame("phx_close", "{}") << true << QStringLiteral("3");
+        // Protocol 2.0.0: [join_ref, ref, topic, event, payload].
+        QTest::newRow("2.0.0 reply")
+            << QByteArray("[\"1\",\"1\",\"realtime:c\",\"phx_reply\",{\"status\":\"ok\"}]") << true
+            << QStringLiteral("1");
+        QTest::newRow("2.0.0 broadcast")
+            << QByteArray("[null,null,\"realtime:c\",\"postgres_changes\",{\"ids\":[1]}]") << true
+            << QString();
+        QTest::newRow("2.0.0 payload not an object")
+            << QByteArray("[null,\"4\",\"phoenix\",\"phx_reply\",7]") << true
+            << QStringLiteral("4");
+        QTest::newRow("2.0.0 number topic")
+            << QByteArray("[null,null,1,\"e\",{}]") << false << QString();
+        QTest::newRow("four members")
+            << QByteArray("[null,null,\"t\",\"e\"]") << false << QString();
         QTest::newRow("number ref")
             << QByteArray("{\"topic\":\"phoenix\",\"event\":\"phx_reply\",\"ref\":12}") << true
             << QStringLiteral("12");
@@ -56,6 +70,42 @@ private Q_SLOTS:
             QCOMPARE(message->ref(), ref);
             QVERIFY(message->payload().is_object());
         }
+    }
+
+    // The frames the client sends, in each protocol's form, read back as the server reads them.
+    void outgoingFrames_data() {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("joinRef");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("2.0.0 join")
+            << "2.0.0"
+            << "5" << QByteArray("[\"5\",\"6\",\"realtime:c\",\"phx_join\",{\"a\":1}]");
+        QTest::newRow("2.0.0 without join ref")
+            << "2.0.0" << QString()
+            << QByteArray("[null,\"6\",\"realtime:c\",\"phx_join\",{\"a\":1}]");
+        QTest::newRow("1.0.0 join")
+            << "1.0.0"
+            << "5"
+            << QByteArray("{\"event\":\"phx_join\",\"join_ref\":\"5\",\"payload\":{\"a\":1},"
+                          "\"ref\":\"6\",\"topic\":\"realtime:c\"}");
+        QTest::newRow("1.0.0 without join ref")
+            << "1.0.0" << QString()
+            << QByteArray("{\"event\":\"phx_join\",\"payload\":{\"a\":1},\"ref\":\"6\","
+                          "\"topic\":\"realtime:c\"}");
+    }
+    void outgoingFrames() {
+        QFETCH(QString, version);
+        QFETCH(QString, joinRef);
+        QFETCH(QByteArray, expected);
+        const std::string text =
+            SupabaseRealtimeMessage::frame(version.toStdString(), joinRef, QStringLiteral("6"),
+                                           QStringLiteral("realtime:c"), "phx_join", {{"a", 1}});
+        QCOMPARE(QByteArray::fromStdString(text), expected);
+        const auto back = SupabaseRealtimeMessage::parse(QString::fromStdString(text));
+        QVERIFY(back);
+        QCOMPARE(back->joinRef(), joinRef);
+        QCOMPARE(back->ref(), QStringLiteral("6"));
+        QCOMPARE(back->payload().value("a", 0), 1);
     }
 
     void joinReplies_data() {

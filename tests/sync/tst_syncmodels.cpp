@@ -8,6 +8,7 @@
 #include "models/SyncQrPayload.h"
 #include "models/SyncRecord.h"
 #include "models/SyncStatus.h"
+#include "models/SyncWorkspace.h"
 #include "services/LaunchAtStartupService.h"
 #include "services/SettingsService.h"
 #include "sync/SyncBackendFactory.h"
@@ -210,6 +211,8 @@ private Q_SLOTS:
         QTest::newRow("token without role") << jwt("{\"sub\":\"x\"}") << int(Kind::Other) << true;
         QTest::newRow("payload not JSON") << jwt("not json") << int(Kind::Other) << false;
         QTest::newRow("some text") << "a.b" << int(Kind::Other) << false;
+        QTest::newRow("temporary") << "sb_temp_abc123" << int(Kind::Temporary) << false;
+        QTest::newRow("a form to come") << "sb_scoped_abc123" << int(Kind::NewForm) << false;
     }
     void projectKeyForms() {
         QFETCH(QString, key);
@@ -218,6 +221,49 @@ private Q_SLOTS:
         QTEST(SupabaseApiKey::isJwt(key), "isJwt");
         QCOMPARE(SupabaseApiKey::refusal(key).has_value(),
                  kind == int(SupabaseApiKey::Kind::Secret));
+        // Used with a warning that names the form, never the key.
+        const auto warning = SupabaseApiKey::warning(key);
+        QCOMPARE(warning.has_value(), kind == int(SupabaseApiKey::Kind::Temporary) ||
+                                          kind == int(SupabaseApiKey::Kind::NewForm));
+        if (warning)
+            QVERIFY(!warning->contains(QLatin1String("abc123")));
+        if (kind == int(SupabaseApiKey::Kind::NewForm))
+            QVERIFY(warning->contains(QLatin1String("sb_scoped_")));
+    }
+
+    void workspaceRecords_data() {
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<int>("format"); // 0: refused
+        const QByteArray salt = QByteArray(16, 's').toBase64();
+        const auto strong = [&salt](const char* memory, const char* salted) {
+            return "{\"key_format\":2,\"kdf_salt\":\"" + (salted ? QByteArray(salted) : salt) +
+                   "\",\"kdf_memory_kib\":" + memory +
+                   ",\"kdf_iterations\":4,\"kdf_parallelism\":1,\"migrating\":true}";
+        };
+        QTest::newRow("format 1") << QByteArray("{\"key_format\":1,\"kdf_salt\":null}") << 1;
+        QTest::newRow("format 2") << strong("65536", nullptr) << 2;
+        QTest::newRow("memory beyond 1 GiB") << strong("4194304", nullptr) << 0;
+        QTest::newRow("memory below 8 MiB") << strong("1024", nullptr) << 0;
+        QTest::newRow("salt too short") << strong("65536", "c2FsdA==") << 0;
+        QTest::newRow("salt not base64") << strong("65536", "!!!!") << 0;
+        QTest::newRow("a later format") << QByteArray("{\"key_format\":3}") << 0;
+        QTest::newRow("no format") << QByteArray("{}") << 0;
+    }
+    void workspaceRecords() {
+        QFETCH(QByteArray, row);
+        QFETCH(int, format);
+        const nlohmann::json json = nlohmann::json::parse(row.toStdString());
+        if (format == 0) {
+            QVERIFY_THROWS_EXCEPTION(QuilletError, SyncWorkspace::fromRow(json));
+            return;
+        }
+        const SyncWorkspace workspace = SyncWorkspace::fromRow(json);
+        QCOMPARE(workspace.keyFormat, format);
+        QCOMPARE(workspace.migrating, format == 2);
+        // The row it writes reads back the same.
+        QCOMPARE(SyncWorkspace::fromRow(
+                     nlohmann::json::parse(workspace.toRow(QStringLiteral("u")).dump())),
+                 workspace);
     }
 
     void applyingAPairingCode() {
