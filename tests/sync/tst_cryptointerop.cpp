@@ -1,5 +1,6 @@
 #include "core/QuilletError.h"
 #include "sync/crypto/CryptoService.h"
+#include "sync/crypto/WorkspaceCipher.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -89,6 +90,48 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(
             QuilletError,
             crypto.decryptPayload(payloadText, crypto.deriveWorkspaceKey(QStringLiteral("other"))));
+    }
+
+    // Format 2's AES-GCM with the record's id as associated data, both ways; the Argon2id key is
+    // derived here (Node has no Argon2id) and handed over.
+    void formatTwoBindsTheRecordId() {
+        const CryptoService crypto;
+        const auto passphraseKey =
+            std::make_shared<const WorkspaceKey>(crypto.deriveWorkspaceKey(QStringLiteral("p")));
+        const auto strongKey =
+            std::make_shared<const WorkspaceKey>(CryptoService::deriveArgon2idKey(
+                QStringLiteral("p"), QByteArray(16, 'n'), {8 * 1024, 1, 1}));
+        const WorkspaceCipher cipher(passphraseKey, strongKey);
+        const QString id = QStringLiteral("5a1d0f6e-2b3c-4d5e-8f90-a1b2c3d4e5f6");
+        const QString other = QStringLiteral("00000000-0000-4000-8000-000000000000");
+        const SyncClipPayload payload{QStringLiteral("Grüße ✓")};
+        const QByteArray image("\x89PNG image bytes");
+
+        nlohmann::json request;
+        request["v2"]["key"] = keyHex(*strongKey).toStdString();
+        // Quillet → Node, at the record's id and moved to another one.
+        for (const QString& at : {id, other}) {
+            request["v2"]["records"].push_back(
+                {{"id", at.toStdString()},
+                 {"ciphertext", cipher.encryptPayload(payload, id).toStdString()},
+                 {"blob", b64(cipher.encryptBlob(image, id))}});
+        }
+        // Node → Quillet.
+        request["v2"]["seal"].push_back(
+            {{"id", id.toStdString()}, {"payload", payload.toJsonText()}, {"blob", b64(image)}});
+        const auto answer = askNode(request);
+
+        const auto& opened = answer["v2"]["opened"];
+        QCOMPARE(QString::fromStdString(opened[0]["payload"].get<std::string>()),
+                 QString::fromStdString(payload.toJsonText()));
+        QCOMPARE(unb64(opened[0]["blob"]), image);
+        QVERIFY(opened[1]["payload"].is_null());
+        QVERIFY(opened[1]["blob"].is_null());
+        const auto& sealed = answer["v2"]["sealed"][0];
+        const QString text = QString::fromStdString(sealed["ciphertext"].get<std::string>());
+        QCOMPARE(cipher.decryptPayload(text, id), payload);
+        QCOMPARE(cipher.decryptBlob(unb64(sealed["blob"]), id), image);
+        QVERIFY_THROWS_EXCEPTION(QuilletError, cipher.decryptPayload(text, other));
     }
 };
 
