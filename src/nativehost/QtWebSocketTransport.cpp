@@ -27,20 +27,35 @@ QtWebSocketTransport::QtWebSocketTransport(qint64 maxMessageBytes, Handlers hand
         if (m_handlers.connected)
             m_handlers.connected();
     });
-    QObject::connect(&m_socket, &QWebSocket::disconnected, &m_socket, [this] {
-        // An opening that ends before the upgrade may have been answered with another status.
-        if (!std::exchange(m_upgraded, false) && m_handlers.refused) {
-            if (const int status = refusedStatus(m_socket.errorString()); status != 0)
-                m_handlers.refused(status);
-        }
-        if (m_handlers.disconnected)
-            m_handlers.disconnected();
-    });
+    QObject::connect(&m_socket, &QWebSocket::disconnected, &m_socket, [this] { end(); });
+    // An opening that fails before the upgrade (refused, answered with another status) ends
+    // there: Qt reports it as an error and no disconnection.
+    const auto failed = [this](QAbstractSocket::SocketError) {
+        if (m_upgraded)
+            return;
+        if (const int status = refusedStatus(m_socket.errorString());
+            status != 0 && m_handlers.refused)
+            m_handlers.refused(status);
+        end();
+    };
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    QObject::connect(&m_socket, &QWebSocket::errorOccurred, &m_socket, failed);
+#else
+    QObject::connect(&m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error),
+                     &m_socket, failed);
+#endif
     QObject::connect(&m_socket, &QWebSocket::textMessageReceived, &m_socket,
                      [this](const QString& text) {
                          if (m_handlers.text)
                              m_handlers.text(text);
                      });
+}
+
+void QtWebSocketTransport::end() {
+    if (std::exchange(m_ended, true))
+        return;
+    if (m_handlers.disconnected)
+        m_handlers.disconnected();
 }
 
 QtWebSocketTransport::~QtWebSocketTransport() {

@@ -16,6 +16,7 @@ public:
 
     void open(const QUrl& url) override {
         m_upgraded = false;
+        m_ended = false;
         m_socket.open(url);
     }
     void sendText(const QString& text) override { m_socket.sendTextMessage(text); }
@@ -24,8 +25,12 @@ public:
 
 private:
     QWebSocket m_socket;
+    // Tells `disconnected` once per opening.
+    void end();
+
     Handlers m_handlers;
     bool m_upgraded = false;
+    bool m_ended = false;
 };
 
 } // namespace quillet

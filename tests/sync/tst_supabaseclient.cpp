@@ -89,6 +89,7 @@ private Q_SLOTS:
         SupabaseInitializer::reset();
         m_store.values.clear();
         useEnvironment(SystemClock::instance());
+        QVERIFY(m_stack->setRealtimeVersions({QStringLiteral("1.0.0"), QStringLiteral("2.0.0")}));
     }
 
     void cleanupTestCase() { SupabaseInitializer::reset(); }
@@ -345,7 +346,20 @@ private Q_SLOTS:
         QVERIFY(m_stack->runSql(QStringLiteral("delete from public.clips where id = 'bad-meta'")));
     }
 
+    // As the official client, protocol 2.0.0; a server that refuses it at the handshake (as
+    // Phoenix refuses a version it has no serializer for) is spoken to in 1.0.0.
+    void watchDeliversTheWholeListOnEveryChange_data() {
+        QTest::addColumn<QStringList>("serverVersions");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("2.0.0") << QStringList{QStringLiteral("1.0.0"), QStringLiteral("2.0.0")}
+                               << QStringLiteral("2.0.0");
+        QTest::newRow("server of 1.0.0 only")
+            << QStringList{QStringLiteral("1.0.0")} << QStringLiteral("1.0.0");
+    }
     void watchDeliversTheWholeListOnEveryChange() {
+        QFETCH(QStringList, serverVersions);
+        QFETCH(QString, spoken);
+        QVERIFY(m_stack->setRealtimeVersions(serverVersions));
         auto provider = signedIn(QStringLiteral("a@example.org"));
         SupabaseSyncBackend backend;
         testing::waitFor(backend.upsertClip(
@@ -424,6 +438,8 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(latest().value(0), QStringLiteral("w3"), 10'000);
         }
         QCOMPARE(failed.count(), 0);
+        QCOMPARE(QString::fromStdString(SupabaseInitializer::client().realtime().protocolVersion()),
+                 spoken);
         testing::waitFor(backend.deleteExpired(
             m_userA, *DateTime::parseIso(QStringLiteral("2027-01-01T00:00:00Z"))));
     }

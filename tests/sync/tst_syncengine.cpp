@@ -9,6 +9,7 @@
 #include "services/LaunchAtStartupService.h"
 #include "services/SettingsService.h"
 #include "sync/SyncEngine.h"
+#include "sync/crypto/WorkspaceCipher.h"
 #include "sync/supabase/SupabaseInitializer.h"
 #include "sync/supabase/SupabaseSyncBackend.h"
 
@@ -62,10 +63,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         const int disconnected = int(SyncStatus::Disconnected);
         QTest::newRow("sync off") << 0 << false << disconnected << QString();
-        QTest::newRow("no backend") << 1 << false << disconnected
-                                    << "Configure a sync backend in settings";
-        QTest::newRow("no passphrase") << 2 << false << disconnected
-                                       << "Set an encryption passphrase in Privacy settings";
+        QTest::newRow("no backend")
+            << 1 << false << disconnected << "Configure a sync backend in settings";
+        QTest::newRow("no passphrase")
+            << 2 << false << disconnected << "Set an encryption passphrase in Privacy settings";
         QTest::newRow("signed out") << 3 << false << disconnected << "Sign in to start syncing";
         QTest::newRow("signed in") << 3 << true << int(SyncStatus::Synced) << QString();
     }
@@ -111,8 +112,7 @@ private Q_SLOTS:
         const ClipboardItem link = a.capture({.type = ClipboardItemType::Link,
                                               .url = QStringLiteral("https://www.debian.org"),
                                               .text = QStringLiteral("https://www.debian.org")});
-        const ClipboardItem image =
-            a.capture({.type = ClipboardItemType::Image, .imageUrl = png});
+        const ClipboardItem image = a.capture({.type = ClipboardItemType::Image, .imageUrl = png});
         QTRY_VERIFY_WITH_TIMEOUT(b.find(text.id()) && b.find(link.id()) && b.find(image.id()),
                                  10'000);
         QCOMPARE(b.find(text.id())->text(), text.text());
@@ -192,15 +192,18 @@ private Q_SLOTS:
         SupabaseSyncBackend backend;
         const QString user = a.engine.currentUser()->id;
         const QString goodId = randomUuid();
-        testing::waitFor(backend.upsertClip(user, hostile(goodId, QStringLiteral("image"), std::nullopt)));
-        testing::waitFor(backend.upsertClip(user, hostile(QStringLiteral(".."), QStringLiteral("image"),
-                                                 user + QStringLiteral("/x"))));
-        testing::waitFor(backend.upsertClip(user, hostile(QStringLiteral("..\\\\evil"), QStringLiteral("text"),
-                                                 std::nullopt)));
-        testing::waitFor(backend.upsertClip(user, hostile(QStringLiteral("big"), QStringLiteral("text"),
-                                                 std::nullopt, QString(300'000, QLatin1Char('A')))));
+        testing::waitFor(
+            backend.upsertClip(user, hostile(goodId, QStringLiteral("image"), std::nullopt)));
+        testing::waitFor(
+            backend.upsertClip(user, hostile(QStringLiteral(".."), QStringLiteral("image"),
+                                             user + QStringLiteral("/x"))));
+        testing::waitFor(backend.upsertClip(
+            user, hostile(QStringLiteral("..\\\\evil"), QStringLiteral("text"), std::nullopt)));
+        testing::waitFor(
+            backend.upsertClip(user, hostile(QStringLiteral("big"), QStringLiteral("text"),
+                                             std::nullopt, QString(300'000, QLatin1Char('A')))));
         testing::waitFor(backend.upsertClip(user, hostile(randomUuid(), QStringLiteral("image"),
-                                                 QStringLiteral("../../etc/passwd"))));
+                                                          QStringLiteral("../../etc/passwd"))));
         QTRY_VERIFY_WITH_TIMEOUT(a.find(goodId), 10'000);
         QTest::qWait(500);
         // The image entry points at no file at all; deleting it leaves the victim alone.
@@ -211,6 +214,142 @@ private Q_SLOTS:
         QVERIFY(QDir(a.repo.imageFolder()).entryList(QDir::Files).isEmpty());
         QCOMPARE(QDir(outside.path()).entryList(QDir::Files), QStringList{"victim.png"});
         QCOMPARE(int(a.engine.status()), int(SyncStatus::Synced));
+    }
+
+    // An account whose records predate workspace records stays on the passphrase-only key (as
+    // devices of earlier versions read it); strengthened from A, every record is encrypted again
+    // under Argon2id bound to its id, B follows by itself, and nothing is lost on the way.
+    void oldWorkspaceStrengthenedFromOneDevice() {
+        SyncTestDevice a;
+        SyncTestDevice b;
+        a.start(*m_stack, 2, QString());
+        b.start(*m_stack, 2, QString());
+        testing::waitFor(a.engine.signIn(m_email, kPassword));
+        const QString user = a.engine.currentUser()->id;
+        // A record of a device of an earlier version, which is gone now.
+        CryptoService crypto;
+        const WorkspaceKey oldKey = crypto.deriveWorkspaceKey(QStringLiteral("shared"));
+        SyncRecord gone;
+        gone.id = randomUuid();
+        gone.originDeviceId = QStringLiteral("a device of an earlier version");
+        gone.createdAt = SystemClock::instance().nowUtc();
+        gone.updatedAt = gone.createdAt;
+        gone.type = QStringLiteral("text");
+        gone.ciphertext = crypto.encryptPayload({.text = QStringLiteral("from before")}, oldKey);
+        SupabaseSyncBackend backend;
+        testing::waitFor(backend.upsertClip(user, gone));
+        testing::waitFor(a.engine.configurePassphrase(QStringLiteral("shared")));
+        testing::waitFor(b.engine.configurePassphrase(QStringLiteral("shared")));
+        QCOMPARE(int(a.engine.keyFormat()), int(SyncEngine::KeyFormat::Passphrase));
+        QVERIFY(a.engine.canStrengthen());
+        QTRY_VERIFY_WITH_TIMEOUT(a.find(gone.id) && b.find(gone.id), 10'000);
+
+        QImage picture(32, 32, QImage::Format_RGB32);
+        picture.fill(QColor(200, 40, 90));
+        const QString png = b.dir.path() + QStringLiteral("/b.png");
+        QVERIFY(picture.save(png));
+        const ClipboardItem fromA = a.capture({.text = QStringLiteral("A, format 1")});
+        const ClipboardItem image = b.capture({.type = ClipboardItemType::Image, .imageUrl = png});
+        QTRY_VERIFY_WITH_TIMEOUT(
+            b.find(fromA.id()) && a.find(image.id()) && a.find(image.id())->imageUrl(), 10'000);
+        const auto formats = [&] {
+            QSet<int> seen;
+            for (const SyncRecord& r : testing::waitFor(backend.fetchAllClips(user)))
+                seen.insert(WorkspaceCipher::formatOf(r.ciphertext));
+            return seen;
+        };
+        QCOMPARE(formats(), QSet<int>{1});
+        // Syncs as before: the records read with the passphrase key alone, as earlier versions do.
+        for (const SyncRecord& r : testing::waitFor(backend.fetchAllClips(user))) {
+            try {
+                crypto.decryptPayload(r.ciphertext, oldKey);
+            } catch (const QuilletError&) {
+                QFAIL("a record of format 1 does not read with the passphrase key alone");
+            }
+        }
+
+        testing::waitFor(a.engine.strengthenEncryption());
+        QTRY_COMPARE_WITH_TIMEOUT(int(a.engine.keyFormat()), int(SyncEngine::KeyFormat::Argon2id),
+                                  20'000);
+        QCOMPARE(formats(), QSet<int>{2});
+        QCOMPARE(a.engine.strengthenedCount(), a.engine.toStrengthenCount());
+        // The old key reads nothing any more; B follows at its next connection.
+        for (const SyncRecord& r : testing::waitFor(backend.fetchAllClips(user)))
+            QVERIFY_THROWS_EXCEPTION(QuilletError, crypto.decryptPayload(r.ciphertext, oldKey));
+        testing::waitFor(b.engine.refreshConnection());
+        QCOMPARE(int(b.engine.keyFormat()), int(SyncEngine::KeyFormat::Argon2id));
+        QCOMPARE(int(b.engine.status()), int(SyncStatus::Synced));
+        const ClipboardItem later = b.capture({.text = QStringLiteral("B, format 2")});
+        QTRY_VERIFY_WITH_TIMEOUT(a.find(later.id()), 10'000);
+        // Nothing lost, images included: a third device reads everything afresh.
+        SyncTestDevice c;
+        c.start(*m_stack, 3, QStringLiteral("shared"));
+        testing::waitFor(c.engine.refreshConnection());
+        for (const QString& id : {gone.id, fromA.id(), image.id(), later.id()})
+            QTRY_VERIFY_WITH_TIMEOUT(c.find(id), 10'000);
+        QFile received(c.find(image.id())->imageUrl().value_or(QString()));
+        QVERIFY(received.open(QIODevice::ReadOnly));
+        QFile sent(png);
+        QVERIFY(sent.open(QIODevice::ReadOnly));
+        QCOMPARE(received.readAll(), sent.readAll());
+        QCOMPARE(c.find(gone.id)->text(), QStringLiteral("from before"));
+    }
+
+    // A device that dies right after starting to strengthen leaves the account migrating: the
+    // next device to connect takes the re-encryption up and finishes it.
+    void strengtheningInterruptedIsTakenUp() {
+        SyncTestDevice a;
+        a.start(*m_stack, 2, QString());
+        testing::waitFor(a.engine.signIn(m_email, kPassword));
+        const QString user = a.engine.currentUser()->id;
+        CryptoService crypto;
+        const WorkspaceKey oldKey = crypto.deriveWorkspaceKey(QStringLiteral("k"));
+        SupabaseSyncBackend backend;
+        QStringList ids;
+        QList<SyncRecord> records;
+        for (int i = 0; i < 20; ++i) {
+            SyncRecord r;
+            r.id = randomUuid();
+            r.originDeviceId = QStringLiteral("elsewhere");
+            r.createdAt = SystemClock::instance().nowUtc();
+            r.updatedAt = r.createdAt;
+            r.type = QStringLiteral("text");
+            r.ciphertext = crypto.encryptPayload({.text = QString::number(i)}, oldKey);
+            records.append(r);
+            ids.append(r.id);
+        }
+        testing::waitFor(backend.upsertClips(user, records));
+        // What a device that died midway leaves: the record says migrating, and one record of
+        // format 2 beside the others of format 1 (written under the salt of the record).
+        SyncWorkspace migrating;
+        migrating.keyFormat = SyncWorkspace::kArgon2idFormat;
+        migrating.salt = CryptoService::randomBytes(16);
+        migrating.memoryKiB = 64 * 1024;
+        migrating.iterations = 4;
+        migrating.parallelism = 1;
+        migrating.migrating = true;
+        testing::waitFor(backend.createWorkspace(user, migrating));
+        const WorkspaceCipher dying(
+            std::make_shared<const WorkspaceKey>(crypto.deriveWorkspaceKey(QStringLiteral("k"))),
+            std::make_shared<const WorkspaceKey>(CryptoService::deriveArgon2idKey(
+                QStringLiteral("k"), migrating.salt, {64 * 1024, 4, 1})));
+        QVERIFY(testing::waitFor(backend.rewrapClip(
+            user, records[0].id, records[0].updatedAt,
+            dying.encryptPayload({.text = QStringLiteral("0")}, records[0].id))));
+        // A newer version pushed meanwhile is never replaced by a re-encryption of the older.
+        QVERIFY(!testing::waitFor(backend.rewrapClip(user, records[1].id,
+                                                     records[1].updatedAt.addMicroseconds(-1),
+                                                     QStringLiteral("v2:stale"))));
+
+        testing::waitFor(a.engine.configurePassphrase(QStringLiteral("k")));
+        QTRY_COMPARE_WITH_TIMEOUT(int(a.engine.keyFormat()), int(SyncEngine::KeyFormat::Argon2id),
+                                  20'000);
+        for (const QString& id : std::as_const(ids))
+            QVERIFY(a.find(id));
+        QCOMPARE(a.engine.toStrengthenCount(), 19);
+        for (const SyncRecord& r : testing::waitFor(backend.fetchAllClips(user)))
+            QCOMPARE(WorkspaceCipher::formatOf(r.ciphertext), 2);
+        QVERIFY(!testing::waitFor(backend.fetchWorkspace(user)).workspace->migrating);
     }
 
     void retentionAndNewerWins() {

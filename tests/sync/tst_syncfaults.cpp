@@ -121,6 +121,37 @@ private Q_SLOTS:
         QVERIFY(!a.find(erased.id()));
     }
 
+    // The project paused for a minute (the platform answers every call 540 until its owner
+    // restores it): a status of its own on both devices, the login kept though its token
+    // expires meanwhile, and every copy made during the pause delivered once it answers again.
+    void projectPausedForAMinute() {
+        SyncTestDevice a;
+        SyncTestDevice b;
+        connect(a, b);
+        a.engine.setPausedRetrySeconds(5);
+        b.engine.setPausedRetrySeconds(5);
+        const ClipboardItem before = a.capture({.text = QStringLiteral("before the pause")});
+        QTRY_VERIFY_WITH_TIMEOUT(b.find(before.id()), 10'000);
+        QVERIFY(m_stack->setPaused(true));
+        QList<ClipboardItem> fromA;
+        QList<ClipboardItem> fromB;
+        for (int i = 0; i < 3; ++i) {
+            fromA.append(a.capture({.text = QStringLiteral("A while paused %1").arg(i)}));
+            fromB.append(b.capture({.text = QStringLiteral("B while paused %1").arg(i)}));
+            QTest::qWait(20'000);
+        }
+        for (SyncTestDevice* device : {&a, &b}) {
+            QTRY_COMPARE(int(device->engine.status()), int(SyncStatus::Paused));
+            QCOMPARE(device->engine.statusMessage().value_or(QString()),
+                     QStringLiteral(
+                         "Your Supabase project is paused. Restore it in the Supabase dashboard."));
+            QVERIFY(device->engine.currentUser());
+        }
+        QVERIFY(m_stack->setPaused(false));
+        expectInStep(a, b, fromA, fromB);
+        QVERIFY(a.engine.currentUser() && b.engine.currentUser());
+    }
+
     // A connection reset in the middle of a bulk push, then in the middle of an image upload.
     void resetsDuringBulkPushAndUpload() {
         SyncTestDevice a;
