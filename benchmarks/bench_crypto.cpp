@@ -24,12 +24,29 @@ QString textOf(qsizetype size) {
     return text;
 }
 
+// What one guess of a passphrase costs an attacker holding a record, on one core: the format-1
+// derivation (HKDF of the passphrase, its salt made of the passphrase itself), then format 2's
+// Argon2id at the parameters new workspaces record. "guesses_per_s_core" is 1 / the time.
 void BM_DeriveWorkspaceKey(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(
             crypto.deriveWorkspaceKey(QStringLiteral("correct horse battery staple")));
+    state.counters["guesses_per_s_core"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DeriveWorkspaceKey)->Unit(benchmark::kMicrosecond);
+
+void BM_DeriveArgon2idKey(benchmark::State& state) {
+    const QByteArray salt = CryptoService::randomBytes(CryptoService::kSaltSize);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            CryptoService::deriveArgon2idKey(QStringLiteral("correct horse battery staple"), salt,
+                                             CryptoService::kArgon2idParameters));
+    state.counters["guesses_per_s_core"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["memory_MiB"] = double(CryptoService::kArgon2idParameters.memoryKiB) / 1024;
+}
+BENCHMARK(BM_DeriveArgon2idKey)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One encryption and one decryption of a text payload, as a sync round trip does.
 void BM_PayloadRoundTrip(benchmark::State& state) {
