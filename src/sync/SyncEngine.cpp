@@ -64,6 +64,7 @@ SyncEngine::SyncEngine(SettingsService& settings, ClipboardRepository& repositor
         refreshConnection(false, true);
     });
     connect(&m_flow, &SyncRecordFlow::changed, this, &SyncEngine::changed);
+    connect(&m_migration, &WorkspaceMigration::progressed, this, &SyncEngine::changed);
     m_flow.setFailureHandler([this](std::exception_ptr error, quint64 generation) {
         handleFailure(std::move(error), generation);
     });

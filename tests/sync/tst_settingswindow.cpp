@@ -6,10 +6,12 @@
 #include "SyncTestDevice.h"
 #include "WaitFor.h"
 
+#include "core/Uuid.h"
 #include "models/SupabaseApiKey.h"
 #include "services/BiometricAuthService.h"
 #include "services/ExportFileService.h"
 #include "sync/supabase/SupabaseInitializer.h"
+#include "sync/supabase/SupabaseSyncBackend.h"
 #include "ui/settings/GeneralSettingsView.h"
 #include "ui/settings/PrivacySettingsView.h"
 #include "ui/settings/SettingsWindow.h"
@@ -143,6 +145,10 @@ private Q_SLOTS:
         PrivacySettingsView& privacy = *window.privacy();
         saveScreenshot(window, QStringLiteral("settings-privacy-unset.png"));
         QTest::keyClicks(privacy.passphraseField(), QStringLiteral(" spaced "));
+        // Rated as it is typed, plainly.
+        QVERIFY(privacy.strengthLine()->isVisibleTo(&window));
+        QVERIFY2(privacy.strengthLine()->text().startsWith(QLatin1String("Strength: Weak")),
+                 qPrintable(privacy.strengthLine()->text()));
         QTest::keyClicks(privacy.confirmField(), QStringLiteral("other"));
         testing::waitFor(privacy.savePassphrase());
         QCOMPARE(window.state().errorMessage, QStringLiteral("Passphrases do not match"));
@@ -157,6 +163,10 @@ private Q_SLOTS:
         QTRY_COMPARE(int(device.engine.status()), int(SyncStatus::Synced));
         QVERIFY(visibleTexts(privacy).contains(
             QStringLiteral("Passphrase saved \u2014 hint: the usual")));
+        QVERIFY(!privacy.strengthLine()->isVisibleTo(&window));
+        // A new account starts with the strong key; there is nothing to strengthen.
+        QCOMPARE(int(device.engine.keyFormat()), int(SyncEngine::KeyFormat::Argon2id));
+        QVERIFY(!privacy.strengthenButton()->isVisibleTo(&window));
         saveScreenshot(window, QStringLiteral("settings-privacy-set.png"));
 
         window.selectSection(SettingsSection::General);
@@ -189,6 +199,53 @@ private Q_SLOTS:
         QVERIFY(!window.state().errorMessage);
         QCOMPARE(closed, 0);
         testing::waitFor(device.engine.signOut());
+    }
+
+    // An account of the passphrase-only format: Privacy offers to strengthen it and shows the
+    // re-encryption until it is done.
+    void strengtheningAnOldWorkspace() {
+        SupabaseInitializer::reset();
+        const QString email = QStringLiteral("old-window@example.org");
+        QVERIFY(m_stack->createUser(email, kPassword));
+        SyncTestDevice device;
+        device.start(*m_stack, 2, {});
+        testing::waitFor(device.engine.signIn(email, kPassword));
+        const QString user = device.engine.currentUser()->id;
+        CryptoService crypto;
+        SupabaseSyncBackend backend;
+        QList<SyncRecord> old;
+        for (int i = 0; i < 30; ++i) {
+            SyncRecord r;
+            r.id = randomUuid();
+            r.originDeviceId = QStringLiteral("a device of an earlier version");
+            r.createdAt = SystemClock::instance().nowUtc();
+            r.updatedAt = r.createdAt;
+            r.type = QStringLiteral("text");
+            r.ciphertext = crypto.encryptPayload({.text = QStringLiteral("old %1").arg(i)},
+                                                 crypto.deriveWorkspaceKey(QStringLiteral("old")));
+            old.append(r);
+        }
+        testing::waitFor(backend.upsertClips(user, old));
+        testing::waitFor(device.engine.configurePassphrase(QStringLiteral("old")));
+        QTRY_COMPARE(int(device.engine.status()), int(SyncStatus::Synced));
+
+        SettingsWindow window({device.settings, device.engine, nullptr, nullptr}, [] {});
+        window.resize(860, 760);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.selectSection(SettingsSection::Privacy);
+        PrivacySettingsView& privacy = *window.privacy();
+        QVERIFY(privacy.strengthenButton()->isVisibleTo(&window));
+        QVERIFY(privacy.strengthenButton()->isEnabled());
+        saveScreenshot(window, QStringLiteral("settings-privacy-strengthen.png"));
+        QTest::mouseClick(privacy.strengthenButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            visibleTexts(privacy).join(QLatin1Char('\n')).contains(QLatin1String("Strong: ")),
+            20'000);
+        QVERIFY(!privacy.strengthenButton()->isVisibleTo(&window));
+        QCOMPARE(device.engine.strengthenedCount(), qsizetype(30));
+        QVERIFY(!window.state().errorMessage);
+        saveScreenshot(window, QStringLiteral("settings-privacy-strong.png"));
     }
 
     void pairingTextAndCode() {

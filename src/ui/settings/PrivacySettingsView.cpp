@@ -10,6 +10,7 @@
 #include "ui/settings/SettingsRows.h"
 #include "ui/settings/SettingsWindow.h"
 #include "ui/widgets/AlertDialog.h"
+#include "utils/PassphraseStrength.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -51,8 +52,13 @@ PrivacySettingsView::PrivacySettingsView(SettingsWindow& window, QWidget* parent
         SettingsRows::configField(QStringLiteral("Passphrase hint"),
                                   QStringLiteral("Optional reminder, e.g. \"1Password vault\""),
                                   false, &m_hint, nullptr, content);
+    // How hard the passphrase being typed is to guess, said plainly.
+    m_strength = new QLabel(content);
+    m_strength->setWordWrap(true);
+    m_strength->setObjectName(QStringLiteral("passphraseStrength"));
     column->addWidget(SettingsRows::group(QStringLiteral("End-to-end encryption"),
-                                          {m_savedRow, passphrase, confirm, hint}, content));
+                                          {m_savedRow, passphrase, m_strength, confirm, hint},
+                                          content));
     // Every edit of either passphrase field brings the screen up to date.
     connect(m_passphrase, &QLineEdit::textEdited, &m_window, &SettingsWindow::refresh);
     connect(m_confirm, &QLineEdit::textEdited, &m_window, &SettingsWindow::refresh);
@@ -63,6 +69,17 @@ PrivacySettingsView::PrivacySettingsView(SettingsWindow& window, QWidget* parent
     m_change = SettingsRows::actionButton(QStringLiteral("Change passphrase"), content);
     connect(m_change, &QPushButton::clicked, this, [this] { changePassphrase(); });
     column->addWidget(m_change);
+
+    auto* keyBox = new QWidget(content);
+    auto* keyColumn = new QVBoxLayout(keyBox);
+    keyColumn->setContentsMargins(0, 0, 0, 0);
+    m_keyText = SettingsRows::muted({}, keyBox);
+    m_strengthen = SettingsRows::actionButton(QStringLiteral("Strengthen encryption"), keyBox);
+    connect(m_strengthen, &QPushButton::clicked, this, [this] { strengthenEncryption(); });
+    keyColumn->addWidget(m_keyText);
+    keyColumn->addWidget(m_strengthen);
+    m_keyGroup = SettingsRows::group(QStringLiteral("Key protection"), {keyBox}, content);
+    column->addWidget(m_keyGroup);
 
     m_protectionToggleRow = new QWidget(content);
     auto* toggle = new QHBoxLayout(m_protectionToggleRow);
@@ -150,6 +167,44 @@ void PrivacySettingsView::refresh() {
     m_confirm->setAccessibleName(m_confirmLabel->text());
     m_save->setText(set ? QStringLiteral("Save hint") : QStringLiteral("Save passphrase"));
     m_change->setVisible(set);
+    const auto rating = PassphraseStrength::rate(m_passphrase->text(), {s.syncEmail});
+    m_strength->setVisible(rating.has_value());
+    if (rating) {
+        static constexpr const char* kColors[] = {"#FC8181", "#FBBF24", "#68D391", "#68D391"};
+        m_strength->setText(QStringLiteral("Strength: ") + rating->text);
+        m_strength->setStyleSheet(
+            QStringLiteral("color: %1;").arg(QLatin1String(kColors[int(rating->level)])));
+    }
+
+    // How the account's key is derived, and the way to strengthen it.
+    using KeyFormat = SyncEngine::KeyFormat;
+    const KeyFormat format = engine.keyFormat();
+    m_keyGroup->setVisible(s.multiDeviceSyncEnabled && set && format != KeyFormat::Unknown);
+    switch (format) {
+    case KeyFormat::Unknown:
+    case KeyFormat::Passphrase:
+        m_keyText->setText(QStringLiteral(
+            "Your synced history is encrypted with a key made quickly from the passphrase alone: "
+            "anyone with a copy of your Supabase project could try many passphrases a second. "
+            "Strengthen encryption to derive the key with Argon2id, which makes every guess "
+            "slow. Every device of this account then needs this version of Quillet."));
+        break;
+    case KeyFormat::Strengthening:
+        m_keyText->setText(
+            QStringLiteral("Strengthening encryption… %1 of %2 records encrypted again. Sync "
+                           "goes on meanwhile; if this device stops, another one of the account "
+                           "finishes it.")
+                .arg(engine.strengthenedCount())
+                .arg(engine.toStrengthenCount()));
+        break;
+    case KeyFormat::Argon2id:
+        m_keyText->setText(QStringLiteral(
+            "Strong: the key is derived with Argon2id, slow and memory-hard for every guess, under "
+            "your account's own random salt."));
+        break;
+    }
+    m_strengthen->setVisible(format == KeyFormat::Passphrase);
+    m_strengthen->setEnabled(engine.canStrengthen());
 
     const auto& availability = state.biometricAvailability;
     m_protectionGroup->setVisible(availability.has_value());
@@ -224,6 +279,19 @@ QCoro::Task<bool> PrivacySettingsView::authenticate(QString purpose) {
     if (!ok && self)
         failWith(biometricLabel() + QStringLiteral(" authentication failed or was canceled"));
     co_return ok&& self;
+}
+
+QCoro::Task<> PrivacySettingsView::strengthenEncryption() {
+    QPointer<PrivacySettingsView> self(this);
+    SettingsWindow& window = m_window;
+    window.setErrorMessage(std::nullopt);
+    try {
+        auto strengthen = window.services().engine.strengthenEncryption();
+        co_await strengthen;
+    } catch (const std::exception& e) {
+        if (self)
+            failWith(QStringLiteral("Failed to strengthen encryption: ") + SyncTexts::errorText(e));
+    }
 }
 
 QCoro::Task<bool> PrivacySettingsView::authenticateForChange() {

@@ -16,8 +16,9 @@ class SettingsService;
 class SettingsWindow;
 
 // The Privacy section: the encryption passphrase (set, hint, change with the confirmation that
-// erases the local history), its fingerprint guard, revealing it, the data download, and what
-// Quillet keeps (pausing, clearing, ignored applications).
+// erases the local history) rated as it is typed, how the workspace key is derived and
+// strengthening it, its fingerprint guard, revealing it, the data download, and what Quillet
+// keeps (pausing, clearing, ignored applications).
 class PrivacySettingsView final : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +39,10 @@ public:
     QCoro::Task<> toggleBiometricProtection(bool on);
     QCoro::Task<> revealStoredPassphrase();
     QCoro::Task<> downloadSyncData();
+    QCoro::Task<> strengthenEncryption();
+
+    QLabel* strengthLine() const { return m_strength; }
+    QPushButton* strengthenButton() const { return m_strengthen; }
 
 private:
     QString biometricLabel() const;
@@ -67,6 +72,10 @@ private:
     QLineEdit* m_hint = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_change = nullptr;
+    QLabel* m_strength = nullptr;
+    QWidget* m_keyGroup = nullptr;
+    QLabel* m_keyText = nullptr;
+    QPushButton* m_strengthen = nullptr;
     QWidget* m_protectionGroup = nullptr;
     QWidget* m_protectionToggleRow = nullptr;
     QLabel* m_protectionToggleLabel = nullptr;
