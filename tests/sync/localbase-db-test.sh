@@ -104,7 +104,7 @@ check "without grants a signed-in user is refused" "permission denied for table 
 succeeds "the app's setup SQL runs on it" "$("$1" | "$db" psql "$dir" 2>&1)"
 succeeds "and runs a second time" "$("$1" | "$db" psql "$dir" 2>&1)"
 succeeds "then the user writes an own clip" "$(as authenticated "$A" "$(clip c9 "$A")")"
-check "policies are not doubled" "^3$" \
+check "policies are not doubled" "^4$" \
   "$(sql "select count(*) from pg_policies where schemaname = 'public'")"
 check "clips are published once" "^1$" \
   "$(sql "select count(*) from pg_publication_tables where pubname = 'supabase_realtime'")"
