@@ -11,9 +11,6 @@
 
 #include <QCryptographicHash>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <QCoro/QCoroFuture>
 
 #include <algorithm>
 
@@ -57,14 +54,15 @@ SyncEngine::SyncEngine(SettingsService& settings, ClipboardRepository& repositor
     , m_boards(boards)
     , m_clock(clock)
     , m_passphrases(secureStore)
-    , m_flow(repository, boards, clock) {
+    , m_flow(repository, boards, clock)
+    , m_keyring(m_passphrases) {
     m_retryTimer.setSingleShot(true);
     connect(&m_retryTimer, &QTimer::timeout, this, [this] {
         m_nextRetryAt.reset();
         refreshConnection(false, true);
     });
     connect(&m_flow, &SyncRecordFlow::changed, this, &SyncEngine::changed);
-    connect(&m_migration, &WorkspaceMigration::progressed, this, &SyncEngine::changed);
+    connect(&m_keyring, &WorkspaceKeyring::changed, this, &SyncEngine::changed);
     m_flow.setFailureHandler([this](std::exception_ptr error, quint64 generation) {
         handleFailure(std::move(error), generation);
     });
@@ -91,6 +89,11 @@ std::optional<QString> SyncEngine::statusMessage() const {
         m_nextRetryAt->microsecondsSinceEpoch() - m_clock.nowUtc().microsecondsSinceEpoch();
     const qint64 seconds = std::max<qint64>(1, (left + 999'999) / 1'000'000);
     return *m_statusMessage + QStringLiteral(" \u2014 will retry in %1 s").arg(seconds);
+}
+
+bool SyncEngine::canStrengthen() const {
+    return keyFormat() == KeyFormat::Passphrase && m_keyring.backendKeepsRecords() &&
+           m_status == SyncStatus::Synced;
 }
 
 bool SyncEngine::canSync() const {
@@ -286,7 +289,7 @@ QCoro::Task<> SyncEngine::runCycle(quint64 generation, AppSettings settings, boo
     if (!deviceId)
         throw stateError("This device has no identifier yet");
     // Every device follows the workspace's format: read at each connection.
-    auto keys = cipherFor(roles.backend, user->id, true);
+    auto keys = m_keyring.cipherFor(roles.backend, user->id, m_key, true);
     const std::shared_ptr<const WorkspaceCipher> cipher = co_await keys;
     if (stale())
         co_return;
@@ -320,150 +323,16 @@ QCoro::Task<> SyncEngine::runCycle(quint64 generation, AppSettings settings, boo
     setStatus(SyncStatus::Synced);
     auto devices = refreshConnectedDevices();
     co_await devices;
-    if (!stale() && m_workspace && m_workspace->isArgon2id() && m_workspace->migrating)
-        startStrengthening({roles.backend, roles.blobs, user->id, {}, cipher, generation});
-}
-
-SyncEngine::KeyFormat SyncEngine::keyFormat() const {
-    if (!m_workspaceRead)
-        return KeyFormat::Unknown;
-    if (!m_workspace || !m_workspace->isArgon2id())
-        return KeyFormat::Passphrase;
-    return m_workspace->migrating ? KeyFormat::Strengthening : KeyFormat::Argon2id;
-}
-
-bool SyncEngine::canStrengthen() const {
-    return keyFormat() == KeyFormat::Passphrase && m_workspaceKept &&
-           m_status == SyncStatus::Synced;
-}
-
-void SyncEngine::forgetWorkspace() {
-    m_workspaceRead = false;
-    m_workspaceKept = false;
-    m_workspace.reset();
-}
-
-SyncWorkspace SyncEngine::newArgon2idWorkspace(bool migrating) const {
-    SyncWorkspace workspace;
-    workspace.keyFormat = SyncWorkspace::kArgon2idFormat;
-    workspace.salt = CryptoService::randomBytes(CryptoService::kSaltSize);
-    workspace.memoryKiB = CryptoService::kArgon2idParameters.memoryKiB;
-    workspace.iterations = CryptoService::kArgon2idParameters.iterations;
-    workspace.parallelism = CryptoService::kArgon2idParameters.parallelism;
-    workspace.migrating = migrating;
-    return workspace;
-}
-
-QCoro::Task<std::shared_ptr<const WorkspaceCipher>>
-SyncEngine::cipherFor(std::shared_ptr<SyncBackend> backend, QString userId, bool mayCreate) {
-    QPointer<SyncEngine> self(this);
-    const std::shared_ptr<const WorkspaceKey> passphraseKey = m_key;
-    if (!passphraseKey)
-        throw stateError("Set an encryption passphrase in Privacy settings");
-    auto fetch = backend->fetchWorkspace(userId);
-    SyncBackend::WorkspaceAnswer answer = co_await fetch;
-    // A new account starts strong; one with records keeps its format until the user
-    // strengthens it (devices of an earlier version may still read it).
-    if (self && mayCreate && answer.kept && !answer.workspace) {
-        auto used = backend->hasClips(userId);
-        const bool hasRecords = co_await used;
-        if (self && !hasRecords) {
-            auto create = backend->createWorkspace(userId, newArgon2idWorkspace(false));
-            answer.workspace = co_await create;
-        }
-    }
-    if (!self)
-        throw stateError("Sync was closed");
-    std::shared_ptr<const WorkspaceKey> argon2idKey;
-    if (answer.workspace && answer.workspace->isArgon2id()) {
-        const SyncWorkspace& workspace = *answer.workspace;
-        const Argon2id::Parameters parameters{workspace.memoryKiB, workspace.iterations,
-                                              workspace.parallelism};
-        // Derived once for the passphrase, the salt and the parameters.
-        if (m_argon2idKey && m_argon2idKey->salt == workspace.salt &&
-            m_argon2idKey->parameters == parameters &&
-            m_argon2idKey->passphraseKey == passphraseKey) {
-            argon2idKey = m_argon2idKey->key;
-        } else {
-            auto derive = argon2idKeyFor(workspace);
-            argon2idKey = co_await derive;
-            if (!self)
-                throw stateError("Sync was closed");
-        }
-    }
-    const bool changed =
-        !m_workspaceRead || m_workspaceKept != answer.kept || m_workspace != answer.workspace;
-    m_workspaceRead = true;
-    m_workspaceKept = answer.kept;
-    m_workspace = std::move(answer.workspace);
-    // The same keys keep the same cipher, so that work of the session goes on with it.
-    if (!m_cipher || m_cipher->passphraseKey() != passphraseKey ||
-        m_cipher->argon2idKey() != argon2idKey)
-        m_cipher = std::make_shared<const WorkspaceCipher>(passphraseKey, argon2idKey);
-    if (changed)
-        Q_EMIT this->changed();
-    co_return m_cipher;
-}
-
-QCoro::Task<std::shared_ptr<const WorkspaceKey>>
-SyncEngine::argon2idKeyFor(SyncWorkspace workspace) {
-    const Argon2id::Parameters parameters{workspace.memoryKiB, workspace.iterations,
-                                          workspace.parallelism};
-    const std::shared_ptr<const WorkspaceKey> passphraseKey = m_key;
-    QPointer<SyncEngine> self(this);
-    auto read = m_passphrases.readPassphrase();
-    std::optional<QString> passphrase = co_await read;
-    if (!passphrase || passphrase->isEmpty())
-        throw stateError("Set an encryption passphrase in Privacy settings");
-    // A quarter of a second and 64 MiB: on a worker thread, not the event loop.
-    QFuture<std::shared_ptr<const WorkspaceKey>> derivation =
-        QtConcurrent::run([secret = std::move(*passphrase), salt = workspace.salt, parameters] {
-            return std::make_shared<const WorkspaceKey>(
-                CryptoService::deriveArgon2idKey(secret, salt, parameters));
+    if (stale())
+        co_return;
+    // Records of format 1 left in a migrating account are encrypted again in the background.
+    m_keyring.continueStrengthening(
+        {roles.backend, roles.blobs, user->id, {}, cipher, generation},
+        [self, generation] { return !self || generation != self->m_generation; },
+        [self, generation](std::exception_ptr error) {
+            if (self)
+                self->handleFailure(std::move(error), generation);
         });
-    std::shared_ptr<const WorkspaceKey> key = co_await derivation;
-    if (!self)
-        throw stateError("Sync was closed");
-    // A passphrase changed meanwhile: this key is of the old one and is not kept.
-    if (m_key != passphraseKey)
-        throw stateError("The passphrase changed");
-    m_argon2idKey = DerivedKey{workspace.salt, parameters, passphraseKey, key};
-    co_return key;
-}
-
-void SyncEngine::startStrengthening(SyncSession session) {
-    if (m_strengthening)
-        return;
-    m_strengthening = true;
-    [](QPointer<SyncEngine> self, SyncSession pass) -> QCoro::Task<> {
-        const quint64 generation = pass.generation;
-        const auto stale = [self, generation] {
-            return !self || self->m_generation != generation;
-        };
-        std::exception_ptr failure;
-        bool complete = false;
-        try {
-            auto run = self->m_migration.run(pass, stale);
-            complete = co_await run;
-            if (complete && !stale()) {
-                auto finish = pass.backend->finishWorkspaceMigration(pass.userId);
-                co_await finish;
-            }
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!self)
-            co_return;
-        self->m_strengthening = false;
-        if (failure) {
-            self->handleFailure(failure, generation);
-            co_return;
-        }
-        if (complete && !stale() && self->m_workspace) {
-            self->m_workspace->migrating = false;
-            Q_EMIT self->changed();
-        }
-    }(QPointer<SyncEngine>(this), std::move(session));
 }
 
 QCoro::Task<> SyncEngine::strengthenEncryption() {
@@ -471,12 +340,9 @@ QCoro::Task<> SyncEngine::strengthenEncryption() {
     const std::shared_ptr<SyncBackend> backend = m_roles.backend;
     if (!m_key || !user || !backend)
         throw stateError("Sign in and set your encryption passphrase first.");
-    if (keyFormat() == KeyFormat::Strengthening || keyFormat() == KeyFormat::Argon2id)
-        co_return;
     QPointer<SyncEngine> self(this);
-    // Of two devices strengthening at once, both go on with the record stored first.
-    auto create = backend->createWorkspace(user->id, newArgon2idWorkspace(true));
-    co_await create;
+    auto begin = m_keyring.beginStrengthening(backend, user->id);
+    co_await begin;
     if (!self)
         co_return;
     auto cycle = refreshConnection();
@@ -654,7 +520,7 @@ QCoro::Task<> SyncEngine::signIn(QString email, QString password) {
     QPointer<SyncEngine> self(this);
     const AppSettings settings = m_settings.settings();
     stopSyncing();
-    forgetWorkspace(); // perhaps another account's
+    m_keyring.forget(); // perhaps another account's
     adopt(m_factory.create(settings.syncBackendType), true);
     const Roles roles = m_roles;
     auto init = initializeRoles(roles, settings.backendConfig());
@@ -678,7 +544,7 @@ QCoro::Task<> SyncEngine::signOut() {
     }
     if (!self)
         co_return;
-    forgetWorkspace();
+    m_keyring.forget();
     disconnectNow();
 }
 
@@ -793,6 +659,7 @@ QCoro::Task<SyncDataExport>
 SyncEngine::exportSyncedData(std::function<void(qsizetype done, qsizetype total)> progress) {
     if (!m_key)
         throw stateError("Set your encryption passphrase to decrypt synced data.");
+    const auto key = m_key;
     QPointer<SyncEngine> self(this);
     auto ready = ensureBackendsReady();
     co_await ready;
@@ -802,7 +669,7 @@ SyncEngine::exportSyncedData(std::function<void(qsizetype done, qsizetype total)
     const std::optional<SyncUser> user = roles.auth->currentUser();
     if (!user)
         throw stateError("Sign in to download your synced data.");
-    auto keys = cipherFor(roles.backend, user->id, false);
+    auto keys = m_keyring.cipherFor(roles.backend, user->id, key, false);
     const std::shared_ptr<const WorkspaceCipher> cipher = co_await keys;
     auto collect = m_flow.exportData({roles.backend, roles.blobs, user->id, {}, cipher, 0},
                                      std::move(progress));

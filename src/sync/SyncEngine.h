@@ -10,7 +10,7 @@
 #include "sync/SyncBackendFactory.h"
 #include "sync/SyncRecordFlow.h"
 #include "sync/SyncUser.h"
-#include "sync/WorkspaceMigration.h"
+#include "sync/WorkspaceKeyring.h"
 #include "sync/crypto/CryptoService.h"
 #include "sync/crypto/PassphraseStorage.h"
 #include "sync/crypto/WorkspaceCipher.h"
@@ -57,10 +57,8 @@ public:
     // The wait before each try while the hosted project says it is paused or restricted.
     static constexpr int kPausedRetrySeconds = 5 * 60;
 
-    // How the account's workspace derives its key, as last read from the backend: not read yet,
-    // from the passphrase alone (format 1), Argon2id with records of format 1 still being
-    // encrypted again, or Argon2id (format 2).
-    enum class KeyFormat { Unknown, Passphrase, Strengthening, Argon2id };
+    // How the account's workspace derives its key, as last read from the backend.
+    using KeyFormat = WorkspaceKeyring::KeyFormat;
 
     SyncEngine(SettingsService& settings, ClipboardRepository& repository, BoardRepository& boards,
                SecureStore& secureStore, const Clock& clock, QObject* parent = nullptr);
@@ -77,13 +75,13 @@ public:
     int pendingCount() const { return m_flow.pendingCount(); }
     // When the next try after a failure starts; nothing while none is planned.
     const std::optional<DateTime>& nextRetryAt() const { return m_nextRetryAt; }
-    KeyFormat keyFormat() const;
+    KeyFormat keyFormat() const { return m_keyring.keyFormat(); }
     // In step on format 1 with a backend that keeps workspace records: strengthenEncryption may
     // run.
     bool canStrengthen() const;
     // The running or last strengthening pass: records of format 1 done, and found.
-    qsizetype strengthenedCount() const { return m_migration.done(); }
-    qsizetype toStrengthenCount() const { return m_migration.total(); }
+    qsizetype strengthenedCount() const { return m_keyring.strengthenedCount(); }
+    qsizetype toStrengthenCount() const { return m_keyring.toStrengthenCount(); }
 
     QCoro::Task<> initialize();
     QCoro::Task<> signIn(QString email, QString password);
@@ -144,15 +142,7 @@ private:
     QString formatSyncError(std::exception_ptr error) const;
     // One service, project, account and key: what acknowledged marks are kept under.
     QString syncTarget(const QString& userId, const WorkspaceCipher& cipher) const;
-    // The keys of the account's workspace, read from the backend; an account without records
-    // gets a workspace of format 2 when `mayCreate`.
-    QCoro::Task<std::shared_ptr<const WorkspaceCipher>>
-    cipherFor(std::shared_ptr<SyncBackend> backend, QString userId, bool mayCreate);
-    // The Argon2id key of the workspace for the stored passphrase, derived off the event loop.
-    QCoro::Task<std::shared_ptr<const WorkspaceKey>> argon2idKeyFor(SyncWorkspace workspace);
-    SyncWorkspace newArgon2idWorkspace(bool migrating) const;
-    void startStrengthening(SyncSession session);
-    void forgetWorkspace();
+
     QCoro::Task<> ensureBackendsReady();
     void onSettingsChanged();
     // Unlocks with the stored passphrase when none is held yet, then runs a connection cycle.
@@ -175,20 +165,7 @@ private:
     SyncStatus m_status = SyncStatus::Disconnected;
     std::optional<QString> m_statusMessage;
     std::shared_ptr<const WorkspaceKey> m_key;
-    // The account's workspace as last read, and the keys of the running session.
-    bool m_workspaceRead = false;
-    bool m_workspaceKept = false;
-    std::optional<SyncWorkspace> m_workspace;
-    std::shared_ptr<const WorkspaceCipher> m_cipher;
-    struct DerivedKey {
-        QByteArray salt;
-        Argon2id::Parameters parameters;
-        std::shared_ptr<const WorkspaceKey> passphraseKey; // what the passphrase gave then
-        std::shared_ptr<const WorkspaceKey> key;
-    };
-    std::optional<DerivedKey> m_argon2idKey;
-    WorkspaceMigration m_migration;
-    bool m_strengthening = false;
+    WorkspaceKeyring m_keyring;
     int m_pausedRetrySeconds = kPausedRetrySeconds;
     bool m_initialized = false;
     std::optional<SyncBackendType> m_lastBackendType;
