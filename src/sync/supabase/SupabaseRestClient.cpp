@@ -100,6 +100,12 @@ QCoro::Task<nlohmann::json> SupabaseRestClient::selectFirst(QString table, QUrlQ
     SupabaseRequest request = pageRequest(table, filters, 0);
     request.query.removeAllQueryItems(QStringLiteral("limit"));
     request.query.addQueryItem(QStringLiteral("limit"), QString::number(limit));
+    // The filters' own column list, when they name one, instead of every column.
+    if (filters.hasQueryItem(QStringLiteral("select"))) {
+        request.query.removeAllQueryItems(QStringLiteral("select"));
+        request.query.addQueryItem(QStringLiteral("select"),
+                                   filters.queryItemValue(QStringLiteral("select")));
+    }
     auto send = m_http.send(std::move(request));
     const SupabaseResponse response = co_await send;
     throwUnlessOk(SupabaseService::Rest, response);

@@ -32,7 +32,8 @@ public:
     QCoro::Task<> upsert(QString table, QByteArray json, QString onConflict, QString columns = {});
     // Deletes the rows matching the filters (at least one; the service refuses a bare delete).
     QCoro::Task<> remove(QString table, QUrlQuery filters);
-    // The first `limit` matching rows, in one request.
+    // The first `limit` matching rows, in one request; every column unless `filters` has a
+    // "select" of its own.
     QCoro::Task<nlohmann::json> selectFirst(QString table, QUrlQuery filters, int limit);
     // Inserts the row unless one with the same key exists (which stays as it is).
     QCoro::Task<> insertIfAbsent(QString table, QByteArray json);
