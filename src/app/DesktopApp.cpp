@@ -45,10 +45,12 @@ namespace quillet {
 
 namespace {
 
-// The entry goes back on the clipboard; once the strip hides it is also pasted where the user was
-// typing, when the switch is on.
+// The entry goes back on the clipboard (without its formatting when the user always wants plain
+// text); once the strip hides it is also pasted where the user was typing, when the switch is on.
 QCoro::Task<> putBackAndPaste(ClipboardMonitorService& monitor, ActiveWindowPasteService& paste,
-                              ClipboardItem item) {
+                              const SettingsService& settings, ClipboardItem item) {
+    if (settings.settings().pastePlainText)
+        item = item.copyWith({.clearHtml = true});
     co_await monitor.pasteItem(std::move(item));
     paste.pasteWhenHidden();
 }
@@ -190,8 +192,9 @@ void DesktopApp::showRootView() {
         return;
     ClipboardMonitorService* monitor = &s.monitor;
     ActiveWindowPasteService* pasteInto = &s.pasteInto;
-    auto paste = [monitor, pasteInto](ClipboardItem item) {
-        return putBackAndPaste(*monitor, *pasteInto, std::move(item));
+    const SettingsService* settings = &s.settings;
+    auto paste = [monitor, pasteInto, settings](ClipboardItem item) {
+        return putBackAndPaste(*monitor, *pasteInto, *settings, std::move(item));
     };
     SettingsServices settingsServices{s.settings, s.sync,       &s.biometrics, &s.exports,
                                       &s.overlay, &s.clipboard, &s.pasteInto,  &s.capture};

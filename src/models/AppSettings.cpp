@@ -34,6 +34,7 @@ AppSettings AppSettings::copyWith(const AppSettingsChanges& c) const {
     take(s.passphraseHint, c.passphraseHint);
     take(s.pasteIntoActiveWindow, c.pasteIntoActiveWindow);
     take(s.pasteKeyRules, c.pasteKeyRules);
+    take(s.pastePlainText, c.pastePlainText);
     take(s.ignoredApps, c.ignoredApps);
     take(s.keepOnlyListedApps, c.keepOnlyListedApps);
     return s;

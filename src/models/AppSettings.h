@@ -33,6 +33,8 @@ struct AppSettings {
     // Putting an entry back also pastes it into the window that was active before the strip.
     bool pasteIntoActiveWindow = false;
     QStringList pasteKeyRules = PasteKeyRules::defaults();
+    // A text is always put back without its formatting.
+    bool pastePlainText = false;
     // Applications whose copies are never kept (IgnoredApps), or, with keepOnlyListedApps, the
     // only ones whose copies are.
     QStringList ignoredApps = IgnoredApps::defaults();
@@ -72,6 +74,7 @@ struct AppSettingsChanges {
     std::optional<QString> passphraseHint;
     std::optional<bool> pasteIntoActiveWindow;
     std::optional<QStringList> pasteKeyRules;
+    std::optional<bool> pastePlainText;
     std::optional<QStringList> ignoredApps;
     std::optional<bool> keepOnlyListedApps;
 };

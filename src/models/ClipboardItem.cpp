@@ -53,6 +53,7 @@ ClipboardItemFields readFields(const JsonFieldReader& in) {
     f.originDeviceId = in.optionalSharedString("originDeviceId");
     f.boardId = in.optionalSharedString("boardId");
     f.updatedAt = in.optionalTime("updatedAt");
+    f.html = in.optionalString("html");
     return f;
 }
 
@@ -94,7 +95,7 @@ ClipboardItem::Data::Meta ClipboardItem::Data::metaOf(ClipboardItemFields&& f) {
               .updatedAt = f.updatedAt,
               .type = f.type,
               .rare = nullptr};
-    meta.setRare(std::move(f.imageUrl), std::move(f.boardId));
+    meta.setRare({std::move(f.imageUrl), std::move(f.boardId), std::move(f.html)});
     return meta;
 }
 
@@ -106,12 +107,15 @@ const std::optional<QString>& ClipboardItem::Data::Meta::boardId() const {
     return rare ? rare->boardId : kAbsent;
 }
 
-void ClipboardItem::Data::Meta::setRare(std::optional<QString> imageUrl,
-                                        std::optional<QString> boardId) {
-    if (!imageUrl && !boardId)
+const std::optional<QString>& ClipboardItem::Data::Meta::html() const {
+    return rare ? rare->html : kAbsent;
+}
+
+void ClipboardItem::Data::Meta::setRare(Rare values) {
+    if (!values.imageUrl && !values.boardId && !values.html)
         rare.reset();
     else
-        rare = std::make_shared<const Rare>(Rare{std::move(imageUrl), std::move(boardId)});
+        rare = std::make_shared<const Rare>(std::move(values));
 }
 
 ClipboardItem::ClipboardItem(ClipboardItemFields fields)
@@ -127,6 +131,7 @@ ClipboardItemFields ClipboardItem::fields() const {
                           .createdAt = m.createdAt,
                           .sourceApp = m.sourceApp,
                           .imageUrl = m.imageUrl(),
+                          .html = m.html(),
                           .index = m_index,
                           .originDeviceId = m.originDeviceId,
                           .boardId = m.boardId(),
@@ -140,8 +145,8 @@ ClipboardItemFields ClipboardItem::fields() const {
 
 ClipboardItem ClipboardItem::copyWith(const ClipboardItemChanges& c) const {
     const qint64 index = c.index.value_or(m_index);
-    const bool onlyIndex =
-        !c.boardId && !c.clearBoardId && !c.imageUrl && !c.originDeviceId && !c.updatedAt;
+    const bool onlyIndex = !c.boardId && !c.clearBoardId && !c.imageUrl && !c.originDeviceId &&
+                           !c.updatedAt && !c.clearHtml;
     if (onlyIndex)
         return ClipboardItem(m_data, index);
     // The text is shared, not rebuilt: none of the changes touches it.
@@ -151,7 +156,7 @@ ClipboardItem ClipboardItem::copyWith(const ClipboardItemChanges& c) const {
                                      : c.boardId    ? c.boardId
                                                     : f.boardId();
     std::optional<QString> imageUrl = c.imageUrl ? c.imageUrl : f.imageUrl();
-    f.setRare(std::move(imageUrl), std::move(boardId));
+    f.setRare({std::move(imageUrl), std::move(boardId), c.clearHtml ? std::nullopt : f.html()});
     if (c.originDeviceId)
         f.originDeviceId = c.originDeviceId;
     if (c.updatedAt)
@@ -188,6 +193,7 @@ void ClipboardItem::appendJson(std::string& out, std::optional<qint64> index) co
     appendOptional(out, "boardId", f.boardId());
     if (f.updatedAt)
         appendTime(out, "updatedAt", f.updatedAt->toUtc());
+    appendOptional(out, "html", f.html());
     out.push_back('}');
 }
 
@@ -260,6 +266,8 @@ ClipboardItemFields fieldsOf(const ClipboardItemColumns& c) {
         f.imageUrl = textFromUtf8(*c.imageUrl);
     f.originDeviceId = sharedText(devices, c.originDeviceId);
     f.boardId = sharedText(boards, c.boardId);
+    if (c.html)
+        f.html = textFromUtf8(*c.html);
     if (c.updatedAt)
         f.updatedAt = DateTime::fromMicrosecondsSinceEpoch(*c.updatedAt, c.updatedAtUtc);
     return f;
@@ -355,7 +363,7 @@ bool ClipboardItem::operator==(const ClipboardItem& other) const {
     return a.id == b.id && a.type == b.type && a.createdAt == b.createdAt &&
            a.sourceApp == b.sourceApp && m_data->text.samePartsAs(other.m_data->text) &&
            a.imageUrl() == b.imageUrl() && a.originDeviceId == b.originDeviceId &&
-           a.boardId() == b.boardId() && a.updatedAt == b.updatedAt;
+           a.boardId() == b.boardId() && a.updatedAt == b.updatedAt && a.html() == b.html();
 }
 
 } // namespace quillet

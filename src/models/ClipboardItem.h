@@ -34,6 +34,8 @@ struct ClipboardItemFields {
     std::optional<QString> text;
     std::optional<QString> imageUrl;
     std::optional<QString> metadata;
+    // The formatted form of a text (text/html) when the copy offered one beside the plain text.
+    std::optional<QString> html;
     qint64 index = 0;
     std::optional<QString> originDeviceId;
     std::optional<QString> boardId;
@@ -48,6 +50,8 @@ struct ClipboardItemChanges {
     std::optional<qint64> index;
     std::optional<QString> originDeviceId;
     std::optional<DateTime> updatedAt;
+    // Drops the formatted form (the text is put back alone).
+    bool clearHtml = false;
 };
 
 // One entry of the clipboard history: immutable, cheap to copy. Re-numbering an entry shares
@@ -80,6 +84,7 @@ public:
     qint64 index() const { return m_index; }
     const std::optional<QString>& originDeviceId() const { return m_data->meta.originDeviceId; }
     const std::optional<QString>& boardId() const { return m_data->meta.boardId(); }
+    const std::optional<QString>& html() const { return m_data->meta.html(); }
     const std::optional<DateTime>& updatedAt() const { return m_data->meta.updatedAt; }
 
     ClipboardItemFields fields() const;
@@ -134,17 +139,20 @@ private:
             DateTime createdAt;
             std::optional<DateTime> updatedAt;
             ClipboardItemType type = ClipboardItemType::Text;
-            // What few entries carry (a picture's file, a board) is held apart, so that a
-            // history of texts does not pay for it in every entry; null when neither is set.
+            // What few entries carry (a picture's file, a board, a formatted form) is held
+            // apart, so that a history of texts does not pay for it in every entry; null when
+            // none is set.
             struct Rare {
                 std::optional<QString> imageUrl;
                 std::optional<QString> boardId;
+                std::optional<QString> html;
             };
             std::shared_ptr<const Rare> rare;
 
             const std::optional<QString>& imageUrl() const;
             const std::optional<QString>& boardId() const;
-            void setRare(std::optional<QString> imageUrl, std::optional<QString> boardId);
+            const std::optional<QString>& html() const;
+            void setRare(Rare values);
         } meta;
         static Meta metaOf(ClipboardItemFields&& f);
     };

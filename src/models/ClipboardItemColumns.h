@@ -22,6 +22,7 @@ struct ClipboardItemColumns {
     std::optional<std::string_view> metadata;
     std::optional<std::string_view> originDeviceId;
     std::optional<std::string_view> boardId;
+    std::optional<std::string_view> html;
     std::optional<qint64> updatedAt;
     bool updatedAtUtc = true;
 };

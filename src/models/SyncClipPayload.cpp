@@ -11,11 +11,8 @@ namespace quillet {
 std::string SyncClipPayload::toJsonText() const {
     std::string out = "{";
     const std::pair<const char*, const std::optional<QString>*> fields[] = {
-        {"text", &text},
-        {"url", &url},
-        {"imageUrl", &imageUrl},
-        {"preview", &preview},
-        {"metadata", &metadata}};
+        {"text", &text},       {"url", &url},           {"imageUrl", &imageUrl},
+        {"preview", &preview}, {"metadata", &metadata}, {"html", &html}};
     for (const auto& [key, value] : fields) {
         if (!*value)
             continue;
@@ -37,9 +34,9 @@ nlohmann::ordered_json SyncClipPayload::toJson() const {
 namespace {
 
 SyncClipPayload readPayload(const JsonFieldReader& in) {
-    return SyncClipPayload{in.optionalString("text"), in.optionalString("url"),
+    return SyncClipPayload{in.optionalString("text"),     in.optionalString("url"),
                            in.optionalString("imageUrl"), in.optionalString("preview"),
-                           in.optionalString("metadata")};
+                           in.optionalString("metadata"), in.optionalString("html")};
 }
 
 } // namespace

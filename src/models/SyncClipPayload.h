@@ -17,6 +17,8 @@ struct SyncClipPayload {
     std::optional<QString> imageUrl;
     std::optional<QString> preview;
     std::optional<QString> metadata;
+    // The formatted form of a text; a reader that predates it skips the key.
+    std::optional<QString> html;
 
     // Only present fields, keys in the order above; compact text for encryption.
     nlohmann::ordered_json toJson() const;

@@ -16,6 +16,8 @@ struct ClipboardContent {
     QString type;
     // The content of a text or link.
     std::optional<QString> text;
+    // A text's formatted form (text/html), when the copy offered one.
+    std::optional<QString> html;
     // An image's PNG bytes, stored unchanged as the entry's file.
     std::optional<QByteArray> data;
     std::optional<qint64> width;
@@ -27,6 +29,8 @@ struct ClipboardWriteRequest {
     QString type;
     // The entry's url when it has one, else its text.
     std::optional<QString> text;
+    // Offered beside the text (as text/html) when set.
+    std::optional<QString> html;
     // Absolute path of the entry's image file.
     std::optional<QString> imagePath;
 };

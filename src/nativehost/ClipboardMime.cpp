@@ -1,6 +1,7 @@
 #include "nativehost/ClipboardMime.h"
 
 #include <QBuffer>
+#include <QDebug>
 #include <QImage>
 #include <QImageReader>
 #include <QMimeData>
@@ -12,6 +13,7 @@ namespace quillet {
 
 const QString ClipboardMime::kPasswordHint = QStringLiteral("x-kde-passwordManagerHint");
 const QString ClipboardMime::kPng = QStringLiteral("image/png");
+const QString ClipboardMime::kHtml = QStringLiteral("text/html");
 
 ClipboardContent ClipboardMime::imageContent(QByteArray png) {
     ClipboardContent content;
@@ -73,8 +75,33 @@ std::optional<ClipboardContent> ClipboardMime::contentOf(const QMimeData& mime) 
     } else {
         content.type = QStringLiteral("text");
         content.text = text;
+        if (mime.hasHtml()) {
+            QString html = mime.html();
+            const qint64 bytes = QStringView(html).toUtf8().size();
+            if (bytes > kMaxHtmlBytes) {
+                qInfo().noquote() << QStringLiteral(
+                                         "The formatting of a copied text (%1 bytes) "
+                                         "is larger than %2 bytes: only the text is kept")
+                                         .arg(bytes)
+                                         .arg(kMaxHtmlBytes);
+            } else if (!html.isEmpty()) {
+                content.html = std::move(html);
+            }
+        }
     }
     return content;
+}
+
+std::vector<std::pair<QString, QByteArray>>
+ClipboardMime::textOffers(const QString& text, const std::optional<QString>& html) {
+    std::vector<std::pair<QString, QByteArray>> offers;
+    if (html)
+        offers.emplace_back(kHtml, html->toUtf8());
+    const QByteArray utf8 = text.toUtf8();
+    for (const char* type :
+         {"text/plain;charset=utf-8", "text/plain", "UTF8_STRING", "TEXT", "STRING"})
+        offers.emplace_back(QString::fromLatin1(type), utf8); // shared, not copied
+    return offers;
 }
 
 } // namespace quillet

@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QMimeData;
 
@@ -15,15 +17,23 @@ class ClipboardMime final {
 public:
     static const QString kPasswordHint; // "x-kde-passwordManagerHint"
     static const QString kPng;          // "image/png"
+    static const QString kHtml;         // "text/html"
+    // The formatted form of a text is kept up to this size (UTF-8); a larger one is dropped and
+    // the text kept alone.
+    static constexpr qint64 kMaxHtmlBytes = 10 * 1024 * 1024;
 
     // The offer for a clipboard's data: nothing when a password manager marks it secret; else an
-    // image (as PNG), a link or a text.
+    // image (as PNG), a link or a text, a text with its HTML form when one is offered.
     static std::optional<ClipboardContent> contentOf(const QMimeData& mime);
     // A single http, https, ftp or mailto URL (white space around it aside).
     static bool isLink(const QString& text);
     static bool isSecret(const QByteArray& hint);
     // An image entry from PNG bytes, with its size when the header tells it.
     static ClipboardContent imageContent(QByteArray png);
+    // What to offer for a text put back: its HTML form when given, and the plain text under the
+    // names programs ask for.
+    static std::vector<std::pair<QString, QByteArray>>
+    textOffers(const QString& text, const std::optional<QString>& html);
 };
 
 } // namespace quillet

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QMimeData>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
@@ -27,10 +28,6 @@ namespace {
 const std::array<QString, 3> kTextTypes{QStringLiteral("text/plain;charset=utf-8"),
                                         QStringLiteral("UTF8_STRING"),
                                         QStringLiteral("text/plain")};
-// Text we put on the clipboard is offered under the names older programs ask for too.
-const std::array<QString, 5> kTextOffers{
-    QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("text/plain"),
-    QStringLiteral("UTF8_STRING"), QStringLiteral("TEXT"), QStringLiteral("STRING")};
 // The hint is a single word.
 constexpr qint64 kHintMaxBytes = 1024;
 
@@ -49,6 +46,14 @@ QString imageTypeTheOfferHas(const DataControlOffer& offer) {
             return type;
     }
     return {};
+}
+
+// Browsers send HTML as UTF-8, some as UTF-16 with a byte-order mark.
+QString htmlText(const QByteArray& bytes) {
+    QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
+    if (!decoder.isValid())
+        return QString::fromUtf8(bytes);
+    return decoder.decode(bytes);
 }
 
 } // namespace
@@ -177,6 +182,12 @@ QCoro::Task<std::optional<ClipboardContent>> WaylandClipboardChannel::readClipbo
         if (!text)
             co_return std::nullopt;
         mime.setText(QString::fromUtf8(*text));
+        if (offer->offers(ClipboardMime::kHtml)) {
+            // Over the size kept, the transfer is given up (and logged): the text alone is kept.
+            auto htmlTask = receive(offer, ClipboardMime::kHtml, ClipboardMime::kMaxHtmlBytes);
+            if (const std::optional<QByteArray> html = co_await htmlTask; html)
+                mime.setHtml(htmlText(*html));
+        }
         co_return ClipboardMime::contentOf(mime);
     }
     co_return std::nullopt;
@@ -203,9 +214,8 @@ QCoro::Task<> WaylandClipboardChannel::writeClipboard(ClipboardWriteRequest requ
         }
         data[ClipboardMime::kPng] = file.readAll();
     } else if (request.text) {
-        const QByteArray utf8 = request.text->toUtf8();
-        for (const QString& type : kTextOffers)
-            data[type] = utf8; // shared, not copied
+        for (auto& [type, bytes] : ClipboardMime::textOffers(*request.text, request.html))
+            data[type] = std::move(bytes);
     } else {
         throw QuilletError(QuilletError::Kind::Argument,
                            QStringLiteral("There is nothing to put on the clipboard"));

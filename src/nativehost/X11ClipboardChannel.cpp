@@ -84,6 +84,8 @@ QCoro::Task<> X11ClipboardChannel::writeClipboard(ClipboardWriteRequest request)
         mime->setData(ClipboardMime::kPng, file.readAll());
     } else if (request.text) {
         mime->setText(*request.text);
+        if (request.html)
+            mime->setHtml(*request.html);
     } else {
         throw QuilletError(QuilletError::Kind::Argument,
                            QStringLiteral("There is nothing to put on the clipboard"));

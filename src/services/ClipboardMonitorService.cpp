@@ -151,6 +151,7 @@ std::optional<ClipboardItem> ClipboardMonitorService::buildItem(const ClipboardC
     }
     ClipboardItemFields fields = newFields(ClipboardItemType::Text, sourceApp);
     fields.text = text;
+    fields.html = content.html;
     fields.metadata = charCountLabel(text.size());
     return ClipboardItem(std::move(fields));
 }
@@ -217,6 +218,7 @@ QCoro::Task<> ClipboardMonitorService::pasteItem(ClipboardItem item) {
     ClipboardWriteRequest request;
     request.type = clipboardItemTypeName(item.type());
     request.text = item.url() ? item.url() : item.text();
+    request.html = item.html();
     request.imagePath = item.imageUrl();
     auto task = m_channel.writeClipboard(std::move(request));
     co_await task;

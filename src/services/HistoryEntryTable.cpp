@@ -19,19 +19,27 @@ namespace quillet {
 namespace {
 
 // The entry's columns, in the order of the parameters bind() sets and read() reads.
-constexpr std::array<const char*, 14> kColumns{
-    "id",         "type",       "created_at", "created_utc", "source_app",       "preview",
-    "url",        "text",       "image_url",  "metadata",    "origin_device_id", "board_id",
-    "updated_at", "updated_utc"};
+constexpr std::array<const char*, 15> kColumns{
+    "id",         "type",        "created_at", "created_utc", "source_app",       "preview",
+    "url",        "text",        "image_url",  "metadata",    "origin_device_id", "board_id",
+    "updated_at", "updated_utc", "html"};
+static_assert(kColumns.size() + 1 == HistoryEntryTable::kPositionParameter);
 
-std::string columnList() {
+// The columns to read or write; without `withHtml`, NULL in the place of html (a database of
+// the layout before it, read without being converted).
+std::string columnList(bool withHtml = true) {
     std::string out;
     for (const char* column : kColumns) {
         if (!out.empty())
             out.append(", ");
-        out.append(column);
+        out.append(withHtml || std::string_view(column) != "html" ? column : "NULL");
     }
     return out;
+}
+
+bool hasFormattedColumn(sqlite3* db) {
+    SqliteStatement probe(db, "SELECT 1 FROM pragma_table_info('entries') WHERE name = 'html'");
+    return probe.step();
 }
 
 ClipboardItemColumns columnsAt(const SqliteStatement& row, int first) {
@@ -52,6 +60,7 @@ ClipboardItemColumns columnsAt(const SqliteStatement& row, int first) {
         c.updatedAt = row.integer(first + 12);
         c.updatedAtUtc = row.integer(first + 13) != 0;
     }
+    c.html = row.optionalText(first + 14);
     return c;
 }
 
@@ -124,8 +133,13 @@ void HistoryEntryTable::create(sqlite3* db, const char* name) {
         "(position INTEGER PRIMARY KEY, id TEXT NOT NULL UNIQUE, type TEXT NOT NULL, "
         "created_at INTEGER NOT NULL, created_utc INTEGER NOT NULL, source_app TEXT NOT NULL, "
         "preview TEXT, url TEXT, text TEXT, image_url TEXT, metadata TEXT, "
-        "origin_device_id TEXT, board_id TEXT, updated_at INTEGER, updated_utc INTEGER)";
+        "origin_device_id TEXT, board_id TEXT, updated_at INTEGER, updated_utc INTEGER, html TEXT)";
     SqliteStatement::exec(db, sql.c_str());
+}
+
+void HistoryEntryTable::addFormattedColumn(sqlite3* db) {
+    if (!hasFormattedColumn(db))
+        SqliteStatement::exec(db, "ALTER TABLE entries ADD COLUMN html TEXT");
 }
 
 bool HistoryEntryTable::holdsJsonRows(sqlite3* db) {
@@ -149,7 +163,7 @@ void HistoryEntryTable::convertJsonRows(sqlite3* db) {
                     std::rethrow_exception(row.failure);
                 if (row.item) {
                     bind(insert, *row.item);
-                    insert.bindInt(15, row.position);
+                    insert.bindInt(kPositionParameter, row.position);
                     insert.run();
                 } else {
                     keep.bindInt(1, row.position);
@@ -272,6 +286,7 @@ void HistoryEntryTable::bind(SqliteStatement& insert, const ClipboardItem& item)
         insert.bindNull(13);
         insert.bindNull(14);
     }
+    insert.bindCopy(15, item.html());
 }
 
 qint64
@@ -279,9 +294,9 @@ HistoryEntryTable::read(sqlite3* db, const std::string& filter,
                         const std::function<void(SqliteStatement&)>& bindFilter,
                         const std::function<void(qint64 position, ClipboardItem item)>& visit) {
     const bool json = holdsJsonRows(db);
-    const std::string sql =
-        (json ? std::string("SELECT position, item") : "SELECT position, " + columnList()) +
-        " FROM entries " + filter;
+    const std::string sql = (json ? std::string("SELECT position, item")
+                                  : "SELECT position, " + columnList(hasFormattedColumn(db))) +
+                            " FROM entries " + filter;
     SqliteStatement select(db, sql.c_str());
     if (bindFilter)
         bindFilter(select);

@@ -31,6 +31,8 @@ struct HistoryStamp {
 class HistoryEntryTable final {
 public:
     enum class OnConflict { Replace, Keep };
+    // The parameter of an insert's position (after the entry's columns).
+    static constexpr int kPositionParameter = 16;
 
     // Creates the table `name` in this version's layout when missing.
     static void create(sqlite3* db, const char* name);
@@ -40,6 +42,8 @@ public:
     // transaction. A row that cannot be read as an entry is kept as it was in
     // `unreadable_entries`, so that nothing is thrown away.
     static void convertJsonRows(sqlite3* db);
+    // Adds the column of a text's formatted form to an `entries` of the layout before it.
+    static void addFormattedColumn(sqlite3* db);
     // Fails unless `entries` has this version's columns.
     static void check(sqlite3* db);
     // Creates the change count and the triggers that keep it, when missing.
@@ -51,8 +55,8 @@ public:
     // The positions and ids of the newest `limit` rows, newest first.
     static std::vector<std::pair<qint64, std::string>> newestIds(sqlite3* db, int limit);
 
-    // An insert into `table` of an entry's columns (parameters 1 to 14) and, when `withPosition`,
-    // its position (parameter 15); on an id stored already the row is replaced or kept.
+    // An insert into `table` of an entry's columns (parameters 1 to 15) and, when `withPosition`,
+    // its position (kPositionParameter); on an id stored already the row is replaced or kept.
     static std::string insertSql(const char* table, bool withPosition, OnConflict onConflict);
     static void bind(SqliteStatement& insert, const ClipboardItem& item);
 

@@ -23,9 +23,9 @@ namespace quillet {
 namespace {
 
 constexpr std::array<char, 8> kMagic{'Q', 'T', 'E', 'X', 'T', 'S', '\r', '\n'};
-constexpr quint32 kVersion = 2;
+constexpr quint32 kVersion = 3;
 // The strings of an entry, in this order, in the string area: UTF-8 as the database holds them.
-enum Field { Id, Type, SourceApp, ImageUrl, OriginDeviceId, BoardId, FieldCount };
+enum Field { Id, Type, SourceApp, ImageUrl, OriginDeviceId, BoardId, Html, FieldCount };
 // Record flags.
 constexpr quint32 kCreatedUtc = 1;
 constexpr quint32 kUpdated = 2;
@@ -181,6 +181,7 @@ std::optional<ClipboardItem> HistorySnapshot::entryAt(qint64 index) const {
     c.imageUrl = strings[ImageUrl];
     c.originDeviceId = strings[OriginDeviceId];
     c.boardId = strings[BoardId];
+    c.html = strings[Html];
     if (record.flags & kUpdated) {
         c.updatedAt = record.updatedAt;
         c.updatedAtUtc = (record.flags & kUpdatedUtc) != 0;
@@ -274,7 +275,8 @@ bool HistorySnapshot::write(const QString& path, const HistoryStamp& stamp, cons
             item.sourceApp().toUtf8(),
             utf8Of(item.imageUrl()),
             utf8Of(item.originDeviceId()),
-            utf8Of(item.boardId())};
+            utf8Of(item.boardId()),
+            utf8Of(item.html())};
         for (size_t i = 0; i < fields.size(); ++i) {
             record.stringLengths[i] = fields[i] ? qint32(fields[i]->size()) : -1;
             if (fields[i])

@@ -31,9 +31,12 @@ RemoteHistoryMerge::RemoteHistoryMerge(BoardRepository& boards, QString imageFol
 }
 
 SyncClipPayload RemoteHistoryMerge::payloadFor(const ClipboardItem& item) {
-    return SyncClipPayload{item.text(), item.url(),
+    return SyncClipPayload{item.text(),
+                           item.url(),
                            item.type() == ClipboardItemType::Image ? std::nullopt : item.imageUrl(),
-                           item.preview(), item.metadata()};
+                           item.preview(),
+                           item.metadata(),
+                           item.html()};
 }
 
 ClipboardItem RemoteHistoryMerge::itemFromPayload(const SyncClipPayload& payload,
@@ -50,6 +53,7 @@ ClipboardItem RemoteHistoryMerge::itemFromPayload(const SyncClipPayload& payload
          .imageUrl = payload.imageUrl,
          .metadata =
              payload.metadata ? payload.metadata : metaValue(record.publicMeta, u"metadata"),
+         .html = payload.html,
          .index = 0,
          .originDeviceId = record.originDeviceId,
          .boardId = metaValue(record.publicMeta, u"boardId"),

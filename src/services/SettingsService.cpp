@@ -25,6 +25,7 @@ const QString launchAtStartup = QStringLiteral("launch_at_startup_enabled");
 const QString biometric = QStringLiteral("passphrase_biometric_protection_enabled");
 const QString passphraseHint = QStringLiteral("passphrase_hint");
 const QString pasteIntoActiveWindow = QStringLiteral("paste_into_active_window");
+const QString pastePlainText = QStringLiteral("paste_plain_text");
 const QString pasteKeyRules = QStringLiteral("paste_key_rules");
 const QString ignoredApps = QStringLiteral("ignored_apps");
 const QString keepOnlyListedApps = QStringLiteral("keep_only_listed_apps");
@@ -101,6 +102,7 @@ QCoro::Task<> SettingsService::load() {
     s.passphraseBiometricProtectionEnabled = boolean(key::biometric);
     s.passphraseHint = string(key::passphraseHint);
     s.pasteIntoActiveWindow = boolean(key::pasteIntoActiveWindow);
+    s.pastePlainText = boolean(key::pastePlainText);
     const auto stringList = [&p](const QString& name, const QStringList& fallback) {
         return readOr(
             name,
@@ -140,6 +142,7 @@ QCoro::Task<> SettingsService::persist(AppSettings s) {
         {key::passphraseHint, s.passphraseHint},
         {key::pasteIntoActiveWindow, s.pasteIntoActiveWindow},
         {key::pasteKeyRules, StoredStringList::fromStrings(s.pasteKeyRules)},
+        {key::pastePlainText, s.pastePlainText},
         {key::ignoredApps, StoredStringList::fromStrings(s.ignoredApps)},
         {key::keepOnlyListedApps, s.keepOnlyListedApps},
     };
@@ -239,6 +242,12 @@ QCoro::Task<> SettingsService::setPasteIntoActiveWindow(bool enabled) {
     if (enabled == m_settings.pasteIntoActiveWindow)
         return completed();
     return update({.pasteIntoActiveWindow = enabled});
+}
+
+QCoro::Task<> SettingsService::setPastePlainText(bool enabled) {
+    if (enabled == m_settings.pastePlainText)
+        return completed();
+    return update({.pastePlainText = enabled});
 }
 
 QCoro::Task<> SettingsService::setPasteKeyRules(QStringList rules) {

@@ -38,6 +38,7 @@ public:
     QCoro::Task<> setPassphraseBiometricProtectionEnabled(bool enabled);
     QCoro::Task<> setPassphraseHint(QString hint);
     QCoro::Task<> setPasteIntoActiveWindow(bool enabled);
+    QCoro::Task<> setPastePlainText(bool enabled);
     QCoro::Task<> setPasteKeyRules(QStringList rules);
     QCoro::Task<> setIgnoredApps(QStringList apps);
     QCoro::Task<> setKeepOnlyListedApps(bool only);

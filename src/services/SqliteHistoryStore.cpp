@@ -41,8 +41,9 @@ constexpr std::chrono::minutes kSnapshotDelay{5};
 
 // Version 2 adds what sync services acknowledged, per target and entry; version 3 keeps an
 // entry's fields in columns of their own instead of one JSON text per row; version 4 counts the
-// changes to the entries (the stamp a snapshot of the history is checked against).
-constexpr int kSchemaVersion = 4;
+// changes to the entries (the stamp a snapshot of the history is checked against); version 5 keeps
+// the formatted form of a text beside it (column html).
+constexpr int kSchemaVersion = 5;
 const char* const kSyncMarksSchema =
     "CREATE TABLE IF NOT EXISTS sync_marks(id TEXT NOT NULL, target TEXT NOT NULL, "
     "version BLOB NOT NULL, pushed_at INTEGER NOT NULL, PRIMARY KEY(id, target)) WITHOUT ROWID";
@@ -112,6 +113,7 @@ void migrate(sqlite3* db) {
                            .arg(rows);
                 HistoryEntryTable::convertJsonRows(db);
             }
+            HistoryEntryTable::addFormattedColumn(db);
             // After the conversion, which replaces the table and so drops its triggers.
             HistoryEntryTable::createStamp(db);
             SqliteStatement::exec(
@@ -146,7 +148,7 @@ void insertBelow(sqlite3* db, const std::vector<ClipboardItem>& entries) {
         HistoryEntryTable::insertSql("entries", true, HistoryEntryTable::OnConflict::Keep).c_str());
     for (const ClipboardItem& entry : entries) {
         HistoryEntryTable::bind(insert, entry);
-        insert.bindInt(15, --position);
+        insert.bindInt(HistoryEntryTable::kPositionParameter, --position);
         insert.run();
     }
 }
@@ -285,7 +287,7 @@ qint64 SqliteHistoryStore::salvage(const QString& aside) {
         qint64 saved = 0;
         for (const auto& [position, item] : rows) {
             HistoryEntryTable::bind(insert, item);
-            insert.bindInt(15, position);
+            insert.bindInt(HistoryEntryTable::kPositionParameter, position);
             insert.run();
             saved += sqlite3_changes(m_db);
         }

@@ -20,6 +20,8 @@
 
 using namespace quillet;
 
+Q_DECLARE_METATYPE(quillet::SyncClipPayload)
+
 namespace {
 
 // A token of the given payload; its signature is never checked here.
@@ -57,6 +59,33 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(
             QuilletError, SyncClipPayload::fromJson(
                               nlohmann::ordered_json::parse("{\"text\":\"a\",\"preview\":5}")));
+    }
+
+    // The formatted form travels as an extra key: a payload of an earlier version reads without
+    // it, and a reader meets keys it does not know (those of a later version) by skipping them,
+    // as the earlier readers skip "html".
+    void payloadAcrossVersions_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<SyncClipPayload>("expected");
+        SyncClipPayload formatted{QStringLiteral("bold")};
+        formatted.html = QStringLiteral("<b>bold</b>");
+        QTest::newRow("earlier payload")
+            << QByteArray("{\"text\":\"bold\",\"metadata\":\"4\"}")
+            << SyncClipPayload{QStringLiteral("bold"), {}, {}, {}, QStringLiteral("4")};
+        QTest::newRow("with its formatted form")
+            << QByteArray("{\"text\":\"bold\",\"html\":\"<b>bold</b>\"}") << formatted;
+        QTest::newRow("keys of a later version skipped")
+            << QByteArray("{\"text\":\"bold\",\"html\":\"<b>bold</b>\",\"files\":[1,{\"a\":2}],"
+                          "\"n\":3}")
+            << formatted;
+    }
+    void payloadAcrossVersions() {
+        QFETCH(QByteArray, json);
+        QFETCH(SyncClipPayload, expected);
+        const SyncClipPayload read =
+            SyncClipPayload::fromJsonText(std::string_view(json.constData(), size_t(json.size())));
+        QCOMPARE(read, expected);
+        QCOMPARE(SyncClipPayload::fromJsonText(read.toJsonText()), expected);
     }
 
     void recordForm() {
@@ -288,7 +317,7 @@ private Q_SLOTS:
         QCOMPARE(settings.settings().supabaseUrl, QStringLiteral("https://a.supabase.co"));
         QCOMPARE(settings.settings().supabaseAnonKey, QStringLiteral("k"));
         // Every setting is written, those of pasting and of the ignored applications included.
-        QCOMPARE(prefs.writtenKeys.size(), 16);
+        QCOMPARE(prefs.writtenKeys.size(), 17);
     }
 
     void factoryAndPlaceholder() {

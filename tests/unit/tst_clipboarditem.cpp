@@ -93,6 +93,17 @@ private Q_SLOTS:
              .boardId = QStringLiteral("b1"),
              .updatedAt = DateTime::parseIso(std::string_view("2024-03-07T04:06:00.000"))});
         const auto json = item.toJson();
+        QCOMPARE(readBothWays(item.toJsonText())->html(), std::nullopt);
+        ClipboardItemFields formatted = item.fields();
+        formatted.html = QStringLiteral("<p>line1<br><b>line2</b> \u00e9\U0001F600</p>");
+        const ClipboardItem withHtml(formatted);
+        std::vector<std::string> formattedKeys;
+        const auto formattedJson = withHtml.toJson();
+        for (const auto& [k, v] : formattedJson.items())
+            formattedKeys.push_back(k);
+        QCOMPARE(formattedKeys.back(), std::string("html")); // after every earlier key
+        QCOMPARE(readBothWays(withHtml.toJsonText())->html(), formatted.html);
+        QVERIFY(!(withHtml == item));
         std::vector<std::string> keys;
         for (const auto& [k, v] : json.items())
             keys.push_back(k);
@@ -299,12 +310,12 @@ private Q_SLOTS:
         QVERIFY(item.toJsonText().find("\"index\":0") != std::string::npos);
     }
 
-    // An entry's picture and board are held together apart from the rest: changing one keeps
-    // the other, and an entry left with neither reads as having neither.
+    // An entry's picture, board and formatted form are held together apart from the rest:
+    // changing one keeps the others, and an entry left with none reads as having none.
     void copyWithKeepsTheOther_data() {
         QTest::addColumn<QString>("image"); // empty: none
         QTest::addColumn<QString>("board");
-        QTest::addColumn<int>("change"); // 0: pin to "n", 1: unpin, 2: picture "p2"
+        QTest::addColumn<int>("change"); // 0: pin to "n", 1: unpin, 2: picture "p2", 3: plain
         QTest::addColumn<QString>("imageAfter");
         QTest::addColumn<QString>("boardAfter");
         const QString none;
@@ -316,6 +327,8 @@ private Q_SLOTS:
                                                       << "b";
         QTest::newRow("pinned text unpinned") << none << "b" << 1 << none << none;
         QTest::newRow("plain text pinned") << none << none << 0 << none << "n";
+        QTest::newRow("pinned text without its formatting") << none << "b" << 3 << none << "b";
+        QTest::newRow("text without its formatting") << none << none << 3 << none << none;
     }
     void copyWithKeepsTheOther() {
         QFETCH(QString, image);
@@ -329,15 +342,21 @@ private Q_SLOTS:
         const ClipboardItem item({.id = QStringLiteral("a"),
                                   .text = QStringLiteral("x"),
                                   .imageUrl = given(image),
+                                  .html = image.isEmpty()
+                                              ? std::optional<QString>(QStringLiteral("<i>x</i>"))
+                                              : std::nullopt,
                                   .boardId = given(board)});
         ClipboardItemChanges changes;
         if (change == 0)
             changes.boardId = QStringLiteral("n");
         else if (change == 1)
             changes.clearBoardId = true;
-        else
+        else if (change == 2)
             changes.imageUrl = QStringLiteral("p2");
+        else
+            changes.clearHtml = true;
         const ClipboardItem changed = item.copyWith(changes);
+        QCOMPARE(changed.html(), change == 3 ? std::nullopt : item.html());
         QCOMPARE(changed.imageUrl(), given(imageAfter));
         QCOMPARE(changed.boardId(), given(boardAfter));
         QCOMPARE(item.imageUrl(), given(image)); // the original is untouched

@@ -112,8 +112,8 @@ private Q_SLOTS:
                          "supabase_url", "supabase_anon_key", "sync_email", "overlay_hotkey",
                          "close_overlay_hotkey", "close_search_hotkey", "launch_at_startup_enabled",
                          "passphrase_biometric_protection_enabled", "passphrase_hint",
-                         "paste_into_active_window", "paste_key_rules", "ignored_apps",
-                         "keep_only_listed_apps"}));
+                         "paste_into_active_window", "paste_key_rules", "paste_plain_text",
+                         "ignored_apps", "keep_only_listed_apps"}));
         testing::waitFor(f.service.setCloseOverlayHotkey(
             AppHotkey(PhysicalKey::keyT(), {ModifierKey::Control})));
         testing::waitFor(f.service.setPasteIntoActiveWindow(true));
@@ -121,6 +121,7 @@ private Q_SLOTS:
             {QStringLiteral("kitty"), QStringLiteral("urxvt = shift+insert")}));
         testing::waitFor(f.service.setIgnoredApps({QStringLiteral("Signal")}));
         testing::waitFor(f.service.setKeepOnlyListedApps(true));
+        testing::waitFor(f.service.setPastePlainText(true));
         Fixture reloaded;
         reloaded.prefs = f.prefs;
         testing::waitFor(reloaded.service.load());
@@ -137,7 +138,7 @@ private Q_SLOTS:
         QVERIFY(f.prefs.writtenKeys.isEmpty());
         testing::waitFor(f.service.setSupabaseConfig(QString(), QString())); // always writes
         QCOMPARE(notified.count(), 1);
-        QCOMPARE(f.prefs.writtenKeys.size(), 16);
+        QCOMPARE(f.prefs.writtenKeys.size(), 17);
     }
 
     void listenersRunBeforeTheWrite() {

@@ -278,10 +278,28 @@ void ClipboardCardDelegate::paintFooter(QPainter& p, const QRect& r,
     p.setPen(white(35));
     p.setFont(indexFont);
     p.drawText(inner, Qt::AlignRight | Qt::AlignVCenter, index);
+    int metaRight = inner.right() - indexWidth - 8;
+    if (item.html()) {
+        // A text whose formatting is kept (and pasted with it) says so.
+        const QFont badgeFont = sized(p.font(), 8, QFont::DemiBold);
+        const QString label = QStringLiteral("Formatted");
+        const int width = QFontMetrics(badgeFont).horizontalAdvance(label) + 10;
+        const int height = QFontMetrics(badgeFont).height() + 4;
+        const QRect badge(metaRight - width, inner.top() + (inner.height() - height) / 2, width,
+                          height);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(white(18));
+        p.drawRoundedRect(QRectF(badge), 4, 4);
+        p.setPen(white(70));
+        p.setFont(badgeFont);
+        p.drawText(badge, Qt::AlignCenter, label);
+        metaRight = badge.left() - 6;
+    }
     const QFont metaFont = sized(p.font(), 10);
     p.setPen(white(45));
     p.setFont(metaFont);
-    const QRect meta(inner.left(), inner.top(), inner.width() - indexWidth - 8, inner.height());
+    const QRect meta(inner.left(), inner.top(), metaRight - inner.left(), inner.height());
     p.drawText(meta, Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetrics(metaFont).elidedText(item.metadata().value_or(QString()),
                                                  Qt::ElideRight, meta.width()));

@@ -94,6 +94,8 @@ bool ClipboardItemStrip::canPin(const ClipboardItem& item) const {
 
 QStringList ClipboardItemStrip::menuLabelsFor(const ClipboardItem& item) const {
     QStringList labels;
+    if (item.html())
+        labels << QStringLiteral("Paste as Plain Text");
     if (canPin(item))
         labels << QStringLiteral("Pin to board");
     if (item.boardId())
@@ -127,6 +129,10 @@ void ClipboardItemStrip::openMenuAt(int row) {
 void ClipboardItemStrip::showMenu(const ClipboardItem& item, QPoint viewportPos,
                                   bool fromKeyboard) {
     QList<PlatformContextMenuItem> rows;
+    if (item.html())
+        rows.append({QStringLiteral("Paste as Plain Text"),
+                     [this, item] { Q_EMIT plainTextRequested(item); }, false,
+                     IconKind::Clipboard});
     if (canPin(item))
         rows.append({QStringLiteral("Pin to board"), [this, item] { Q_EMIT pinRequested(item); },
                      false, IconKind::Pin});

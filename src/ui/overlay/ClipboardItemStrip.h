@@ -51,6 +51,8 @@ public:
 Q_SIGNALS:
     void itemSelected(const ClipboardItem& item);
     void itemDoubleClicked(const ClipboardItem& item);
+    // The entry is to be put back as its text alone, without its formatting.
+    void plainTextRequested(const ClipboardItem& item);
     void pinRequested(const ClipboardItem& item);
     void unpinRequested(const ClipboardItem& item);
     void deleteRequested(const ClipboardItem& item);

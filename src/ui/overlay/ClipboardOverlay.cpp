@@ -110,6 +110,8 @@ ClipboardOverlay::ClipboardOverlay(OverlayWindowService& windowService,
     });
     connect(m_strip, &ClipboardItemStrip::itemDoubleClicked, this,
             [this](const ClipboardItem& item) { onItemDoubleTap(item); });
+    connect(m_strip, &ClipboardItemStrip::plainTextRequested, this,
+            [this](const ClipboardItem& item) { onItemDoubleTap(item, true); });
     connect(m_strip, &ClipboardItemStrip::pinRequested, this,
             [this](const ClipboardItem& item) { onPinItem(item); });
     connect(m_strip, &ClipboardItemStrip::unpinRequested, this,
@@ -276,14 +278,16 @@ void ClipboardOverlay::selectCategory(const QString& id) {
     selectFirst();
 }
 
-QCoro::Task<> ClipboardOverlay::onItemDoubleTap(ClipboardItem item) {
+QCoro::Task<> ClipboardOverlay::onItemDoubleTap(ClipboardItem item, bool asPlainText) {
     m_selectedItemId = item.id();
     rebuildStrip();
-    co_await putBack(std::move(item));
+    co_await putBack(std::move(item), asPlainText);
 }
 
-QCoro::Task<> ClipboardOverlay::putBack(ClipboardItem item) {
+QCoro::Task<> ClipboardOverlay::putBack(ClipboardItem item, bool asPlainText) {
     OverlayWindowService& windows = m_windowService;
+    if (asPlainText)
+        item = item.copyWith({.clearHtml = true});
     auto paste = m_pasteItem(std::move(item));
     co_await paste;
     // The window service outlives the screen; the overlay hides even if the screen went away.
@@ -299,6 +303,12 @@ bool ClipboardOverlay::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_bar->searchField())
         return handleFieldKey(key);
     return QWidget::eventFilter(watched, event);
+}
+
+bool ClipboardOverlay::isPlainTextPutBack(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    return modifiers == Qt::ShiftModifier &&
+           (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter);
 }
 
 bool ClipboardOverlay::handlePutBackNumber(const QKeyEvent& event) {
@@ -335,6 +345,10 @@ bool ClipboardOverlay::handleStripKey(QKeyEvent& event) {
     if ((event.key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
         (event.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
         m_strip->openMenuAt(selectedRow());
+        return true;
+    }
+    if (isPlainTextPutBack(event)) {
+        putBackSelected(true);
         return true;
     }
     if (modifiers != Qt::NoModifier)
@@ -386,6 +400,10 @@ bool ClipboardOverlay::handleFieldKey(QKeyEvent& event) {
     if (event.key() == Qt::Key_P &&
         (event.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier && m_capture) {
         togglePause();
+        return true;
+    }
+    if (isPlainTextPutBack(event)) {
+        putBackSelected(true);
         return true;
     }
     if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
@@ -467,10 +485,10 @@ void ClipboardOverlay::showPauseMenu(QPoint at) {
     showPlatformContextMenu(this, std::move(rows), at);
 }
 
-void ClipboardOverlay::putBackSelected() {
+void ClipboardOverlay::putBackSelected(bool asPlainText) {
     const int row = selectedRow();
     if (row >= 0)
-        onItemDoubleTap(m_shown.at(row));
+        onItemDoubleTap(m_shown.at(row), asPlainText);
 }
 
 QCoro::Task<> ClipboardOverlay::onPinItem(ClipboardItem item) {

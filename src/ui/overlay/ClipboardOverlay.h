@@ -54,9 +54,10 @@ public:
     ClipboardItemStrip* strip() const { return m_strip; }
 
     void selectCategory(const QString& id);
-    QCoro::Task<> onItemDoubleTap(ClipboardItem item);
+    QCoro::Task<> onItemDoubleTap(ClipboardItem item, bool asPlainText = false);
     // Writes the entry back and hides, as a double-click does, without selecting it.
-    QCoro::Task<> putBack(ClipboardItem item);
+    // Puts the entry back; `asPlainText` leaves out its formatting.
+    QCoro::Task<> putBack(ClipboardItem item, bool asPlainText = false);
     QCoro::Task<> onPinItem(ClipboardItem item);
     QCoro::Task<> onUnpinItem(ClipboardItem item);
     QCoro::Task<> onDeleteItem(ClipboardItem item);
@@ -86,6 +87,8 @@ private:
     bool handleStripKey(QKeyEvent& event);
     bool handleFieldKey(QKeyEvent& event);
     bool handlePutBackNumber(const QKeyEvent& event);
+    // Shift+Enter: the selected entry goes back without its formatting.
+    static bool isPlainTextPutBack(const QKeyEvent& event);
     int selectedRow() const;
     void moveSelectionTo(int row);
     // Back to the first card, as when the strip opens or shows another list.
@@ -93,7 +96,7 @@ private:
     void stepCategory(int step);
     void showCaptureState();
     void showPauseMenu(QPoint at);
-    void putBackSelected();
+    void putBackSelected(bool asPlainText = false);
     // A search answered in part is searched on a step at a time between events (up to
     // `candidates` more entries each), or at once where the whole answer is needed now.
     void searchFurther(size_t candidates);

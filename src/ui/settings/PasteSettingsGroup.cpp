@@ -40,6 +40,12 @@ PasteSettingsGroup::PasteSettingsGroup(SettingsService& settings, ActiveWindowPa
     m_caption->setObjectName(QStringLiteral("pasteCaption"));
     m_caption->setWordWrap(true);
     headColumn->addWidget(m_caption);
+    headColumn->addWidget(
+        SettingsRows::toggleRow(QStringLiteral("Always paste as plain text"), &m_plainText, head));
+    headColumn->addWidget(SettingsRows::muted(
+        QStringLiteral("A formatted text goes back as its text alone. Shift+Enter does this for "
+                       "one entry."),
+        head));
 
     m_rulesBlock = new QWidget(this);
     auto* rulesColumn = new QVBoxLayout(m_rulesBlock);
@@ -62,6 +68,10 @@ PasteSettingsGroup::PasteSettingsGroup(SettingsService& settings, ActiveWindowPa
     connect(m_toggle, &QCheckBox::toggled, this, [this](bool on) {
         store(m_settings.setPasteIntoActiveWindow(on),
               QStringLiteral("Could not change \"Paste into the active window\": "));
+    });
+    connect(m_plainText, &QCheckBox::toggled, this, [this](bool on) {
+        store(m_settings.setPastePlainText(on),
+              QStringLiteral("Could not change \"Always paste as plain text\": "));
     });
     m_saveRules->setSingleShot(true);
     m_saveRules->setInterval(400);
@@ -102,6 +112,9 @@ void PasteSettingsGroup::refresh() {
     m_toggle->blockSignals(true);
     m_toggle->setChecked(s.pasteIntoActiveWindow);
     m_toggle->blockSignals(false);
+    m_plainText->blockSignals(true);
+    m_plainText->setChecked(s.pastePlainText);
+    m_plainText->blockSignals(false);
     const QString problem = m_paste ? m_paste->problem() : QString();
     m_caption->setText(problem.isEmpty() ? kCaption : problem);
     m_caption->setProperty("warning", !problem.isEmpty());

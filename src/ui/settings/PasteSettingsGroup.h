@@ -24,6 +24,7 @@ public:
                        QWidget* parent = nullptr);
 
     QCheckBox* toggle() const { return m_toggle; }
+    QCheckBox* plainTextToggle() const { return m_plainText; }
     QLabel* caption() const { return m_caption; }
     QPlainTextEdit* rulesField() const { return m_rules; }
     void refresh();
@@ -40,6 +41,7 @@ private:
     SettingsService& m_settings;
     ActiveWindowPasteService* m_paste;
     QCheckBox* m_toggle = nullptr;
+    QCheckBox* m_plainText = nullptr;
     QLabel* m_caption = nullptr;
     QWidget* m_rulesBlock = nullptr;
     QPlainTextEdit* m_rules = nullptr;
