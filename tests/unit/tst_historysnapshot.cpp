@@ -50,6 +50,10 @@ std::vector<ClipboardItem> mixedEntries() {
                                    .type = ClipboardItemType::Image,
                                    .createdAt = kNow,
                                    .imageUrl = QStringLiteral("/tmp/shot.png")}));
+    items.push_back(ClipboardItem({.id = QStringLiteral("formatted"),
+                                   .createdAt = kNow,
+                                   .text = QStringLiteral("bold \u00e9"),
+                                   .html = QStringLiteral("<b>bold</b> \u00e9")}));
     return items;
 }
 

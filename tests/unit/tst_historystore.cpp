@@ -234,6 +234,75 @@ private Q_SLOTS:
         QCOMPARE(converted.first(), later);
     }
 
+    // A text's formatted form is kept in every layout a database may have: written by this
+    // version, added as a column to a database of the layout before it (its rows intact, read
+    // before and after), and carried over from the JSON rows of the earliest one.
+    void formattedFormIsKept_data() {
+        QTest::addColumn<int>("layout"); // 0: this one, 1: the one before html, 2: JSON rows
+        QTest::newRow("this layout") << 0;
+        QTest::newRow("layout before the formatted form") << 1;
+        QTest::newRow("JSON rows") << 2;
+    }
+    void formattedFormIsKept() {
+        QFETCH(int, layout);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("h.sqlite3"));
+        ClipboardItemFields fields{
+            .id = QStringLiteral("f"), .createdAt = kNow, .text = QStringLiteral("bold \u00E9")};
+        fields.html = QStringLiteral("<meta charset=\"utf-8\"><b>bold</b> \u00E9");
+        const ClipboardItem formatted(fields);
+        const ClipboardItem plain = text(QStringLiteral("plain"));
+        const auto userVersion = [&path] {
+            sqlite3* db = nullptr;
+            sqlite3_open(QFile::encodeName(path).constData(), &db);
+            sqlite3_stmt* read = nullptr;
+            sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &read, nullptr);
+            const int v = sqlite3_step(read) == SQLITE_ROW ? sqlite3_column_int(read, 0) : -1;
+            sqlite3_finalize(read);
+            sqlite3_close(db);
+            return v;
+        };
+        QList<ClipboardItem> expected{plain};
+        if (layout == 2) {
+            expected = {formatted, plain};
+            testing::writeEarlierLayout(path, testing::earlierLayoutRows(expected));
+        } else {
+            SqliteHistoryStore store(path);
+            store.open();
+            testing::waitFor(store.apply({.upserts = {plain}}));
+        }
+        if (layout == 1) {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, "ALTER TABLE entries DROP COLUMN html; PRAGMA user_version=4",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(db);
+            QList<ClipboardItem> readAsItIs;
+            QVERIFY(SqliteHistoryStore::readOnly(
+                path, [&readAsItIs](ClipboardItem item) { readAsItIs.append(std::move(item)); }));
+            QCOMPARE(readAsItIs, expected);
+        }
+        {
+            SqliteHistoryStore store(path);
+            store.open();
+            QVERIFY(store.notice().isEmpty());
+            if (layout != 2) {
+                testing::waitFor(store.apply({.upserts = {formatted}}));
+                expected.prepend(formatted);
+            }
+        }
+        QCOMPARE(userVersion(), 5);
+        SqliteHistoryStore reopened(path);
+        reopened.open();
+        QList<ClipboardItem> read;
+        QCOMPARE(reopened.readAll([&read](ClipboardItem item) { read.append(std::move(item)); }),
+                 0);
+        QCOMPARE(read, expected);
+        QCOMPARE(read.first().html(), fields.html);
+        QCOMPARE(read.last().html(), std::nullopt);
+    }
+
     // A long earlier list, with rows that cannot be read scattered through it (at both ends and
     // side by side): every other row comes over in the list's order, and each unreadable one is
     // kept with its position and bytes.
