@@ -202,6 +202,41 @@ private Q_SLOTS:
         QCOMPARE(f.repo.items().size(), 3);
     }
 
+    // A formatted copy keeps its HTML beside the text and goes back in both forms; put back as
+    // plain text, the clipboard offers no HTML at all.
+    void formattedTextGoesBackInBothForms() {
+        Fixture f;
+        const QString html = QStringLiteral("<p><b>Bold</b> and <i>caf\u00e9</i></p>");
+        const qint64 before = f.changeCount();
+        Peer editor({QStringLiteral("formatted"), QStringLiteral("Bold and caf\u00e9"), html});
+        QVERIFY(editor.ready());
+        f.pollAfterChange(before);
+        QCOMPARE(f.repo.items().size(), 1);
+        const ClipboardItem item = f.repo.items().first();
+        QCOMPARE(item.type(), ClipboardItemType::Text);
+        QCOMPARE(item.text(), std::optional<QString>(QStringLiteral("Bold and caf\u00e9")));
+        QVERIFY(item.html());
+        QVERIFY2(item.html()->contains(html), qPrintable(*item.html()));
+
+        const QStringList read{QStringLiteral("-o"), QStringLiteral("-selection"),
+                               QStringLiteral("clipboard"), QStringLiteral("-t")};
+        const auto targets = [&] {
+            return runTool(QStringLiteral("xclip"), read + QStringList{"TARGETS"});
+        };
+        testing::waitFor(f.monitor.pasteItem(item));
+        QVERIFY(targets().contains("text/html"));
+        QVERIFY(QString::fromUtf8(runTool(QStringLiteral("xclip"), read + QStringList{"text/html"}))
+                    .contains(html));
+        QCOMPARE(runTool(QStringLiteral("xclip"), read + QStringList{"UTF8_STRING"}),
+                 QStringLiteral("Bold and caf\u00e9").toUtf8());
+
+        testing::waitFor(f.monitor.pasteItem(item.copyWith({.clearHtml = true})));
+        const QByteArray plainTargets = targets();
+        QVERIFY2(!plainTargets.contains("text/html"), plainTargets.constData());
+        QCOMPARE(runTool(QStringLiteral("xclip"), read + QStringList{"UTF8_STRING"}),
+                 QStringLiteral("Bold and caf\u00e9").toUtf8());
+    }
+
     // With XFixes (Xvfb has it) the owner changes alone drive capture: the fixture's poll never
     // fires within the test, and nothing here polls by hand.
     void ownerChangesCaptureWithoutPolling() {

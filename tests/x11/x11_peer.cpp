@@ -1,6 +1,6 @@
 // Another X11 client for the desktop tests: an application window, a password manager's secret
-// copy, a program that holds a key combination, or a window with a text field that reports what
-// it receives. Prints "ready" once set up and stays until killed.
+// copy, a formatted copy, a program that holds a key combination, or a window with a text field
+// that reports what it receives. Prints "ready" once set up and stays until killed.
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -106,6 +106,14 @@ int main(int argc, char** argv) {
         auto* mime = new QMimeData();
         mime->setText(args.value(1));
         mime->setData(QStringLiteral("x-kde-passwordManagerHint"), "secret");
+        QGuiApplication::clipboard()->setMimeData(mime);
+        QTimer::singleShot(0, &app, ready);
+    } else if (mode == QLatin1String("formatted")) {
+        // formatted <text> <html>: a copy with its HTML form beside the plain text, as an
+        // editor or a browser makes it.
+        auto* mime = new QMimeData();
+        mime->setText(args.value(1));
+        mime->setHtml(args.value(2));
         QGuiApplication::clipboard()->setMimeData(mime);
         QTimer::singleShot(0, &app, ready);
     } else if (mode == QLatin1String("grab")) {
