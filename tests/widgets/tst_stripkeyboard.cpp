@@ -52,6 +52,7 @@ struct Fixture : FakeOverlayStack {
             service, repo, boards,
             [this](ClipboardItem item) -> QCoro::Task<> {
                 pasted.push_back(item.id());
+                pastedItems.push_back(item);
                 selectionWhilePasting = overlay->shownSelection();
                 co_return;
             },
@@ -99,6 +100,7 @@ struct Fixture : FakeOverlayStack {
     ClipboardOverlay* overlay = nullptr;
     ClipboardBoard work;
     std::vector<QString> pasted;
+    std::vector<ClipboardItem> pastedItems;
     std::optional<QString> selectionWhilePasting;
     int counter = 0;
 };
@@ -271,6 +273,54 @@ private Q_SLOTS:
 
     // The selection starts on the first card each time the strip opens, the category changes
     // or the search text changes; a new copy keeps the card the user is on.
+    // A formatted entry goes back with its formatting on Enter; Shift+Enter (in the strip or the
+    // field) and the card menu's row put back its text alone. A plain entry offers no such row.
+    void plainTextPutBack_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("fromMenu");
+        QTest::addColumn<bool>("formatted");
+        QTest::newRow("Enter") << "strip" << int(Qt::NoModifier) << false << true;
+        QTest::newRow("Shift+Enter") << "strip" << int(Qt::ShiftModifier) << false << false;
+        QTest::newRow("Shift+Enter in the field")
+            << "field" << int(Qt::ShiftModifier) << false << false;
+        QTest::newRow("card menu") << "strip" << int(Qt::NoModifier) << true << false;
+    }
+    void plainTextPutBack() {
+        QFETCH(QString, focus);
+        QFETCH(int, modifiers);
+        QFETCH(bool, fromMenu);
+        QFETCH(bool, formatted);
+        Fixture f;
+        ClipboardItemFields fields;
+        fields.id = QStringLiteral("rich");
+        fields.createdAt = kNow.toLocal();
+        fields.text = QStringLiteral("bold words");
+        fields.html = QStringLiteral("<b>bold</b> words");
+        testing::waitFor(f.repo.addFromLocalClipboard(ClipboardItem(fields)));
+        ClipboardItemStrip& strip = *f.overlay->strip();
+        QTRY_COMPARE(f.shownIds().value(0), QStringLiteral("rich"));
+        const ClipboardItem shown = strip.model()->itemAt(0);
+        QVERIFY(strip.menuLabelsFor(shown).contains(QStringLiteral("Paste as Plain Text")));
+        QVERIFY(!strip.menuLabelsFor(strip.model()->itemAt(1))
+                     .contains(QStringLiteral("Paste as Plain Text")));
+        if (fromMenu) {
+            Q_EMIT strip.plainTextRequested(shown);
+        } else {
+            QWidget* target = focus == QLatin1String("field") ? static_cast<QWidget*>(f.field())
+                                                              : static_cast<QWidget*>(&strip);
+            if (focus == QLatin1String("field"))
+                f.service.beginTypeToSearch(QStringLiteral("bold"));
+            target->setFocus(Qt::OtherFocusReason);
+            QTRY_COMPARE(f.focusName(), focus);
+            QTest::keyClick(target, Qt::Key_Return, Qt::KeyboardModifiers(modifiers));
+        }
+        QTRY_COMPARE(f.pasted, std::vector<QString>{QStringLiteral("rich")});
+        const ClipboardItem& put = f.pastedItems.front();
+        QCOMPARE(put.text(), fields.text);
+        QCOMPARE(put.html(), formatted ? fields.html : std::nullopt);
+    }
+
     void selectionStartsOnTheFirstCard() {
         Fixture f;
         ClipboardOverlay& o = *f.overlay;
