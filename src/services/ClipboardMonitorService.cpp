@@ -242,7 +242,8 @@ QString ClipboardMonitorService::digest(QStringView text) {
 QString ClipboardMonitorService::fingerprintFor(const ClipboardItem& item) {
     switch (item.type()) {
     case ClipboardItemType::Text:
-        return QStringLiteral("text:") + digest(item.text().value_or(QString()));
+        return QStringLiteral("text:") + digest(item.text().value_or(QString())) +
+               (item.html() ? QStringLiteral(":html:") + digest(*item.html()) : QString());
     case ClipboardItemType::Link:
         return QStringLiteral("link:") + digest(item.url().value_or(QString()));
     case ClipboardItemType::Image:

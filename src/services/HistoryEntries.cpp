@@ -48,8 +48,8 @@ bool HistoryEntries::isDuplicate(const ClipboardItem& item) const {
     if (newest.type() != item.type())
         return false;
     switch (item.type()) {
-    case ClipboardItemType::Text:
-        return newest.sameText(item);
+    case ClipboardItemType::Text: // the same words copied with formatting are a new entry
+        return newest.sameText(item) && newest.html() == item.html();
     case ClipboardItemType::Link:
         return newest.sameUrl(item);
     case ClipboardItemType::Image:

@@ -279,6 +279,32 @@ private Q_SLOTS:
         QCOMPARE(f.channel.reads, 2);
     }
 
+    // The same words copied again with formatting, or with other formatting, are a new entry
+    // that keeps it; the same formatted copy again is not.
+    void formattingMakesANewEntry() {
+        Fixture f;
+        f.start();
+        const auto copy = [&f](const std::optional<QString>& html) {
+            ClipboardContent c;
+            c.type = QStringLiteral("text");
+            c.text = QStringLiteral("words");
+            c.html = html;
+            f.channel.copy(c);
+            f.tick();
+        };
+        copy(std::nullopt);
+        copy(QStringLiteral("<b>words</b>"));
+        copy(QStringLiteral("<b>words</b>"));
+        copy(QStringLiteral("<i>words</i>"));
+        QCOMPARE(f.repo.items().size(), 3);
+        QCOMPARE(f.repo.items()[0].html(), std::optional<QString>(QStringLiteral("<i>words</i>")));
+        QCOMPARE(f.repo.items()[1].html(), std::optional<QString>(QStringLiteral("<b>words</b>")));
+        QCOMPARE(f.repo.items()[2].html(), std::nullopt);
+        // Put back, both forms go to the host.
+        testing::waitFor(f.monitor.pasteItem(f.repo.items()[1]));
+        QCOMPARE(f.channel.writes.back().html, f.repo.items()[1].html());
+    }
+
     void restartComparesWithNewestStoredEntry() {
         Fixture f;
         f.start();
