@@ -16,7 +16,7 @@ packages=(
   libgl-dev libbenchmark-dev libsqlite3-dev libwayland-dev libwayland-bin
   # runtime helpers for tests
   xvfb xauth x11-utils openbox xclip xdotool imagemagick unzip dbus dbus-x11
-  gnome-keyring libsecret-tools zbar-tools faketime
+  gnome-keyring libsecret-tools zbar-tools faketime at-spi2-core python3-pyatspi
   postgresql-15 postgresql-15-wal2json libpq-dev python3
   qt6-qpa-plugins libqt6sql6 fonts-dejavu-core
   # Wayland lane: headless compositors with XWayland, and wl-clipboard as the outside peer

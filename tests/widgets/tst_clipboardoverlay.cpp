@@ -349,6 +349,49 @@ private Q_SLOTS:
         Q_UNUSED(work);
     }
 
+    // The board picker from the keyboard alone: it opens on the first board, the arrows move
+    // between the boards (Up, Down), Enter or Space chooses the focused one, Tab goes on to Cancel.
+    void pinBoardPickerFromTheKeyboard_data() {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("board");
+        QTest::newRow("Enter on the first") << QList<int>{Qt::Key_Return} << "Work";
+        QTest::newRow("Down, Enter") << QList<int>{Qt::Key_Down, Qt::Key_Return} << "Home";
+        QTest::newRow("Down twice, Up, Space")
+            << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Space} << "Home";
+        QTest::newRow("Down to the last, Enter")
+            << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Enter} << "Later";
+        QTest::newRow("Tab past the boards, Space on Cancel")
+            << QList<int>{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space} << "";
+        QTest::newRow("Escape") << QList<int>{Qt::Key_Escape} << "";
+    }
+    void pinBoardPickerFromTheKeyboard() {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, board);
+        Fixture f;
+        f.addText(QStringLiteral("a"));
+        QHash<QString, QString> ids;
+        for (const char* label : {"Work", "Home", "Later"}) {
+            const auto made = testing::waitFor(
+                f.boards.createBoard(QString::fromLatin1(label), kBoardPalette[1]));
+            ids.insert(made.label(), made.id());
+        }
+        ClipboardOverlay& o = f.makeOverlay();
+        auto pinned = o.onPinItem(f.repo.items()[0]);
+        QTRY_VERIFY(Fixture::dialog(QStringLiteral("pinBoardPicker")));
+        AlertDialog* picker = Fixture::dialog(QStringLiteral("pinBoardPicker"));
+        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->accessibleName()
+                                                 : QString(),
+                     QStringLiteral("Work"));
+        for (const int key : keys) {
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY(focused && picker->isAncestorOf(focused));
+            QTest::keyClick(focused, Qt::Key(key));
+        }
+        testing::waitFor(std::move(pinned));
+        QCOMPARE(f.repo.items()[0].boardId(),
+                 board.isEmpty() ? std::optional<QString>() : std::optional(ids.value(board)));
+    }
+
     void deletingTheSelectedBoard() {
         Fixture f;
         f.addText(QStringLiteral("a"));
@@ -628,7 +671,9 @@ private Q_SLOTS:
         ClipboardOverlay& o = f.makeOverlay();
         const QModelIndex index = o.strip()->model()->index(0);
         QCOMPARE(index.data(Qt::AccessibleTextRole).toString(),
-                 QStringLiteral("Text, 1 minute ago: hello world"));
+                 QStringLiteral("Text, 13 characters: hello world"));
+        QCOMPARE(index.data(Qt::AccessibleDescriptionRole).toString(),
+                 QStringLiteral("From Notes, 1 minute ago"));
         QCOMPARE(o.categoryBar()->chips()[0]->accessibleName(),
                  QStringLiteral("Clipboard History, selected"));
     }

@@ -63,28 +63,31 @@ QString ClipboardItemModel::kindLabel(ClipboardItemType type) {
     return {};
 }
 
-QString ClipboardItemModel::accessibleText(const ClipboardItem& item) const {
-    QString preview;
-    switch (item.type()) {
-    case ClipboardItemType::Text:
-        preview = item.textPrefix(kPreviewLength * 2);
-        break;
-    case ClipboardItemType::Link:
-        preview = item.url().value_or(QString());
-        break;
-    case ClipboardItemType::Image:
-        preview = item.metadata().value_or(QString());
-        break;
-    }
-    preview = preview.left(kPreviewLength * 2).simplified();
+QString ClipboardItemModel::accessibleName(const ClipboardItem& item) {
+    // The size the card's footer shows: "29 characters", "640 x 480" (read "640 by 480" from
+    // a multiplication sign), a link's host.
+    QString size = item.metadata().value_or(QString());
+    if (item.type() == ClipboardItemType::Image)
+        size.replace(QStringLiteral(" x "), QStringLiteral(" \u00D7 "));
+    QString name = kindLabel(item.type());
+    if (!size.isEmpty())
+        name += QStringLiteral(", ") + size;
+    if (item.type() != ClipboardItemType::Text)
+        return name;
+    QString preview = item.textPrefix(kPreviewLength * 2).left(kPreviewLength * 2).simplified();
     if (preview.size() > kPreviewLength)
         preview = preview.left(kPreviewLength) + QChar(0x2026);
-    QString text = kindLabel(item.type()) + QStringLiteral(", ") + item.timestamp(now());
     if (!preview.isEmpty())
-        text += QStringLiteral(": ") + preview;
+        name += QStringLiteral(": ") + preview;
+    return name;
+}
+
+QString ClipboardItemModel::accessibleDescription(const ClipboardItem& item) const {
+    QString description =
+        QStringLiteral("From ") + item.sourceApp() + QStringLiteral(", ") + item.timestamp(now());
     if (item.boardId())
-        text += QStringLiteral(" (pinned)");
-    return text;
+        description += QStringLiteral(", pinned");
+    return description;
 }
 
 int ClipboardItemModel::rowCount(const QModelIndex& parent) const {
@@ -94,8 +97,13 @@ int ClipboardItemModel::rowCount(const QModelIndex& parent) const {
 QVariant ClipboardItemModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_items.size())
         return {};
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)
-        return accessibleText(m_items.at(index.row()));
+    const ClipboardItem& item = m_items.at(index.row());
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return accessibleName(item);
+    if (role == Qt::AccessibleDescriptionRole)
+        return accessibleDescription(item);
+    if (role == Qt::ToolTipRole)
+        return accessibleName(item) + QStringLiteral("\n") + accessibleDescription(item);
     return {};
 }
 

@@ -30,8 +30,11 @@ public:
     bool isSelected(int row) const;
     DateTime now() const;
 
-    // "Text, 5 minutes ago: the first words": what a screen reader says for a card.
-    QString accessibleText(const ClipboardItem& item) const;
+    // What a screen reader says for a card: its kind and content ("Text, 29 characters: the
+    // first words", "Image, 640 × 480", "Link, example.org"), then where and when it was copied
+    // ("From Firefox, 5 minutes ago, pinned").
+    static QString accessibleName(const ClipboardItem& item);
+    QString accessibleDescription(const ClipboardItem& item) const;
     static QString kindLabel(ClipboardItemType type);
 
     int rowCount(const QModelIndex& parent = {}) const override;

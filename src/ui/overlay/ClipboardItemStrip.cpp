@@ -2,10 +2,12 @@
 
 #include "ui/overlay/ClipboardCardDelegate.h"
 #include "ui/overlay/ClipboardItemModel.h"
+#include "ui/overlay/ClipboardStripAccessible.h"
 #include "ui/overlay/ImagePreviewCache.h"
 #include "ui/overlay/OverlayEmptyState.h"
 #include "ui/platform/PlatformContextMenu.h"
 
+#include <QAccessible>
 #include <QListView>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -65,6 +67,12 @@ ClipboardItemStrip::ClipboardItemStrip(const Clock& clock, QWidget* parent)
     connect(m_previews, &ImagePreviewCache::ready, m_view->viewport(),
             [this](const QString&) { m_view->viewport()->update(); });
     setContentsMargins(0, 0, 0, 0);
+    ClipboardStripAccessible::install();
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this,
+            &ClipboardItemStrip::forgetAccessibleCards);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &ClipboardItemStrip::announceSelection);
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            &ClipboardItemStrip::announceSelection);
 }
 
 ClipboardItemStrip::~ClipboardItemStrip() = default;
@@ -86,6 +94,69 @@ void ClipboardItemStrip::extendContent(ClipboardItemSelection items, bool isPart
 
 void ClipboardItemStrip::showEmptyState(bool show) {
     m_stack->setCurrentWidget(show ? static_cast<QWidget*>(m_empty) : m_view);
+}
+
+bool ClipboardItemStrip::isShowingEmptyState() const {
+    return m_stack->currentWidget() == m_empty;
+}
+
+int ClipboardItemStrip::selectedRow() const {
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (m_model->isSelected(row))
+            return row;
+    }
+    return -1;
+}
+
+QStringList ClipboardItemStrip::actionsAt(int row) const {
+    if (row < 0 || row >= m_model->rowCount())
+        return {};
+    return QStringList{putBackAction()} + menuLabelsFor(m_model->itemAt(row));
+}
+
+void ClipboardItemStrip::triggerAction(int row, const QString& action) {
+    if (!actionsAt(row).contains(action))
+        return;
+    const ClipboardItem item = m_model->itemAt(row);
+    if (action == putBackAction())
+        Q_EMIT itemDoubleClicked(item);
+    else if (action == QLatin1String("Pin to board"))
+        Q_EMIT pinRequested(item);
+    else if (action == QLatin1String("Unpin"))
+        Q_EMIT unpinRequested(item);
+    else if (action == QLatin1String("Delete"))
+        Q_EMIT deleteRequested(item);
+}
+
+void ClipboardItemStrip::forgetAccessibleCards() {
+    m_announcedId.reset();
+    if (!QAccessible::isActive())
+        return;
+    if (auto* strip =
+            dynamic_cast<ClipboardStripAccessible*>(QAccessible::queryAccessibleInterface(this)))
+        strip->resetCards();
+}
+
+void ClipboardItemStrip::announceSelection() {
+    if (!hasFocus() || m_model->selectedId() == m_announcedId)
+        return;
+    m_announcedId = m_model->selectedId();
+    const int row = selectedRow();
+    if (row < 0 || isShowingEmptyState())
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(row);
+    QAccessible::updateAccessibility(&focus);
+    QAccessibleEvent selection(this, QAccessible::Selection);
+    selection.setChild(row);
+    QAccessible::updateAccessibility(&selection);
+}
+
+void ClipboardItemStrip::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    // Qt has told of the strip taking the focus; the card within is what gets read.
+    m_announcedId.reset();
+    announceSelection();
 }
 
 bool ClipboardItemStrip::canPin(const ClipboardItem& item) const {

@@ -47,6 +47,14 @@ public:
     void scrollToRow(int row);
     // Opens the card's context menu on the card of `row`, its first row focused for the keyboard.
     void openMenuAt(int row);
+    // The row of the card drawn as selected, or -1.
+    int selectedRow() const;
+    bool isShowingEmptyState() const;
+    // What the card of `row` offers besides the pointer and keys (assistive tools): putBackAction,
+    // then the rows of its menu; triggerAction carries one out as the pointer would.
+    QStringList actionsAt(int row) const;
+    void triggerAction(int row, const QString& action);
+    static QString putBackAction() { return QStringLiteral("Put back"); }
 
 Q_SIGNALS:
     void itemSelected(const ClipboardItem& item);
@@ -59,12 +67,16 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void showEmptyState(bool show);
     bool canPin(const ClipboardItem& item) const;
     void showMenu(const ClipboardItem& item, QPoint viewportPos, bool fromKeyboard = false);
     void onPress(QMouseEvent* event);
+    // Tells assistive tools which card the selection is on, once per move.
+    void announceSelection();
+    void forgetAccessibleCards();
 
     ClipboardItemModel* m_model;
     ImagePreviewCache* m_previews;
@@ -72,6 +84,7 @@ private:
     QListView* m_view;
     OverlayEmptyState* m_empty;
     QStackedLayout* m_stack = nullptr;
+    std::optional<QString> m_announcedId;
 };
 
 } // namespace quillet

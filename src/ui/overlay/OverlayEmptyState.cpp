@@ -44,7 +44,6 @@ void OverlayEmptyState::setState(bool isHistory, bool isSearching, bool isLoadin
                             .arg(*m_problem));
     else
         m_text->setText(textFor(isHistory, isSearching, isLoading));
-    setAccessibleName(m_text->text());
 }
 
 QString OverlayEmptyState::text() const {

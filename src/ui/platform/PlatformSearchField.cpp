@@ -2,6 +2,8 @@
 
 #include "ui/platform/Icons.h"
 
+#include <QAction>
+
 namespace quillet {
 
 PlatformSearchField::PlatformSearchField(QWidget* parent)
@@ -10,8 +12,10 @@ PlatformSearchField::PlatformSearchField(QWidget* parent)
     setPlaceholderText(QStringLiteral("Search clips..."));
     setAccessibleName(QStringLiteral("Search clips"));
     setFixedHeight(28);
-    addAction(Icons::icon(IconKind::Search, 14, QColor(255, 255, 255, 140)),
-              QLineEdit::LeadingPosition);
+    // The magnifier is drawn as a button of its own; screen readers read its action's text.
+    QAction* search = addAction(Icons::icon(IconKind::Search, 14, QColor(255, 255, 255, 140)),
+                                QLineEdit::LeadingPosition);
+    search->setText(QStringLiteral("Search"));
     setStyleSheet(QStringLiteral(
         "QLineEdit { background: #2F2F2F; color: rgba(255, 255, 255, 230); font-size: 12px;"
         " border: 1px solid rgba(255, 255, 255, 26); border-radius: 8px; padding: 0 4px;"

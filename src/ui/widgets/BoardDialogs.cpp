@@ -3,6 +3,7 @@
 #include "ui/widgets/AlertDialog.h"
 #include "ui/widgets/ColorPicker.h"
 
+#include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -73,12 +74,22 @@ QCoro::Task<std::optional<QString>> showPinBoardPicker(QWidget* parent,
         new AlertDialog(parent, IconKind::Pin, QStringLiteral("Pin to board"));
     dialog->setObjectName(QStringLiteral("pinBoardPicker"));
     auto chosen = std::make_shared<std::optional<QString>>();
+    // The boards are one group: Up and Down move between them, Enter or Space chooses the
+    // focused one, Tab goes on to Cancel.
+    auto* group = new QButtonGroup(dialog);
+    group->setExclusive(false);
+    QPushButton* first = nullptr;
     for (const ClipboardBoard& board : boards) {
         auto* button = new QPushButton(board.label(), dialog);
         button->setObjectName(QStringLiteral("boardChoice"));
         button->setAccessibleName(board.label());
         button->setIcon(dot(board.color(), 10, dialog->devicePixelRatioF()));
-        button->setAutoDefault(false);
+        button->setFocusPolicy(Qt::StrongFocus);
+        // Enter presses the focused board rather than nothing.
+        button->setAutoDefault(true);
+        group->addButton(button);
+        if (!first)
+            first = button;
         const QString id = board.id();
         QObject::connect(button, &QPushButton::clicked, dialog, [dialog, chosen, id] {
             *chosen = id;
@@ -90,6 +101,8 @@ QCoro::Task<std::optional<QString>> showPinBoardPicker(QWidget* parent,
     QObject::connect(dialog->addButton(QStringLiteral("Cancel"), false), &QPushButton::clicked,
                      dialog, &QDialog::reject);
     auto run = AlertDialog::run(dialog);
+    if (first)
+        first->setFocus(Qt::TabFocusReason);
     co_await run;
     co_return *chosen;
 }

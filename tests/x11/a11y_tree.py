@@ -1,0 +1,162 @@
+#!/usr/bin/python3
+"""Reads the running Quillet through the AT-SPI registry, as a screen reader does.
+
+Usage: a11y_tree.py strip|settings
+  strip:    the card strip (names, descriptions, positions, actions) and the focus event that
+            Right sends, with the window's focusable controls.
+  settings: every control of the settings window.
+Prints what a screen reader reads for each object; exits 1 on a failed check, among them a
+focusable control without a name.
+"""
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+failures = []
+
+
+def check(what, ok):
+    print(("ok   - " if ok else "FAIL - ") + what)
+    if not ok:
+        failures.append(what)
+
+
+def app():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for _ in range(100):
+        for a in desktop:
+            if a is not None and a.name and a.name.lower().startswith("quillet"):
+                return a
+        time.sleep(0.1)
+    print("applications on the bus: " + ", ".join(str(a.name) for a in desktop if a is not None))
+    return None
+
+
+def walk(node, depth=0, into=None):
+    into = [] if into is None else into
+    if node is None or depth > 40:
+        return into
+    into.append(node)
+    try:
+        count = node.childCount
+    except Exception:
+        return into
+    for i in range(count):
+        walk(node.getChildAtIndex(i), depth + 1, into)
+    return into
+
+
+def states(node):
+    return node.getState()
+
+
+def showing(node):
+    s = states(node)
+    return s.contains(pyatspi.STATE_SHOWING) and s.contains(pyatspi.STATE_VISIBLE)
+
+
+def spoken(node):
+    """Name, role, description: the order Orca reads an object in."""
+    parts = [node.name or "(no name)", node.getRoleName()]
+    if node.description:
+        parts.append(node.description)
+    return ", ".join(parts)
+
+
+def check_focusable_named(nodes, where):
+    unnamed = []
+    for node in nodes:
+        s = states(node)
+        if s.contains(pyatspi.STATE_FOCUSABLE) and showing(node) and not node.name:
+            if node.getRole() in (pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_PAGE_TAB):
+                continue  # read by its text below
+            unnamed.append(node.getRoleName() + " in " + (node.parent.name or node.parent.getRoleName()))
+    check(where + ": every focusable control has a name" + (" (" + "; ".join(unnamed) + ")" if unnamed else ""),
+          not unnamed)
+
+
+def dump(nodes, where):
+    print("# " + where)
+    for node in nodes:
+        s = states(node)
+        if showing(node) and (s.contains(pyatspi.STATE_FOCUSABLE) or node.getRole() in (
+                pyatspi.ROLE_LIST, pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_PAGE_TAB, pyatspi.ROLE_LABEL)):
+            print("  " + spoken(node))
+
+
+def strip(application):
+    nodes = walk(application)
+    lists = [n for n in nodes if n.getRole() == pyatspi.ROLE_LIST and n.name == "Clipboard entries" and showing(n)]
+    check("the strip is a list named Clipboard entries", len(lists) == 1)
+    if not lists:
+        return
+    cards = lists[0]
+    total = cards.childCount
+    check("the strip holds the three cards", total == 3)
+    print("# cards")
+    kinds = []
+    for i in range(total):
+        card = cards.getChildAtIndex(i)
+        action = card.queryAction()
+        names = [action.getName(k) for k in range(action.nActions)]
+        position = card.getIndexInParent() + 1
+        print("  %s; %d of %d; actions: %s" % (spoken(card), position, total, ", ".join(names)))
+        kinds.append(card.name.split(",")[0])
+        check("card %d is a list item" % position, card.getRole() == pyatspi.ROLE_LIST_ITEM)
+        check("card %d knows its position" % position, position == i + 1)
+        check("card %d is described by its source and age" % position, card.description.startswith("From "))
+        check("card %d offers put back and delete" % position, "Put back" in names and "Delete" in names)
+        check("card %d offers pinning" % position, "Pin to board" in names or "Unpin" in names)
+    check("the cards are named by kind", sorted(kinds) == ["Image", "Link", "Text"])
+    first = cards.getChildAtIndex(0)
+    check("the first card is selected", states(first).contains(pyatspi.STATE_SELECTED))
+
+    heard = []
+
+    def on_event(event):
+        if event.source is not None and event.source.getRole() == pyatspi.ROLE_LIST_ITEM and (
+                event.type.startswith("focus") or event.detail1 == 1):
+            heard.append((event.type, event.source.name, event.source.getIndexInParent() + 1))
+
+    pyatspi.Registry.registerEventListener(on_event, "object:state-changed:focused", "focus:")
+    loop = GLib.MainLoop()
+    GLib.timeout_add(500, lambda: subprocess.call(["xdotool", "key", "Right"]) and False)
+    GLib.timeout_add(2500, lambda: loop.quit() or False)
+    loop.run()
+    pyatspi.Registry.deregisterEventListener(on_event, "object:state-changed:focused", "focus:")
+    for event in heard:
+        print("  event %s: %s (%d of %d)" % (event[0], event[1], event[2], total))
+    check("Right moves the focus to the second card and says so",
+          any(e[2] == 2 and e[1] == cards.getChildAtIndex(1).name for e in heard))
+    check("the second card is then focused", states(cards.getChildAtIndex(1)).contains(pyatspi.STATE_FOCUSED))
+    window = [n for n in nodes if showing(n)]
+    dump(window, "the window")
+    check_focusable_named(window, "the window")
+
+
+def settings(application):
+    nodes = []
+    for _ in range(50):
+        nodes = [n for n in walk(application) if showing(n)]
+        if any(n.getRole() == pyatspi.ROLE_PAGE_TAB_LIST for n in nodes) or len(nodes) > 40:
+            break
+        time.sleep(0.1)
+    dump(nodes, "settings")
+    check_focusable_named(nodes, "settings")
+    check("settings show focusable controls",
+          sum(1 for n in nodes if states(n).contains(pyatspi.STATE_FOCUSABLE)) >= 5)
+
+
+def main():
+    application = app()
+    check("Quillet is on the accessibility bus", application is not None)
+    if application is not None:
+        {"strip": strip, "settings": settings}[sys.argv[1]](application)
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()
