@@ -39,6 +39,8 @@ AppShell::AppShell(OverlayWindowService& windowService, ClipboardRepository& cli
     , m_capture(capture)
     , m_makeSettings(std::move(makeSettings)) {
     setFocusPolicy(Qt::StrongFocus);
+    // It holds the keyboard while neither page has a control to give it to.
+    setAccessibleName(QStringLiteral("Quillet"));
     m_pages = new QStackedLayout(this);
     m_prepareTimer.setSingleShot(true);
     m_prepareTimer.setInterval(kPrepareDelayMs);

@@ -145,6 +145,8 @@ QWidget* SettingsRows::scrollingPage(QWidget* view) {
     auto* outer = new QVBoxLayout(view);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* area = new QScrollArea(view);
+    // Tab reaches it after the section's last control; the arrows then scroll the section.
+    area->setAccessibleName(QStringLiteral("Section"));
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     auto* page = new QWidget(area);

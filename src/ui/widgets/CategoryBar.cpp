@@ -44,6 +44,7 @@ CategoryBar::CategoryBar(QWidget* parent)
     m_chipArea = new QScrollArea(this);
     m_chipArea->setObjectName(QStringLiteral("chipArea"));
     m_chipArea->setFrameShape(QFrame::NoFrame);
+    m_chipArea->setAccessibleName(QStringLiteral("Categories"));
     m_chipArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_chipArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_chipArea->setWidgetResizable(true);
