@@ -4,6 +4,7 @@
 #include "ui/overlay/ClipboardItemModel.h"
 #include "ui/overlay/ImagePreviewCache.h"
 #include "ui/platform/Icons.h"
+#include "ui/platform/OverlayPalette.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -15,9 +16,9 @@ namespace quillet {
 
 namespace {
 
-const QColor kHeader(0x25, 0x63, 0xEB);
-const QColor kBody(0x11, 0x18, 0x27);
-const QColor kFooter(0x0B, 0x12, 0x20);
+const QColor kHeader = QColor::fromRgb(OverlayPalette::kCardHeader);
+const QColor kBody = QColor::fromRgb(OverlayPalette::kCardBody);
+const QColor kFooter = QColor::fromRgb(OverlayPalette::kCardFooter);
 const QColor kSelected(0x3B, 0x82, 0xF6);
 constexpr int kRadius = 12;
 constexpr int kBadge = 22;
@@ -204,12 +205,12 @@ void ClipboardCardDelegate::paintHeader(QPainter& p, const QRect& r, const Clipb
     const qreal kindHeight = QFontMetricsF(kindFont).height() * 1.1;
     const qreal ageHeight = QFontMetricsF(ageFont).height() * 1.1;
     const qreal top = text.top() + (text.height() - kindHeight - ageHeight) / 2;
-    p.setPen(Qt::white);
+    p.setPen(QColor::fromRgba(OverlayPalette::kKindText));
     p.setFont(kindFont);
     p.drawText(QRectF(text.left(), top, text.width(), kindHeight), Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetrics(kindFont).elidedText(ClipboardItemModel::kindLabel(item.type()),
                                                  Qt::ElideRight, text.width()));
-    p.setPen(white(75));
+    p.setPen(QColor::fromRgba(OverlayPalette::kAgeText));
     p.setFont(ageFont);
     p.drawText(QRectF(text.left(), top + kindHeight, text.width(), ageHeight),
                Qt::AlignLeft | Qt::AlignVCenter,
@@ -222,7 +223,7 @@ void ClipboardCardDelegate::paintBody(QPainter& p, const QRect& r,
     const QRect inner = r.adjusted(8, 8, -8, -8);
     switch (item.type()) {
     case ClipboardItemType::Text: {
-        p.setPen(white(85));
+        p.setPen(QColor::fromRgba(OverlayPalette::kBodyText));
         const QString text = item.textPrefix(kTextPreviewChars);
         drawWrapped(p, inner, text, sized(p.font(), 10), 1.35, 5, Qt::AlignLeft | Qt::AlignTop);
         break;
@@ -235,7 +236,7 @@ void ClipboardCardDelegate::paintBody(QPainter& p, const QRect& r,
         p.drawPixmap(
             inner.left() + (inner.width() - iconSize) / 2, top,
             Icons::pixmap(IconKind::Compass, iconSize, white(25), p.device()->devicePixelRatioF()));
-        p.setPen(white(50));
+        p.setPen(QColor::fromRgba(OverlayPalette::kLinkText));
         drawWrapped(p, QRect(inner.left(), top + iconSize + 8, inner.width(), textHeight),
                     item.url().value_or(QString()), font, 1.0, 2, Qt::AlignHCenter | Qt::AlignTop);
         break;
@@ -275,7 +276,7 @@ void ClipboardCardDelegate::paintFooter(QPainter& p, const QRect& r,
     const QString index = QString::number(item.index());
     const int indexWidth = QFontMetrics(indexFont).horizontalAdvance(index);
     const QRect inner = r.adjusted(10, 0, -10, 0);
-    p.setPen(white(35));
+    p.setPen(QColor::fromRgba(OverlayPalette::kIndexText));
     p.setFont(indexFont);
     p.drawText(inner, Qt::AlignRight | Qt::AlignVCenter, index);
     int metaRight = inner.right() - indexWidth - 8;
@@ -297,7 +298,7 @@ void ClipboardCardDelegate::paintFooter(QPainter& p, const QRect& r,
         metaRight = badge.left() - 6;
     }
     const QFont metaFont = sized(p.font(), 10);
-    p.setPen(white(45));
+    p.setPen(QColor::fromRgba(OverlayPalette::kMetaText));
     p.setFont(metaFont);
     const QRect meta(inner.left(), inner.top(), metaRight - inner.left(), inner.height());
     p.drawText(meta, Qt::AlignLeft | Qt::AlignVCenter,

@@ -7,6 +7,7 @@
 #include "ui/overlay/ClipboardItemModel.h"
 #include "ui/overlay/ClipboardItemStrip.h"
 #include "ui/overlay/OverlayEmptyState.h"
+#include "ui/platform/OverlayPalette.h"
 #include "ui/platform/PlatformContextMenu.h"
 #include "ui/platform/PlatformSearchField.h"
 #include "ui/platform/QtKeyEvents.h"
@@ -32,7 +33,7 @@ namespace quillet {
 
 namespace {
 
-const QColor kPanel(0x1A, 0x1F, 0x2E, 0xCC);
+const QColor kPanel = QColor::fromRgba(OverlayPalette::kPanel);
 constexpr int kPanelRadius = 16;
 
 // A pause or resume nobody waits for: its failure (the preference not stored) is logged.

@@ -1,6 +1,7 @@
 #include "ui/overlay/OverlayEmptyState.h"
 
 #include "ui/platform/Icons.h"
+#include "ui/platform/OverlayPalette.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -18,7 +19,8 @@ OverlayEmptyState::OverlayEmptyState(QWidget* parent)
     layout->addWidget(m_text, 0, Qt::AlignHCenter);
     layout->addStretch();
     m_text->setObjectName(QStringLiteral("emptyText"));
-    m_text->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 115); font-size: 12px;"));
+    m_text->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;")
+                              .arg(OverlayPalette::css(OverlayPalette::kEmptyText)));
     setState(true, false);
 }
 

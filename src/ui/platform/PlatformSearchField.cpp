@@ -1,6 +1,7 @@
 #include "ui/platform/PlatformSearchField.h"
 
 #include "ui/platform/Icons.h"
+#include "ui/platform/OverlayPalette.h"
 
 #include <QAction>
 
@@ -22,8 +23,8 @@ PlatformSearchField::PlatformSearchField(QWidget* parent)
         " selection-background-color: #3B82F6; }"
         "QLineEdit:focus { border-color: #3B82F6; }"));
     QPalette p = palette();
-    p.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 89));
-    p.setColor(QPalette::Text, QColor(255, 255, 255, 230));
+    p.setColor(QPalette::PlaceholderText, QColor::fromRgba(OverlayPalette::kPlaceholderText));
+    p.setColor(QPalette::Text, QColor::fromRgba(OverlayPalette::kFieldText));
     setPalette(p);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/widgets/CategoryChip.h"
 
 #include "ui/platform/Icons.h"
+#include "ui/platform/OverlayPalette.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -77,7 +78,8 @@ void CategoryChip::paintEvent(QPaintEvent*) {
         x += kDot;
     }
     x += 6;
-    p.setPen(m_selected ? QColor(255, 255, 255, 242) : QColor(255, 255, 255, 166));
+    p.setPen(QColor::fromRgba(m_selected ? OverlayPalette::kSelectedChipText
+                                         : OverlayPalette::kChipText));
     p.setFont(labelFont());
     p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft,
                m_category.label);
