@@ -146,6 +146,15 @@ def settings(application):
         time.sleep(0.1)
     dump(nodes, "settings")
     check_focusable_named(nodes, "settings")
+    tabs = [n for n in nodes if n.getRole() == pyatspi.ROLE_PAGE_TAB_LIST]
+    check("the sections are a page-tab list", len(tabs) == 1)
+    if tabs:
+        names = [tabs[0].getChildAtIndex(i).name for i in range(tabs[0].childCount)]
+        roles = {tabs[0].getChildAtIndex(i).getRole() for i in range(tabs[0].childCount)}
+        check("the four sections are its page tabs (%s)" % ", ".join(names),
+              names == ["General", "Privacy", "Shortcuts", "Guides"] and roles == {pyatspi.ROLE_PAGE_TAB})
+        check("the shown section is the selected tab",
+              states(tabs[0].getChildAtIndex(0)).contains(pyatspi.STATE_SELECTED))
     check("settings show focusable controls",
           sum(1 for n in nodes if states(n).contains(pyatspi.STATE_FOCUSABLE)) >= 5)
 

@@ -7,6 +7,7 @@
 #include "ui/settings/GeneralSettingsView.h"
 #include "ui/settings/GuidesSettingsView.h"
 #include "ui/settings/PrivacySettingsView.h"
+#include "ui/settings/SettingsSectionAccessible.h"
 #include "ui/settings/ShortcutsSettingsView.h"
 
 #include <QAbstractScrollArea>
@@ -177,15 +178,24 @@ QWidget* SettingsWindow::buildSidebar(const std::function<void()>& onClose) {
     }
     column->addLayout(header);
     column->addSpacing(10);
+    // The sections read as a page-tab list.
+    auto* tabs = new QWidget(sidebar);
+    tabs->setAccessibleName(QStringLiteral("Sections"));
+    SettingsSectionAccessible::markAsTabs(tabs);
+    auto* tabColumn = new QVBoxLayout(tabs);
+    tabColumn->setContentsMargins(0, 0, 0, 0);
+    tabColumn->setSpacing(4);
     for (std::size_t i = 0; i < kSections.size(); ++i) {
         const SettingsSection section = kSections[i];
-        auto* button = new QPushButton(sectionLabel(section), sidebar);
+        auto* button = new QPushButton(sectionLabel(section), tabs);
         button->setObjectName(QStringLiteral("sectionButton"));
         button->setCheckable(true);
+        SettingsSectionAccessible::markAsTab(button);
         connect(button, &QPushButton::clicked, this, [this, section] { selectSection(section); });
         m_sectionButtons[i] = button;
-        column->addWidget(button);
+        tabColumn->addWidget(button);
     }
+    column->addWidget(tabs);
     column->addStretch();
     return sidebar;
 }
