@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QListView>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace quillet;
@@ -269,6 +270,54 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(f.focusName(), focusAfter);
         QCOMPARE(f.field()->text(), searchText);
+    }
+
+    // Tab from the strip reaches every control of the bar in reading order; Enter presses the
+    // one focused, Menu opens a board chip's menu at its first row.
+    void barFromTheKeyboard() {
+        Fixture f;
+        AppShortcutHandler handler(f.window, f.service, f.settings);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        ClipboardOverlay& o = *f.overlay;
+        o.strip()->setFocus();
+        QTRY_COMPARE(f.focusName(), QStringLiteral("strip"));
+        QStringList reached;
+        QHash<QString, QWidget*> widgets;
+        for (int i = 0; i < 12; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            if (focused == o.strip())
+                break;
+            reached << focused->accessibleName();
+            widgets.insert(focused->accessibleName(), focused);
+        }
+        const QStringList order{"Search", "Clipboard History, selected", "Work", "Add board",
+                                "More"};
+        qsizetype at = -1;
+        for (const QString& name : order) {
+            QVERIFY2(reached.indexOf(name) > at, qPrintable(reached.join(QStringLiteral(" | "))));
+            at = reached.indexOf(name);
+        }
+
+        QSignalSpy added(o.categoryBar(), &CategoryBar::addBoardRequested);
+        QSignalSpy more(o.categoryBar(), &CategoryBar::moreRequested);
+        QSignalSpy edit(o.categoryBar(), &CategoryBar::editBoardRequested);
+        QTest::keyClick(widgets.value(QStringLiteral("Add board")), Qt::Key_Return);
+        QCOMPARE(added.count(), 1);
+        QTest::keyClick(widgets.value(QStringLiteral("More")), Qt::Key_Enter);
+        QCOMPARE(more.count(), 1);
+        QWidget* chip = widgets.value(QStringLiteral("Work"));
+        chip->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(chip, Qt::Key_Return);
+        QCOMPARE(f.categoryName(), QStringLiteral("board"));
+        QTest::keyClick(chip, Qt::Key_Menu);
+        auto* popup = qobject_cast<PlatformContextMenu*>(QApplication::activePopupWidget());
+        QVERIFY(popup);
+        QTRY_VERIFY(popup->focusWidget());
+        QCOMPARE(popup->focusWidget()->accessibleName(), QStringLiteral("Edit board"));
+        QTest::keyClick(popup->focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(edit.count(), 1);
     }
 
     // The selection starts on the first card each time the strip opens, the category changes

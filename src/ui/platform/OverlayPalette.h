@@ -16,6 +16,7 @@ struct OverlayPalette final {
     static constexpr QRgb kCardBody = qRgb(0x11, 0x18, 0x27);
     static constexpr QRgb kCardFooter = qRgb(0x0B, 0x12, 0x20);
     static constexpr QRgb kSearchField = qRgb(0x2F, 0x2F, 0x2F);
+    static constexpr QRgb kFocusRing = qRgb(0x3B, 0x82, 0xF6);
 
     static constexpr QRgb kKindText = qRgb(255, 255, 255);
     static constexpr QRgb kAgeText = qRgba(255, 255, 255, 242);

@@ -6,6 +6,7 @@
 #include "ui/widgets/CategoryChip.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -19,11 +20,13 @@ namespace {
 
 const QString kButtonStyle =
     QStringLiteral("QToolButton { background: transparent; border: none; border-radius: 8px; }"
-                   "QToolButton:hover { background: rgba(255, 255, 255, 20); }");
+                   "QToolButton:hover { background: rgba(255, 255, 255, 20); }"
+                   "QToolButton:focus { border: 1px solid #3B82F6; }");
 const QString kPausedStyle = QStringLiteral(
     "QToolButton { background: rgba(245, 158, 11, 46); color: #FBBF24; border: none;"
     " border-radius: 14px; padding: 0 12px 0 8px; font-size: 12px; font-weight: 600; }"
-    "QToolButton:hover { background: rgba(245, 158, 11, 72); }");
+    "QToolButton:hover { background: rgba(245, 158, 11, 72); }"
+    "QToolButton:focus { border: 1px solid #FBBF24; }");
 const QColor kPausedColor(0xFB, 0xBF, 0x24);
 
 } // namespace
@@ -88,6 +91,9 @@ CategoryBar::CategoryBar(QWidget* parent)
     m_moreButton = iconButton(static_cast<int>(IconKind::More), 20, 140, QStringLiteral("More"));
     connect(m_moreButton, &QToolButton::clicked, this, &CategoryBar::moreRequested);
     layout->addWidget(m_moreButton);
+    for (QToolButton* button :
+         {m_searchButton, m_addButton, m_closeButton, m_pauseButton, m_moreButton})
+        button->installEventFilter(this);
     setSearchActive(false);
 }
 
@@ -99,7 +105,8 @@ QToolButton* CategoryBar::iconButton(int kind, int size, int alpha, const QStrin
     button->setIcon(Icons::icon(static_cast<IconKind>(kind), size, QColor(255, 255, 255, alpha)));
     button->setIconSize(QSize(size, size));
     button->setMinimumSize(32, 32);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it (a click leaves the keyboard where it was); Enter presses it.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setStyleSheet(kButtonStyle);
     button->setCursor(Qt::PointingHandCursor);
     return button;
@@ -127,6 +134,11 @@ void CategoryBar::setCategories(const QList<ClipboardCategory>& categories,
         m_chipLayout->insertWidget(at++, chip);
         m_chips.append(chip);
     }
+    // Tab goes through the bar as it reads: search, the chips, add board, then the others.
+    QWidget* previous = m_searchButton;
+    for (CategoryChip* chip : std::as_const(m_chips))
+        QWidget::setTabOrder(std::exchange(previous, chip), chip);
+    QWidget::setTabOrder(previous, m_addButton);
 }
 
 void CategoryBar::setSearchActive(bool active) {
@@ -172,7 +184,8 @@ void CategoryBar::showBoardMenu(CategoryChip* chip) {
                  [this, category] { Q_EMIT deleteBoardRequested(category); }, true,
                  IconKind::Trash});
     const QPoint at = chip->mapTo(window(), QPoint(0, chip->height() + 4));
-    showPlatformContextMenu(this, std::move(rows), at);
+    // Asked for from the keyboard, the menu takes it at its first row.
+    showPlatformContextMenu(this, std::move(rows), at, chip->hasFocus());
 }
 
 bool CategoryBar::eventFilter(QObject* watched, QEvent* event) {
@@ -186,6 +199,14 @@ bool CategoryBar::eventFilter(QObject* watched, QEvent* event) {
         QScrollBar* bar = m_chipArea->horizontalScrollBar();
         bar->setValue(bar->value() - delta);
         return true;
+    }
+    if (auto* button = qobject_cast<QToolButton*>(watched);
+        button && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            button->click();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -3,6 +3,7 @@
 #include "ui/platform/Icons.h"
 #include "ui/platform/OverlayPalette.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -26,6 +27,7 @@ CategoryChip::CategoryChip(ClipboardCategory category, bool selected, QWidget* p
     setAccessibleDescription(m_category.isHistory ? QStringLiteral("Category")
                                                   : QStringLiteral("Board"));
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
     m_longPress.setSingleShot(true);
     m_longPress.setInterval(kLongPressMs);
     connect(&m_longPress, &QTimer::timeout, this, [this] {
@@ -65,6 +67,11 @@ void CategoryChip::paintEvent(QPaintEvent*) {
         bg.addRoundedRect(QRectF(rect()), 8, 8);
         p.fillPath(bg, QColor(255, 255, 255, 31));
     }
+    if (hasFocus()) {
+        p.setPen(QPen(QColor::fromRgb(OverlayPalette::kFocusRing), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
+    }
     int x = 10;
     if (m_category.isHistory) {
         p.drawPixmap(x, (height() - kMarkSize) / 2,
@@ -91,6 +98,28 @@ void CategoryChip::mousePressEvent(QMouseEvent* event) {
         m_longPress.start();
     if (event->button() == Qt::RightButton && !m_category.isHistory)
         Q_EMIT menuRequested(m_category);
+}
+
+void CategoryChip::keyPressEvent(QKeyEvent* event) {
+    const bool menuKey = event->key() == Qt::Key_Menu ||
+                         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Q_EMIT clicked(m_category.id);
+    } else if (menuKey && !m_category.isHistory) {
+        Q_EMIT menuRequested(m_category);
+    } else {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void CategoryChip::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void CategoryChip::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void CategoryChip::mouseReleaseEvent(QMouseEvent* event) {

@@ -8,7 +8,8 @@
 namespace quillet {
 
 // One category of the bar: the history's clock or a board's colour dot, and the label. A click
-// selects it; a long press (or a right click) on a board chip asks for the board menu.
+// selects it; a long press (or a right click) on a board chip asks for the board menu. From
+// the keyboard, Tab reaches it, Enter selects it and Menu (or Shift+F10) asks for the menu.
 class CategoryChip final : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +30,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QFont labelFont() const;
