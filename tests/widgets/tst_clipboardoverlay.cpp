@@ -17,6 +17,7 @@
 #include "ui/widgets/CategoryChip.h"
 #include "ui/widgets/ColorPicker.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -674,8 +675,29 @@ private Q_SLOTS:
                  QStringLiteral("Text, 13 characters: hello world"));
         QCOMPARE(index.data(Qt::AccessibleDescriptionRole).toString(),
                  QStringLiteral("From Notes, 1 minute ago"));
+        // As assistive tools see it: a list of the cards; a pinned one says so and offers Unpin.
+        auto board = testing::waitFor(f.boards.createBoard(QStringLiteral("Work"), 0xFF3B82F6u));
+        testing::waitFor(f.repo.pinItem(f.repo.items()[0].id(), board.id()));
+        o.selectCategory(board.id());
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(o.strip());
+        QCOMPARE(list->role(), QAccessible::List);
+        QCOMPARE(list->childCount(), 1);
+        QAccessibleInterface* card = list->child(0);
+        QCOMPARE(card->role(), QAccessible::ListItem);
+        QCOMPARE(list->indexOfChild(card), 0);
+        QCOMPARE(card->text(QAccessible::Name), QStringLiteral("Text, 13 characters: hello world"));
+        QCOMPARE(card->text(QAccessible::Description),
+                 QStringLiteral("From Notes, 1 minute ago, pinned"));
+        QCOMPARE(card->actionInterface()->actionNames(),
+                 QStringList({"Put back", "Unpin", "Delete"}));
+        card->actionInterface()->doAction(QStringLiteral("Unpin"));
+        QTRY_VERIFY(!f.repo.items()[0].boardId());
+        QCOMPARE(list->childCount(), 0);
+        QCOMPARE(list->text(QAccessible::Description),
+                 QStringLiteral("No pinned clips in this board"));
         QCOMPARE(o.categoryBar()->chips()[0]->accessibleName(),
-                 QStringLiteral("Clipboard History, selected"));
+                 QStringLiteral("Clipboard History"));
+        QCOMPARE(o.categoryBar()->chips()[1]->accessibleName(), QStringLiteral("Work, selected"));
     }
 
     // Pictures for people to look at: the overlay with a seeded history, and with the search
