@@ -8,6 +8,7 @@
 #include "services/HistorySnapshot.h"
 #include "services/SqliteReadConnection.h"
 #include "services/SqliteStatement.h"
+#include "services/SqliteSyncTables.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -44,48 +45,6 @@ constexpr std::chrono::minutes kSnapshotDelay{5};
 // changes to the entries (the stamp a snapshot of the history is checked against); version 5 keeps
 // the formatted form of a text beside it (column html).
 constexpr int kSchemaVersion = 5;
-const char* const kSyncMarksSchema =
-    "CREATE TABLE IF NOT EXISTS sync_marks(id TEXT NOT NULL, target TEXT NOT NULL, "
-    "version BLOB NOT NULL, pushed_at INTEGER NOT NULL, PRIMARY KEY(id, target)) WITHOUT ROWID";
-
-// Entries the user removed that a sync service still has to erase; no content, only what the
-// record that erases it names.
-const char* const kSyncErasuresSchema =
-    "CREATE TABLE IF NOT EXISTS sync_erasures(id TEXT PRIMARY KEY, type TEXT NOT NULL, "
-    "origin TEXT NOT NULL, created_at INTEGER NOT NULL, erased_at INTEGER NOT NULL) WITHOUT ROWID";
-
-std::string_view viewOf(const QByteArray& utf8) {
-    return {utf8.constData(), size_t(utf8.size())};
-}
-
-QString textAt(const SqliteStatement& row, int column) {
-    const std::string_view text = row.text(column);
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-// Keeps the erasures of entries that may be held elsewhere: captured on another device, or
-// acknowledged by a service (`onlyWhenSynced` false: every one given). Runs inside the caller's
-// transaction, before the entries' marks go.
-void keepErasures(sqlite3* db, const std::vector<SyncErasure>& erasures, bool onlyWhenSynced) {
-    if (erasures.empty())
-        return;
-    SqliteStatement insert(db, "INSERT OR REPLACE INTO sync_erasures(id, type, origin, created_at, "
-                               "erased_at) SELECT ?1, ?2, ?3, ?4, ?5 WHERE ?6 OR EXISTS "
-                               "(SELECT 1 FROM sync_marks WHERE id = ?1)");
-    for (const SyncErasure& erasure : erasures) {
-        const QByteArray id = erasure.id.toUtf8();
-        const QByteArray type = erasure.type.toUtf8();
-        const QByteArray origin = erasure.originDeviceId.toUtf8();
-        insert.bind(1, viewOf(id));
-        insert.bind(2, viewOf(type));
-        insert.bind(3, viewOf(origin));
-        insert.bindInt(4, erasure.createdAt.microsecondsSinceEpoch());
-        insert.bindInt(5, erasure.erasedAt.microsecondsSinceEpoch());
-        insert.bindInt(6, !onlyWhenSynced || erasure.fromOtherDevice ? 1 : 0);
-        insert.run();
-    }
-}
-
 // The result codes that mean the file is not a database this program can read.
 bool isDamage(int code) {
     const int primary = code & 0xFF;
@@ -103,7 +62,7 @@ void migrate(sqlite3* db) {
             return read.step() ? int(read.integer(0)) : 0;
         }();
         if (version < kSchemaVersion) {
-            SqliteStatement::exec(db, kSyncMarksSchema);
+            SqliteStatement::exec(db, SqliteSyncTables::kMarksSchema);
             if (HistoryEntryTable::holdsJsonRows(db)) {
                 converting.start();
                 const qint64 rows = HistoryEntryTable::count(db);
@@ -208,10 +167,10 @@ void SqliteHistoryStore::openConnection() {
     SqliteStatement::exec(m_db,
                           "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT)");
     migrate(m_db);
-    SqliteStatement::exec(m_db, kSyncErasuresSchema);
+    SqliteSyncTables::create(m_db);
     // The tables are what this program wrote: a file with other tables of these names fails here.
     HistoryEntryTable::check(m_db);
-    SqliteStatement(m_db, "SELECT id, target, version, pushed_at FROM sync_marks LIMIT 0").step();
+    SqliteSyncTables::check(m_db);
 }
 
 void SqliteHistoryStore::open() {
@@ -466,21 +425,19 @@ QString SqliteHistoryStore::runApply(const HistoryChanges& changes) {
         try {
             if (!changes.imports.empty())
                 insertBelow(m_db, changes.imports);
-            keepErasures(m_db, changes.erasures, true);
+            SqliteSyncTables::keepErasures(m_db, changes.erasures, true);
             if (changes.removeAll) {
                 SqliteStatement::exec(m_db, "DELETE FROM entries");
-                SqliteStatement::exec(m_db, "DELETE FROM sync_marks");
+                SqliteSyncTables::forgetAllEntries(m_db);
             }
             if (!changes.removals.isEmpty()) {
                 SqliteStatement remove(m_db, "DELETE FROM entries WHERE id = ?1");
-                SqliteStatement unmark(m_db, "DELETE FROM sync_marks WHERE id = ?1");
                 for (const QString& id : changes.removals) {
                     const QByteArray utf8 = id.toUtf8();
                     remove.bind(1, std::string_view(utf8.constData(), size_t(utf8.size())));
                     remove.run();
-                    unmark.bind(1, std::string_view(utf8.constData(), size_t(utf8.size())));
-                    unmark.run();
                 }
+                SqliteSyncTables::forgetEntries(m_db, changes.removals);
             }
             if (!changes.upserts.empty()) {
                 SqliteStatement upsert(
@@ -522,92 +479,33 @@ QString SqliteHistoryStore::runApply(const HistoryChanges& changes) {
 
 QHash<QString, SyncMark> SqliteHistoryStore::readSyncMarks(const QString& target) {
     const std::lock_guard lock(m_mutex);
-    QHash<QString, SyncMark> marks;
     if (!m_db)
-        return marks;
+        return {};
     try {
-        SqliteStatement select(m_db,
-                               "SELECT id, version, pushed_at FROM sync_marks WHERE target = ?1");
-        const QByteArray utf8 = target.toUtf8();
-        select.bind(1, std::string_view(utf8.constData(), size_t(utf8.size())));
-        while (select.step()) {
-            const std::string_view id = select.text(0);
-            const std::string_view version = select.text(1);
-            SyncMark mark{QString::fromUtf8(id.data(), qsizetype(id.size())),
-                          QByteArray(version.data(), qsizetype(version.size())), select.integer(2)};
-            marks.insert(mark.id, std::move(mark));
-        }
+        return SqliteSyncTables::readMarks(m_db, target);
     } catch (const SqliteFailure& failure) {
         // Unreadable marks only cost a push of what the service may already have.
         qWarning().noquote() << "Sync marks could not be read:" << failure.message;
-        marks.clear();
+        return {};
     }
-    return marks;
 }
 
 QCoro::Task<> SqliteHistoryStore::writeSyncMarks(QString target, std::vector<SyncMark> marks) {
-    auto write =
-        QtConcurrent::run(&m_writer, [this, target = std::move(target), marks = std::move(marks)] {
-            const std::lock_guard lock(m_mutex);
-            if (!m_db)
-                return QStringLiteral("The history database is not open");
-            try {
-                SqliteStatement::exec(m_db, "BEGIN IMMEDIATE");
-                try {
-                    // Only marks of stored entries: an entry removed meanwhile stays unmarked.
-                    SqliteStatement upsert(
-                        m_db, "INSERT INTO sync_marks(id, target, version, pushed_at) "
-                              "SELECT ?1, ?2, ?3, ?4 WHERE EXISTS "
-                              "(SELECT 1 FROM entries WHERE id = ?1) "
-                              "ON CONFLICT(id, target) DO UPDATE SET "
-                              "version = excluded.version, pushed_at = excluded.pushed_at");
-                    const QByteArray targetUtf8 = target.toUtf8();
-                    for (const SyncMark& mark : marks) {
-                        const QByteArray id = mark.id.toUtf8();
-                        upsert.bind(1, std::string_view(id.constData(), size_t(id.size())));
-                        upsert.bind(
-                            2, std::string_view(targetUtf8.constData(), size_t(targetUtf8.size())));
-                        upsert.bind(3, std::string_view(mark.version.constData(),
-                                                        size_t(mark.version.size())));
-                        upsert.bindInt(4, mark.pushedAtMicros);
-                        upsert.run();
-                    }
-                    SqliteStatement::exec(m_db, "COMMIT");
-                } catch (const SqliteFailure&) {
-                    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-                    throw;
-                }
-            } catch (const SqliteFailure& failure) {
-                return failure.message;
-            }
-            return QString();
-        });
-    const QString error = co_await write;
-    if (!error.isEmpty())
-        throw QuilletError(QuilletError::Kind::Storage, error);
+    return writeInTransaction([target = std::move(target), marks = std::move(marks)](sqlite3* db) {
+        SqliteSyncTables::writeMarks(db, target, marks);
+    });
 }
 
 QList<SyncErasure> SqliteHistoryStore::readSyncErasures() {
     const std::lock_guard lock(m_mutex);
-    QList<SyncErasure> erasures;
     if (!m_db)
-        return erasures;
+        return {};
     try {
-        SqliteStatement select(m_db, "SELECT id, type, origin, created_at, erased_at FROM "
-                                     "sync_erasures ORDER BY erased_at, id");
-        while (select.step()) {
-            SyncErasure erasure;
-            erasure.id = textAt(select, 0);
-            erasure.type = textAt(select, 1);
-            erasure.originDeviceId = textAt(select, 2);
-            erasure.createdAt = DateTime::fromMicrosecondsSinceEpoch(select.integer(3), true);
-            erasure.erasedAt = DateTime::fromMicrosecondsSinceEpoch(select.integer(4), true);
-            erasures.append(std::move(erasure));
-        }
+        return SqliteSyncTables::readErasures(m_db);
     } catch (const SqliteFailure& failure) {
         qWarning().noquote() << "Sync erasures could not be read:" << failure.message;
+        return {};
     }
-    return erasures;
 }
 
 QCoro::Task<> SqliteHistoryStore::writeInTransaction(std::function<void(sqlite3*)> work) {
@@ -635,53 +533,30 @@ QCoro::Task<> SqliteHistoryStore::writeInTransaction(std::function<void(sqlite3*
 }
 
 QCoro::Task<> SqliteHistoryStore::addSyncErasures(std::vector<SyncErasure> erasures) {
-    return writeInTransaction(
-        [erasures = std::move(erasures)](sqlite3* db) { keepErasures(db, erasures, false); });
-}
-
-QCoro::Task<> SqliteHistoryStore::forgetSyncErasures(QStringList ids) {
-    return writeInTransaction([ids = std::move(ids)](sqlite3* db) {
-        SqliteStatement remove(db, "DELETE FROM sync_erasures WHERE id = ?1");
-        for (const QString& id : ids) {
-            const QByteArray utf8 = id.toUtf8();
-            remove.bind(1, viewOf(utf8));
-            remove.run();
-        }
+    return writeInTransaction([erasures = std::move(erasures)](sqlite3* db) {
+        SqliteSyncTables::keepErasures(db, erasures, false);
     });
 }
 
-namespace {
-QByteArray inStepKey(const QString& target) {
-    return "sync_in_step\n" + target.toUtf8();
+QCoro::Task<> SqliteHistoryStore::forgetSyncErasures(QStringList ids) {
+    return writeInTransaction(
+        [ids = std::move(ids)](sqlite3* db) { SqliteSyncTables::forgetErasures(db, ids); });
 }
-} // namespace
 
 std::optional<qint64> SqliteHistoryStore::readSyncInStep(const QString& target) {
     const std::lock_guard lock(m_mutex);
     if (!m_db)
         return std::nullopt;
     try {
-        SqliteStatement select(m_db, "SELECT value FROM meta WHERE key = ?1");
-        const QByteArray key = inStepKey(target);
-        select.bind(1, viewOf(key));
-        if (select.step()) {
-            bool ok = false;
-            const qint64 micros = textAt(select, 0).toLongLong(&ok);
-            if (ok)
-                return micros;
-        }
+        return SqliteSyncTables::readInStep(m_db, target);
     } catch (const SqliteFailure&) {
+        return std::nullopt;
     }
-    return std::nullopt;
 }
 
 QCoro::Task<> SqliteHistoryStore::writeSyncInStep(QString target, qint64 micros) {
-    return writeInTransaction([key = inStepKey(target), micros](sqlite3* db) {
-        SqliteStatement upsert(db, "INSERT OR REPLACE INTO meta(key, value) VALUES(?1, ?2)");
-        const QByteArray value = QByteArray::number(micros);
-        upsert.bind(1, viewOf(key));
-        upsert.bind(2, viewOf(value));
-        upsert.run();
+    return writeInTransaction([target = std::move(target), micros](sqlite3* db) {
+        SqliteSyncTables::writeInStep(db, target, micros);
     });
 }
 

@@ -41,7 +41,12 @@ SyncRecordFlow::SyncRecordFlow(ClipboardRepository& repository, BoardRepository&
     : QObject(parent)
     , m_repository(repository)
     , m_boards(boards)
-    , m_clock(clock) {
+    , m_clock(clock)
+    , m_erasure(
+          repository, clock, [this](quint64 generation) { return isCurrent(generation); }, this) {
+    connect(&m_erasure, &SyncErasureFlow::changed, this, &SyncRecordFlow::changed);
+    connect(&m_erasure, &SyncErasureFlow::tombstonesSent, this,
+            [this](int count) { m_counters.recordsPushed += count; });
 }
 
 void SyncRecordFlow::reportFailure(std::exception_ptr error, quint64 generation) {
@@ -50,64 +55,21 @@ void SyncRecordFlow::reportFailure(std::exception_ptr error, quint64 generation)
 }
 
 void SyncRecordFlow::begin(SyncSession session, qint64 retentionDays) {
-    if (session.target != m_marksTarget) {
+    const bool newTarget = session.target != m_marksTarget;
+    if (newTarget) {
         m_marksTarget = session.target;
         m_marks = m_repository.syncMarks(session.target);
         m_uploadedBlobs.clear();
         m_oversizedBlobs.clear();
-        m_inStepAt = m_repository.history().readSyncInStep(session.target);
     }
+    m_erasure.begin(session, newTarget);
     m_session = std::move(session);
-    reloadErasures();
     markPendingFromHistory(retentionDays);
 }
 
-void SyncRecordFlow::reloadErasures() {
-    // What is being sent stays as it is; what the database keeps comes in.
-    for (SyncErasure& erasure : m_repository.history().readSyncErasures()) {
-        m_erased.insert(erasure.id);
-        m_erasures.insert(erasure.id, std::move(erasure));
-    }
-}
-
 void SyncRecordFlow::noteErased(const QStringList& ids) {
-    if (m_erasesLocally) {
-        [](QPointer<SyncRecordFlow> self, QStringList local) -> QCoro::Task<> {
-            try {
-                auto forget = self->m_repository.history().forgetSyncErasures(local);
-                co_await forget;
-            } catch (const QuilletError& e) {
-                qWarning().noquote() << "sync: erasures could not be forgotten:" << e.message();
-            }
-        }(QPointer<SyncRecordFlow>(this), ids);
-        return;
-    }
-    // An entry being pushed now may reach the service after it was removed here: the flow keeps
-    // its erasure, as the history kept those of entries the service had.
-    std::vector<SyncErasure> sending;
-    for (const QString& id : ids) {
-        m_erased.insert(id);
-        if (const auto item = m_inFlight.constFind(id); item != m_inFlight.cend()) {
-            sending.push_back({id, clipboardItemTypeName(item->type()),
-                               item->originDeviceId().value_or(QString()),
-                               item->createdAt().toUtc(), m_clock.nowUtc(), false});
-        }
-    }
-    reloadErasures();
-    for (const SyncErasure& erasure : sending)
-        m_erasures.insert(erasure.id, erasure);
-    if (!sending.empty()) {
-        [](QPointer<SyncRecordFlow> self, std::vector<SyncErasure> keep) -> QCoro::Task<> {
-            try {
-                auto add = self->m_repository.history().addSyncErasures(std::move(keep));
-                co_await add;
-            } catch (const QuilletError& e) {
-                qWarning().noquote() << "sync: an erasure could not be kept:" << e.message();
-            }
-        }(QPointer<SyncRecordFlow>(this), std::move(sending));
-    }
-    Q_EMIT changed();
-    schedulePush();
+    if (m_erasure.noteErased(ids, m_inFlight))
+        schedulePush();
 }
 
 void SyncRecordFlow::end() {
@@ -239,8 +201,8 @@ QCoro::Task<> SyncRecordFlow::runPushes(std::shared_ptr<PushRun> run) {
                 requeue();
         }
         // Erasures after the copies: a project that cannot take them yet still syncs these.
-        while (self && m_session && !m_erasures.isEmpty()) {
-            auto erase = pushErasures(*m_session);
+        while (self && m_session && m_erasure.hasPending()) {
+            auto erase = m_erasure.pushBatch(*m_session);
             if (!co_await erase)
                 break;
         }
@@ -296,46 +258,6 @@ QCoro::Task<bool> SyncRecordFlow::pushBatch(SyncSession session, QList<Clipboard
     auto store = m_repository.recordSyncMarks(session.target, std::move(marks));
     co_await store;
     co_return true;
-}
-
-QCoro::Task<bool> SyncRecordFlow::pushErasures(SyncSession session) {
-    QPointer<SyncRecordFlow> self(this);
-    QList<SyncRecord> tombstones;
-    QStringList blobs;
-    QStringList ids;
-    for (const SyncErasure& erasure : std::as_const(m_erasures)) {
-        if (tombstones.size() >= kPushBatch)
-            break;
-        SyncRecord tombstone;
-        tombstone.id = erasure.id;
-        tombstone.originDeviceId = erasure.originDeviceId;
-        tombstone.createdAt = erasure.createdAt;
-        tombstone.updatedAt = m_clock.nowUtc();
-        tombstone.type = erasure.type;
-        tombstone.erasedAt = erasure.erasedAt.toUtc();
-        if (erasure.type == clipboardItemTypeName(ClipboardItemType::Image) &&
-            isPlainFileName(erasure.id))
-            blobs.append(session.userId + QLatin1Char('/') + erasure.id);
-        ids.append(erasure.id);
-        tombstones.append(std::move(tombstone));
-    }
-    // The picture first: once the tombstone is there, nothing names the blob any more.
-    if (!blobs.isEmpty() && session.blobs) {
-        auto remove = session.blobs->removeBlobs(blobs);
-        co_await remove;
-        if (!self || !isCurrent(session.generation))
-            co_return false;
-    }
-    auto erase = session.backend->eraseClips(session.userId, tombstones);
-    co_await erase;
-    if (!self)
-        co_return false;
-    for (const QString& id : std::as_const(ids))
-        m_erasures.remove(id);
-    m_counters.recordsPushed += static_cast<int>(tombstones.size());
-    auto forget = m_repository.history().forgetSyncErasures(ids);
-    co_await forget;
-    co_return self&& isCurrent(session.generation);
 }
 
 QByteArray SyncRecordFlow::versionOf(const ClipboardItem& item) const {
@@ -484,82 +406,15 @@ bool SyncRecordFlow::isUsable(const SyncRecord& record) const {
            record.ciphertext.size() <= kMaxCiphertextChars;
 }
 
-QCoro::Task<bool> SyncRecordFlow::missedErasures(SyncSession session, DateTime readAt) {
-    const qint64 at = readAt.microsecondsSinceEpoch();
-    const std::optional<qint64> before = m_inStepAt;
-    if (before && at - *before < kInStepWriteMicros)
-        co_return false; // in step a moment ago: nothing pruned since can have been unseen
-    QPointer<SyncRecordFlow> self(this);
-    bool missed = false;
-    if (before) {
-        auto ask = session.backend->erasureHorizon(session.userId);
-        const std::optional<DateTime> horizon = co_await ask;
-        if (!self || !isCurrent(session.generation))
-            co_return false;
-        missed = horizon && horizon->microsecondsSinceEpoch() > *before - kHorizonMarginMicros;
-    }
-    m_inStepAt = at;
-    auto write = m_repository.history().writeSyncInStep(session.target, at);
-    co_await write;
-    co_return missed;
-}
-
 QCoro::Task<> SyncRecordFlow::mergeRemoteRecords(QList<SyncRecord> records, SyncSession session,
                                                  DateTime readAt) {
     const std::optional<QString> deviceId = m_repository.deviceId();
     if (!deviceId)
         co_return;
     QPointer<SyncRecordFlow> self(this);
-    auto check = missedErasures(session, readAt);
-    const bool missed = co_await check;
-    if (!self || !isCurrent(session.generation))
+    auto erased = m_erasure.removeErasedElsewhere(records, session, readAt, m_marks);
+    if (!co_await erased || !self)
         co_return;
-    // Entries erased elsewhere: by a tombstone, or (after a time away past the horizon) by their
-    // absence from the list.
-    QStringList erasedThere;
-    QStringList ownBlobs;
-    QSet<QString> listed;
-    listed.reserve(records.size());
-    for (const SyncRecord& record : std::as_const(records)) {
-        listed.insert(record.id);
-        if (!record.isErased())
-            continue;
-        if (m_repository.itemById(record.id))
-            erasedThere.append(record.id);
-        // A picture this device uploaded after the erasure named it.
-        if (record.originDeviceId == *deviceId &&
-            record.type == clipboardItemTypeName(ClipboardItemType::Image) &&
-            !m_erasedBlobsSeen.contains(record.id) && isPlainFileName(record.id)) {
-            m_erasedBlobsSeen.insert(record.id);
-            ownBlobs.append(session.userId + QLatin1Char('/') + record.id);
-        }
-    }
-    if (missed) {
-        for (const ClipboardItem& item : m_repository.items()) {
-            if (listed.contains(item.id()))
-                continue;
-            const bool mine = item.originDeviceId() == *deviceId;
-            const auto mark = m_marks.constFind(item.id());
-            if (!mine || (mark != m_marks.cend() && !mark->version.isEmpty()))
-                erasedThere.append(item.id());
-        }
-    }
-    if (!erasedThere.isEmpty()) {
-        auto remove = m_repository.removeErasedElsewhere(erasedThere);
-        co_await remove;
-        if (!self || !isCurrent(session.generation))
-            co_return;
-    }
-    if (!ownBlobs.isEmpty() && session.blobs) {
-        try {
-            auto remove = session.blobs->removeBlobs(ownBlobs);
-            co_await remove;
-        } catch (const QuilletError& e) {
-            qWarning().noquote() << "sync: blobs of erased entries stay:" << e.message();
-        }
-        if (!self || !isCurrent(session.generation))
-            co_return;
-    }
     // What the merge would keep is known before any decryption: a record not newer than the
     // local copy changes nothing but, perhaps, a missing board.
     QHash<QString, DateTime> local;
@@ -571,7 +426,8 @@ QCoro::Task<> SyncRecordFlow::mergeRemoteRecords(QList<SyncRecord> records, Sync
     for (SyncRecord& record : records) {
         // Nothing erased comes back: neither a tombstone nor a live version of what was erased
         // here (an older list, or a device of an earlier version writing it again).
-        if (record.originDeviceId == *deviceId || record.isErased() || m_erased.contains(record.id))
+        if (record.originDeviceId == *deviceId || record.isErased() ||
+            m_erasure.isErased(record.id))
             continue;
         if (const auto it = local.constFind(record.id);
             it != local.cend() && !it->isBefore(record.updatedAt)) {
@@ -630,11 +486,7 @@ QCoro::Task<> SyncRecordFlow::applyRemoteRetention(qint64 days) {
         co_return;
     const SyncSession session = *m_session;
     QPointer<SyncRecordFlow> self(this);
-    // Tombstones go after kTombstoneDays whatever the retention; the service's horizon tells
-    // devices away longer than that.
-    auto prune = session.backend->pruneErasures(
-        session.userId,
-        DateTime::fromMicrosecondsSinceEpoch(retentionCutoffMicros(m_clock, kTombstoneDays), true));
+    auto prune = m_erasure.prune(session);
     co_await prune;
     if (days < 0 || !self || !isCurrent(session.generation))
         co_return;

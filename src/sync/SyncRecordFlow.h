@@ -5,7 +5,8 @@
 #include "models/SyncRecord.h"
 #include "services/HistoryStore.h"
 #include "sync/SyncBackend.h"
-#include "sync/crypto/WorkspaceCipher.h"
+#include "sync/SyncErasureFlow.h"
+#include "sync/SyncSession.h"
 
 #include <QHash>
 #include <QList>
@@ -25,29 +26,11 @@ class BoardRepository;
 class ClipboardRepository;
 class Clock;
 
-// What records move through: the backend's stores, the account, the key, and the generation of
-// the connection that opened it. Work started for one session stops when it is no longer current.
-struct SyncSession {
-    std::shared_ptr<SyncBackend> backend;
-    std::shared_ptr<BlobStorageBackend> blobs;
-    QString userId;
-    // One service, project and account: what the acknowledged marks are kept under.
-    QString target;
-    // The keys of the account's workspace format.
-    std::shared_ptr<const WorkspaceCipher> key;
-    quint64 generation = 0;
-};
-
-// The records' way both ways. Erasures: an entry the user removed here (whoever captured it) is
-// kept as an erasure beside the history until the service holds a tombstone for it and its blob
-// is deleted; a tombstone received removes the entry here, and a live record of an entry erased
-// here is never merged back. After a time away longer than the service keeps tombstones (its
-// erasure horizon moved past this device's last full view), the entries this device had synced
-// and the service no longer lists go as well. Up: the entries of this device that the service does
-// not hold in their current version are pushed, one run at a time, in batches built from the
-// entries as they are when the batch goes; what the service acknowledged is kept beside the
-// history, so a reconnect pushes what changed and a copy made offline is pushed after a restart.
-// Down: records of other devices are decrypted, their images downloaded, and handed to the
+// The records' way both ways. Erasures are SyncErasureFlow's. Up: the entries of this device that
+// the service does not hold in their current version are pushed, one run at a time, in batches
+// built from the entries as they are when the batch goes; what the service acknowledged is kept
+// beside the history, so a reconnect pushes what changed and a copy made offline is pushed after a
+// restart. Down: records of other devices are decrypted, their images downloaded, and handed to the
 // repository as one batch. Failures of work that no caller awaits go to the failure handler.
 class SyncRecordFlow final : public QObject {
     Q_OBJECT
@@ -58,12 +41,6 @@ public:
     static constexpr qsizetype kMaxCiphertextChars = 200LL * 1024 * 1024;
     // Records per upsert.
     static constexpr int kPushBatch = 500;
-    // How long the service keeps a tombstone before any device's connection deletes it.
-    static constexpr qint64 kTombstoneDays = 30;
-    // A full view of the records is written down at most this often (microseconds)...
-    static constexpr qint64 kInStepWriteMicros = 3'600'000'000LL;
-    // ...and compared with the service's horizon with this margin for clocks that disagree.
-    static constexpr qint64 kHorizonMarginMicros = 86'400'000'000LL;
 
     struct Counters {
         int blobUploads = 0;
@@ -87,7 +64,7 @@ public:
     }
 
     // Entries and erasures waiting to be pushed.
-    int pendingCount() const { return static_cast<int>(m_queue.size() + m_erasures.size()); }
+    int pendingCount() const { return static_cast<int>(m_queue.size()) + m_erasure.pendingCount(); }
     const Counters& counters() const { return m_counters; }
     // Images left behind for the project's upload limit since the target was set.
     qsizetype oversizedImageCount() const { return m_oversizedBlobs.size(); }
@@ -99,7 +76,7 @@ public:
     void noteErased(const QStringList& ids);
     // While set, removals are local only: their erasures are forgotten (the history cleared for
     // a new passphrase leaves the records under the old one as they are).
-    void setErasesLocally(bool locally) { m_erasesLocally = locally; }
+    void setErasesLocally(bool locally) { m_erasure.setErasesLocally(locally); }
     // Pushes every pending entry; raises the first failure.
     QCoro::Task<> pushPending();
     // Reads every record of the account and merges what other devices sent.
@@ -108,7 +85,8 @@ public:
     // an older one; a failed merge does not stop later ones.
     void deliver(QList<SyncRecord> records);
     // Deletes the account's records older than the retention and the tombstones older than
-    // kTombstoneDays, and marks this device's entries that went with them as pending again.
+    // SyncErasureFlow::kTombstoneDays, and marks this device's entries that went with them as
+    // pending again.
     QCoro::Task<> applyRemoteRetention(qint64 days);
     // Every record of the account decrypted with the session's key, images included;
     // `progress` is told how many records are done, before each and at the end.
@@ -143,12 +121,6 @@ private:
     // `records` is the whole list as read at `readAt`.
     QCoro::Task<> mergeRemoteRecords(QList<SyncRecord> records, SyncSession session,
                                      DateTime readAt);
-    // Sends the kept erasures: blobs deleted, then tombstones; false when the session ended.
-    QCoro::Task<bool> pushErasures(SyncSession session);
-    // Whether the service pruned tombstones this device may not have seen; writes down the full
-    // view of `readAt` (at most every kInStepWriteMicros).
-    QCoro::Task<bool> missedErasures(SyncSession session, DateTime readAt);
-    void reloadErasures();
     QCoro::Task<std::optional<QByteArray>> downloadImage(SyncRecord record, SyncSession session);
     bool isUsable(const SyncRecord& record) const;
     void reportFailure(std::exception_ptr error, quint64 generation);
@@ -164,17 +136,9 @@ private:
     // Pending entry ids, oldest change first.
     QList<QString> m_queue;
     QSet<QString> m_queued;
-    // Erasures to send, by entry id (read from the history database), and every entry erased
-    // here in this process: a live record of one is not merged.
-    QHash<QString, SyncErasure> m_erasures;
-    QSet<QString> m_erased;
-    bool m_erasesLocally = false;
+    SyncErasureFlow m_erasure;
     // Entries in the batch being sent, by id (an erasure made meanwhile is kept by the flow).
     QHash<QString, ClipboardItem> m_inFlight;
-    // When this device last read the whole list of the target (microseconds), as written down.
-    std::optional<qint64> m_inStepAt;
-    // Tombstones of this device's images whose blob was deleted by this process.
-    QSet<QString> m_erasedBlobsSeen;
     std::shared_ptr<PushRun> m_pushRun;
     bool m_pushSoon = false;
     // Watch deliveries are handled one at a time; only the newest waiting list matters.
