@@ -174,9 +174,17 @@ ClipboardRepository::updateItem(QString id,
     const ClipboardItem updated = *it;
     HistoryChanges changes;
     changes.upserts.push_back(updated);
+    noteChangedHere(changes, updated);
     co_await persistAndNotify(std::move(changes));
-    if (m_deviceId && updated.originDeviceId() == m_deviceId)
-        publish(updated);
+    publish(updated);
+}
+
+void ClipboardRepository::noteChangedHere(HistoryChanges& changes,
+                                          const ClipboardItem& item) const {
+    // This device's own entries are followed by what the services acknowledged of them; a
+    // change to another device's is kept until one did.
+    if (!m_deviceId || item.originDeviceId() != m_deviceId)
+        changes.syncChanges.append(item.id());
 }
 
 // Plain functions handing back the task: arguments built inside a co_await expression would be
@@ -197,15 +205,20 @@ QCoro::Task<> ClipboardRepository::unpinAllForBoard(QString boardId) {
     co_await wholeHistory();
     QList<ClipboardItem>& items = m_entries.list();
     HistoryChanges changes;
+    const DateTime now = m_clock.nowUtc();
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         if (it->boardId() == boardId) {
-            *it = it->copyWith({.clearBoardId = true});
+            *it = it->copyWith({.clearBoardId = true, .updatedAt = now});
             changes.upserts.push_back(*it);
+            noteChangedHere(changes, *it);
         }
     }
     if (changes.upserts.empty())
         co_return;
+    const std::vector<ClipboardItem> unpinned = changes.upserts;
     co_await persistAndNotify(std::move(changes));
+    for (const ClipboardItem& item : unpinned)
+        publish(item);
 }
 
 SyncErasure ClipboardRepository::erasureOf(const ClipboardItem& item) const {

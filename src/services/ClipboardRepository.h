@@ -28,8 +28,9 @@ class SettingsService;
 
 // Owns the clipboard history, newest first: adds captures, pins and unpins, deletes, applies
 // retention, writes the entries each change touches and tells listeners. Entries created or
-// changed on this device are published through localChange. Reading and writing the store is
-// HistoryStorage's, bringing in what sync delivers RemoteHistoryMerge's.
+// changed on this device (whichever device captured them) are published through localChange.
+// Reading and writing the store is HistoryStorage's, bringing in what sync delivers
+// RemoteHistoryMerge's.
 class ClipboardRepository final : public QObject, public InstalledInstance<ClipboardRepository> {
     Q_OBJECT
 public:
@@ -159,6 +160,8 @@ private:
     // Deletes the image files of the entries `picks` chooses, then the entries, keeping their
     // erasures, and emits itemsErased; answers their ids.
     QCoro::Task<QStringList> erase(std::function<bool(const ClipboardItem&)> picks);
+    // A change made here to an entry of another device is kept for sync with its row.
+    void noteChangedHere(HistoryChanges& changes, const ClipboardItem& item) const;
 
     HistoryStore& m_history;
     SecureStore& m_secureStore;

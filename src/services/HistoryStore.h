@@ -45,6 +45,9 @@ struct HistoryChanges {
     // The removals (or, with removeAll, the entries) that the user made, kept as erasures in the
     // same transaction, before the rows and their marks go.
     std::vector<SyncErasure> erasures;
+    // Entries captured on another device that the user changed here (pinned, unpinned): kept as
+    // changes a service has to receive, in the same transaction.
+    QStringList syncChanges;
 };
 
 // What a sync service acknowledged of one entry: the version it holds (a digest of what was
@@ -97,6 +100,12 @@ public:
     // the epoch; none before the first time.
     virtual std::optional<qint64> readSyncInStep(const QString& target) = 0;
     virtual QCoro::Task<> writeSyncInStep(QString target, qint64 micros) = 0;
+
+    // The entries of other devices changed here that no service acknowledged yet. A change goes
+    // with its entry.
+    virtual QStringList readSyncChanges() = 0;
+    // A service holds these changes (or newer ones): they go.
+    virtual QCoro::Task<> forgetSyncChanges(QStringList ids) = 0;
 };
 
 } // namespace quillet

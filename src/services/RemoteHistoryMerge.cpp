@@ -105,7 +105,11 @@ HistoryChanges RemoteHistoryMerge::mergeInto(HistoryEntries& entries, const QLis
             const DateTime localTime = local->updatedAt().value_or(local->createdAt());
             if (!localTime.isBefore(merge.updatedAt))
                 continue;
-            *local = incoming;
+            // An entry's picture does not change: a record without it (not downloaded again,
+            // or sent without its blob) keeps the one held here.
+            const bool keepsPicture = incoming.type() == ClipboardItemType::Image &&
+                                      !incoming.imageUrl() && local->imageUrl();
+            *local = keepsPicture ? incoming.copyWith({.imageUrl = local->imageUrl()}) : incoming;
             if (position >= 0)
                 replaced.append(position);
         }
@@ -138,6 +142,9 @@ QCoro::Task<QList<RemoteHistoryMerge::Merge>> RemoteHistoryMerge::mergesFor(QLis
             continue;
         }
         ClipboardItemFields fields = itemFromPayload(*remote.payload, remote.record).fields();
+        // Pinned to a board deleted since: the board is gone everywhere, and the pin with it.
+        if (fields.boardId && m_boards.isErased(*fields.boardId))
+            fields.boardId.reset();
         // An entry from elsewhere points at no file of this machine but its own downloaded image.
         if (fields.type == ClipboardItemType::Image ||
             (fields.imageUrl && !fields.imageUrl->startsWith(QLatin1String("https://")) &&

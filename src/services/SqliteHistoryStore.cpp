@@ -449,6 +449,7 @@ QString SqliteHistoryStore::runApply(const HistoryChanges& changes) {
                     upsert.run();
                 }
             }
+            SqliteSyncTables::keepChanges(m_db, changes.syncChanges);
             if (changes.markLegacyImported)
                 SqliteStatement::exec(m_db, "INSERT OR REPLACE INTO meta(key, value) "
                                             "VALUES('legacy_list_imported', '1')");
@@ -541,6 +542,23 @@ QCoro::Task<> SqliteHistoryStore::addSyncErasures(std::vector<SyncErasure> erasu
 QCoro::Task<> SqliteHistoryStore::forgetSyncErasures(QStringList ids) {
     return writeInTransaction(
         [ids = std::move(ids)](sqlite3* db) { SqliteSyncTables::forgetErasures(db, ids); });
+}
+
+QStringList SqliteHistoryStore::readSyncChanges() {
+    const std::lock_guard lock(m_mutex);
+    if (!m_db)
+        return {};
+    try {
+        return SqliteSyncTables::readChanges(m_db);
+    } catch (const SqliteFailure& failure) {
+        qWarning().noquote() << "Sync changes could not be read:" << failure.message;
+        return {};
+    }
+}
+
+QCoro::Task<> SqliteHistoryStore::forgetSyncChanges(QStringList ids) {
+    return writeInTransaction(
+        [ids = std::move(ids)](sqlite3* db) { SqliteSyncTables::forgetChanges(db, ids); });
 }
 
 std::optional<qint64> SqliteHistoryStore::readSyncInStep(const QString& target) {

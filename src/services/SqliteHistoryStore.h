@@ -46,6 +46,8 @@ public:
     QCoro::Task<> forgetSyncErasures(QStringList ids) override;
     std::optional<qint64> readSyncInStep(const QString& target) override;
     QCoro::Task<> writeSyncInStep(QString target, qint64 micros) override;
+    QStringList readSyncChanges() override;
+    QCoro::Task<> forgetSyncChanges(QStringList ids) override;
 
     // Reads the database at `path` without changing it, while another process may be writing
     // it, newest first; an earlier version's database is read as it is. False when there is no

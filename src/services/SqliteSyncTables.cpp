@@ -13,6 +13,22 @@ const char* const kErasuresSchema =
     "CREATE TABLE IF NOT EXISTS sync_erasures(id TEXT PRIMARY KEY, type TEXT NOT NULL, "
     "origin TEXT NOT NULL, created_at INTEGER NOT NULL, erased_at INTEGER NOT NULL) WITHOUT ROWID";
 
+// Entries of other devices changed here (pinned, unpinned) whose change no service acknowledged.
+const char* const kChangesSchema =
+    "CREATE TABLE IF NOT EXISTS sync_changes(id TEXT PRIMARY KEY) WITHOUT ROWID";
+
+// Runs `sql` once for each id as its only parameter.
+void eachId(sqlite3* db, const char* sql, const QStringList& ids) {
+    if (ids.isEmpty())
+        return;
+    SqliteStatement statement(db, sql);
+    for (const QString& id : ids) {
+        const QByteArray utf8 = id.toUtf8();
+        statement.bind(1, std::string_view(utf8.constData(), size_t(utf8.size())));
+        statement.run();
+    }
+}
+
 std::string_view viewOf(const QByteArray& utf8) {
     return {utf8.constData(), size_t(utf8.size())};
 }
@@ -34,10 +50,12 @@ const char* const SqliteSyncTables::kMarksSchema =
 
 void SqliteSyncTables::create(sqlite3* db) {
     SqliteStatement::exec(db, kErasuresSchema);
+    SqliteStatement::exec(db, kChangesSchema);
 }
 
 void SqliteSyncTables::check(sqlite3* db) {
     SqliteStatement(db, "SELECT id, target, version, pushed_at FROM sync_marks LIMIT 0").step();
+    SqliteStatement(db, "SELECT id FROM sync_changes LIMIT 0").step();
 }
 
 void SqliteSyncTables::keepErasures(sqlite3* db, const std::vector<SyncErasure>& erasures,
@@ -61,19 +79,18 @@ void SqliteSyncTables::keepErasures(sqlite3* db, const std::vector<SyncErasure>&
     }
 }
 
+void SqliteSyncTables::keepChanges(sqlite3* db, const QStringList& ids) {
+    eachId(db, "INSERT OR IGNORE INTO sync_changes(id) VALUES(?1)", ids);
+}
+
 void SqliteSyncTables::forgetEntries(sqlite3* db, const QStringList& ids) {
-    if (ids.isEmpty())
-        return;
-    SqliteStatement unmark(db, "DELETE FROM sync_marks WHERE id = ?1");
-    for (const QString& id : ids) {
-        const QByteArray utf8 = id.toUtf8();
-        unmark.bind(1, viewOf(utf8));
-        unmark.run();
-    }
+    eachId(db, "DELETE FROM sync_marks WHERE id = ?1", ids);
+    eachId(db, "DELETE FROM sync_changes WHERE id = ?1", ids);
 }
 
 void SqliteSyncTables::forgetAllEntries(sqlite3* db) {
     SqliteStatement::exec(db, "DELETE FROM sync_marks");
+    SqliteStatement::exec(db, "DELETE FROM sync_changes");
 }
 
 QHash<QString, SyncMark> SqliteSyncTables::readMarks(sqlite3* db, const QString& target) {
@@ -125,12 +142,19 @@ QList<SyncErasure> SqliteSyncTables::readErasures(sqlite3* db) {
 }
 
 void SqliteSyncTables::forgetErasures(sqlite3* db, const QStringList& ids) {
-    SqliteStatement remove(db, "DELETE FROM sync_erasures WHERE id = ?1");
-    for (const QString& id : ids) {
-        const QByteArray utf8 = id.toUtf8();
-        remove.bind(1, viewOf(utf8));
-        remove.run();
-    }
+    eachId(db, "DELETE FROM sync_erasures WHERE id = ?1", ids);
+}
+
+QStringList SqliteSyncTables::readChanges(sqlite3* db) {
+    QStringList ids;
+    SqliteStatement select(db, "SELECT id FROM sync_changes ORDER BY id");
+    while (select.step())
+        ids.append(textAt(select, 0));
+    return ids;
+}
+
+void SqliteSyncTables::forgetChanges(sqlite3* db, const QStringList& ids) {
+    eachId(db, "DELETE FROM sync_changes WHERE id = ?1", ids);
 }
 
 std::optional<qint64> SqliteSyncTables::readInStep(sqlite3* db, const QString& target) {

@@ -15,9 +15,11 @@ struct sqlite3;
 namespace quillet {
 
 // The sync bookkeeping beside the entries in the history database: what each sync target
-// acknowledged (`sync_marks`), the erasures a service still has to receive (`sync_erasures`) and
-// when a target's whole list was last read (rows of `meta`). Every function works on the store's
-// connection, which the caller holds; the writes run inside the caller's transaction.
+// acknowledged (`sync_marks`), the erasures a service still has to receive (`sync_erasures`), the
+// changes made here to entries of other devices that a service still has to receive
+// (`sync_changes`) and when a target's whole list was last read (rows of `meta`). Every function
+// works on the store's connection, which the caller holds; the writes run inside the caller's
+// transaction.
 class SqliteSyncTables final {
 public:
     // The marks' table, as the migration to the version that added them creates it.
@@ -33,6 +35,7 @@ public:
     // entries' marks go.
     static void keepErasures(sqlite3* db, const std::vector<SyncErasure>& erasures,
                              bool onlyWhenSynced);
+    static void keepChanges(sqlite3* db, const QStringList& ids);
     // The bookkeeping of removed entries goes with them (their erasures stay).
     static void forgetEntries(sqlite3* db, const QStringList& ids);
     static void forgetAllEntries(sqlite3* db);
@@ -43,6 +46,9 @@ public:
 
     static QList<SyncErasure> readErasures(sqlite3* db);
     static void forgetErasures(sqlite3* db, const QStringList& ids);
+
+    static QStringList readChanges(sqlite3* db);
+    static void forgetChanges(sqlite3* db, const QStringList& ids);
 
     static std::optional<qint64> readInStep(sqlite3* db, const QString& target);
     static void writeInStep(sqlite3* db, const QString& target, qint64 micros);

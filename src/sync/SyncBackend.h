@@ -2,9 +2,11 @@
 
 #include "core/DateTime.h"
 #include "models/SyncBackendConfig.h"
+#include "models/SyncBoardRecord.h"
 #include "models/SyncDevice.h"
 #include "models/SyncRecord.h"
 #include "models/SyncWorkspace.h"
+#include "sync/BoardWatch.h"
 #include "sync/ClipWatch.h"
 
 #include <QCoro/QCoroTask>
@@ -43,6 +45,13 @@ public:
     virtual QCoro::Task<> pruneErasures(QString userId, DateTime cutoff) = 0;
     // The newest erasure whose tombstone was deleted (by pruning or retention), or none.
     virtual QCoro::Task<std::optional<DateTime>> erasureHorizon(QString userId) = 0;
+    // All of the user's boards, tombstones included. A backend without boards yet fails with
+    // kOutdatedCode.
+    virtual QCoro::Task<QList<SyncBoardRecord>> fetchBoards(QString userId) = 0;
+    // Inserts or replaces each board, unless the backend holds a newer version of it or its
+    // tombstone (such writes change nothing); kOutdatedCode as fetchBoards.
+    virtual QCoro::Task<> upsertBoards(QString userId, QList<SyncBoardRecord> boards) = 0;
+    virtual std::unique_ptr<BoardWatch> watchBoards(QString userId) = 0;
     // Inserts or refreshes the device row, last seen now (UTC).
     virtual QCoro::Task<> registerDevice(QString appVersion, QString deviceId, QString platform,
                                          QString userId) = 0;

@@ -7,9 +7,7 @@
 #include "services/BoardRepository.h"
 #include "services/ClipboardRepository.h"
 
-#include <QCryptographicHash>
 #include <QFile>
-#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 
@@ -19,16 +17,6 @@
 
 namespace quillet {
 namespace {
-
-constexpr qint64 kMicrosPerDay = 86'400'000'000LL;
-
-// The oldest push time a record may have and still be on the service, by the retention.
-qint64 retentionCutoffMicros(const Clock& clock, qint64 days) {
-    if (days < 0)
-        return std::numeric_limits<qint64>::min();
-    return clock.nowUtc().microsecondsSinceEpoch() -
-           std::min(days, AppSettings::kMaxRetentionDays) * kMicrosPerDay;
-}
 
 QuilletError stateError(const char* message) {
     return QuilletError(QuilletError::Kind::State, QString::fromUtf8(message));
@@ -42,11 +30,25 @@ SyncRecordFlow::SyncRecordFlow(ClipboardRepository& repository, BoardRepository&
     , m_repository(repository)
     , m_boards(boards)
     , m_clock(clock)
+    , m_builder(repository, boards, clock, this)
     , m_erasure(
-          repository, clock, [this](quint64 generation) { return isCurrent(generation); }, this) {
+          repository, clock, [this](quint64 generation) { return isCurrent(generation); }, this)
+    , m_boardFlow(
+          repository, boards, [this](quint64 generation) { return isCurrent(generation); }, this) {
+    connect(&m_builder, &SyncRecordBuilder::blobUploaded, this,
+            [this] { ++m_counters.blobUploads; });
     connect(&m_erasure, &SyncErasureFlow::changed, this, &SyncRecordFlow::changed);
     connect(&m_erasure, &SyncErasureFlow::tombstonesSent, this,
             [this](int count) { m_counters.recordsPushed += count; });
+    connect(&m_boardFlow, &SyncBoardFlow::changed, this, &SyncRecordFlow::changed);
+    connect(&m_boardFlow, &SyncBoardFlow::pushWanted, this, &SyncRecordFlow::schedulePush);
+    m_boardFlow.setFailureHandler([this](std::exception_ptr error, quint64 generation) {
+        reportFailure(std::move(error), generation);
+    });
+    connect(&m_boards, &BoardRepository::localChange, this, [this] {
+        Q_EMIT changed();
+        schedulePush();
+    });
 }
 
 void SyncRecordFlow::reportFailure(std::exception_ptr error, quint64 generation) {
@@ -59,11 +61,14 @@ void SyncRecordFlow::begin(SyncSession session, qint64 retentionDays) {
     if (newTarget) {
         m_marksTarget = session.target;
         m_marks = m_repository.syncMarks(session.target);
-        m_uploadedBlobs.clear();
-        m_oversizedBlobs.clear();
+        m_builder.forgetUploads();
     }
     m_erasure.begin(session, newTarget);
+    m_boardFlow.begin(session, newTarget);
     m_session = std::move(session);
+    m_builder.setRetentionDays(retentionDays);
+    const QStringList changed = m_repository.history().readSyncChanges();
+    m_changedHere = QSet<QString>(changed.cbegin(), changed.cend());
     markPendingFromHistory(retentionDays);
 }
 
@@ -74,22 +79,28 @@ void SyncRecordFlow::noteErased(const QStringList& ids) {
 
 void SyncRecordFlow::end() {
     m_session.reset();
+    m_boardFlow.end();
 }
 
 bool SyncRecordFlow::isAcknowledged(const ClipboardItem& item, qint64 cutoffMicros) const {
     const auto mark = m_marks.constFind(item.id());
     return mark != m_marks.cend() && !mark->version.isEmpty() &&
-           mark->pushedAtMicros >= cutoffMicros && mark->version == versionOf(item);
+           mark->pushedAtMicros >= cutoffMicros && mark->version == m_builder.versionOf(item);
 }
 
 void SyncRecordFlow::markPendingFromHistory(qint64 retentionDays) {
     const std::optional<QString>& deviceId = m_repository.deviceId();
     if (!deviceId)
         return;
-    const qint64 cutoff = retentionCutoffMicros(m_clock, retentionDays);
+    const qint64 cutoff = SyncRecordBuilder::retentionCutoffMicros(m_clock, retentionDays);
     const QList<ClipboardItem> items = m_repository.items();
     // Oldest first, so that the service receives them in the order they were made.
     for (auto it = items.crbegin(); it != items.crend(); ++it) {
+        // This device's entries the service lacks, and every change made here to another's.
+        if (m_changedHere.contains(it->id())) {
+            enqueue(it->id());
+            continue;
+        }
         if (it->originDeviceId() != deviceId || isAcknowledged(*it, cutoff))
             continue;
         // A mark older than the retention is of a record the service has deleted by now.
@@ -108,8 +119,10 @@ void SyncRecordFlow::enqueue(const QString& id) {
 }
 
 void SyncRecordFlow::noteLocalChange(const ClipboardItem& item) {
-    if (!m_repository.deviceId() || item.originDeviceId() != m_repository.deviceId())
+    if (!m_repository.deviceId())
         return;
+    if (item.originDeviceId() != m_repository.deviceId())
+        m_changedHere.insert(item.id());
     enqueue(item.id());
     Q_EMIT changed();
     schedulePush();
@@ -165,46 +178,22 @@ QCoro::Task<> SyncRecordFlow::runPushes(std::shared_ptr<PushRun> run) {
             auto load = m_boards.initialize();
             co_await load;
         }
-        while (self && m_session && !m_queue.isEmpty()) {
-            const SyncSession session = *m_session;
-            const qint64 cutoff = std::numeric_limits<qint64>::min();
-            QList<ClipboardItem> batch;
-            while (!m_queue.isEmpty() && batch.size() < kPushBatch) {
-                const QString id = m_queue.takeFirst();
-                m_queued.remove(id);
-                // The entry as it is now; gone or already held by the service: nothing to send.
-                if (auto item = m_repository.itemById(id); item && !isAcknowledged(*item, cutoff))
-                    batch.append(std::move(*item));
+        // Until nothing is left: what changes while the erasures or boards go up goes too.
+        bool ended = false;
+        while (self && m_session && !ended) {
+            auto entries = pushEntries();
+            co_await entries;
+            // Erasures after the copies: a project that cannot take them yet still syncs these.
+            while (self && m_session && m_erasure.hasPending() && !ended) {
+                auto erase = m_erasure.pushBatch(*m_session);
+                ended = !co_await erase;
             }
-            if (batch.isEmpty())
-                continue;
-            // Back to the front, ahead of later changes, when the batch did not go up.
-            const auto requeue = [this, &batch] {
-                for (auto it = batch.crbegin(); it != batch.crend(); ++it) {
-                    if (!m_queued.contains(it->id())) {
-                        m_queued.insert(it->id());
-                        m_queue.prepend(it->id());
-                    }
-                }
-            };
-            bool sent = false;
-            try {
-                auto push = pushBatch(session, batch);
-                sent = co_await push;
-            } catch (...) {
-                if (self)
-                    requeue();
-                throw;
+            // Boards last, for the same reason.
+            if (self && m_session && !ended && m_boardFlow.hasPending()) {
+                auto boards = m_boardFlow.push(*m_session);
+                ended = !co_await boards;
             }
-            // A batch built for a session that ended meanwhile goes with the next one.
-            if (self && !sent)
-                requeue();
-        }
-        // Erasures after the copies: a project that cannot take them yet still syncs these.
-        while (self && m_session && m_erasure.hasPending()) {
-            auto erase = m_erasure.pushBatch(*m_session);
-            if (!co_await erase)
-                break;
+            ended = ended || !self || m_queue.isEmpty();
         }
     } catch (...) {
         run->error = std::current_exception();
@@ -218,6 +207,50 @@ QCoro::Task<> SyncRecordFlow::runPushes(std::shared_ptr<PushRun> run) {
     Q_EMIT pushRunEnded();
 }
 
+QCoro::Task<> SyncRecordFlow::pushEntries() {
+    QPointer<SyncRecordFlow> self(this);
+    while (self && m_session && !m_queue.isEmpty()) {
+        const SyncSession session = *m_session;
+        const qint64 cutoff = std::numeric_limits<qint64>::min();
+        QList<ClipboardItem> batch;
+        QStringList settled;
+        while (!m_queue.isEmpty() && batch.size() < kPushBatch) {
+            const QString id = m_queue.takeFirst();
+            m_queued.remove(id);
+            // The entry as it is now; gone or already held by the service: nothing to send.
+            auto item = m_repository.itemById(id);
+            if (item && !isAcknowledged(*item, cutoff))
+                batch.append(std::move(*item));
+            else if (item)
+                settled.append(id);
+        }
+        forgetChanges(settled);
+        if (batch.isEmpty())
+            continue;
+        // Back to the front, ahead of later changes, when the batch did not go up.
+        const auto requeue = [this, &batch] {
+            for (auto it = batch.crbegin(); it != batch.crend(); ++it) {
+                if (!m_queued.contains(it->id())) {
+                    m_queued.insert(it->id());
+                    m_queue.prepend(it->id());
+                }
+            }
+        };
+        bool sent = false;
+        try {
+            auto push = pushBatch(session, batch);
+            sent = co_await push;
+        } catch (...) {
+            if (self)
+                requeue();
+            throw;
+        }
+        // A batch built for a session that ended meanwhile goes with the next one.
+        if (self && !sent)
+            requeue();
+    }
+}
+
 QCoro::Task<bool> SyncRecordFlow::pushBatch(SyncSession session, QList<ClipboardItem> batch) {
     QPointer<SyncRecordFlow> self(this);
     QList<SyncRecord> records;
@@ -225,8 +258,8 @@ QCoro::Task<bool> SyncRecordFlow::pushBatch(SyncSession session, QList<Clipboard
     records.reserve(batch.size());
     marks.reserve(static_cast<std::size_t>(batch.size()));
     for (const ClipboardItem& item : std::as_const(batch)) {
-        const QByteArray version = versionOf(item);
-        auto build = buildRecord(item, session);
+        const QByteArray version = m_builder.versionOf(item);
+        auto build = m_builder.build(item, session);
         SyncRecord record = co_await build;
         if (!self || !isCurrent(session.generation))
             co_return false;
@@ -251,105 +284,19 @@ QCoro::Task<bool> SyncRecordFlow::pushBatch(SyncSession session, QList<Clipboard
         co_return true;
     landed();
     m_counters.recordsPushed += static_cast<int>(records.size());
+    QStringList settled;
     for (const SyncMark& mark : marks) {
         if (session.target == m_marksTarget)
             m_marks.insert(mark.id, mark);
+        // A change made here that the service now holds (unless it changed again meanwhile).
+        if (const auto now = m_repository.itemById(mark.id);
+            now && m_changedHere.contains(mark.id) && m_builder.versionOf(*now) == mark.version)
+            settled.append(mark.id);
     }
+    forgetChanges(settled);
     auto store = m_repository.recordSyncMarks(session.target, std::move(marks));
     co_await store;
     co_return true;
-}
-
-QByteArray SyncRecordFlow::versionOf(const ClipboardItem& item) const {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    const auto add = [&hash](QStringView text) {
-        const QByteArray utf8 = text.toUtf8();
-        hash.addData(QByteArray::number(utf8.size()));
-        hash.addData(QByteArrayView(":"));
-        hash.addData(utf8);
-    };
-    add(clipboardItemTypeName(item.type()));
-    add(QString::fromUtf8(item.createdAt().toUtc().toIsoUtf8()));
-    add(QString::fromStdString(m_repository.payloadFor(item).toJsonText()));
-    for (const auto& [key, value] : publicMetaFor(item)) {
-        add(key);
-        add(value);
-    }
-    if (item.type() == ClipboardItemType::Image && item.imageUrl()) {
-        const QFileInfo file(*item.imageUrl());
-        add(QString::number(file.exists() ? file.size() : -1));
-        add(QString::number(file.exists() ? file.lastModified().toMSecsSinceEpoch() : 0));
-    }
-    return hash.result().toHex();
-}
-
-OrderedStringMap SyncRecordFlow::publicMetaFor(const ClipboardItem& item) const {
-    OrderedStringMap meta = item.publicMeta();
-    if (!item.boardId())
-        return meta;
-    if (const auto board = m_boards.boardById(*item.boardId())) {
-        meta.emplace_back(QStringLiteral("boardLabel"), board->label());
-        meta.emplace_back(QStringLiteral("boardColor"), QString::number(board->color()));
-    }
-    return meta;
-}
-
-QCoro::Task<SyncRecord> SyncRecordFlow::buildRecord(ClipboardItem item, SyncSession session) {
-    SyncRecord record;
-    if (item.type() == ClipboardItemType::Image && item.imageUrl()) {
-        auto upload = uploadImageBlob(item, session);
-        record.blobPath = co_await upload;
-    }
-    record.ciphertext = session.key->encryptPayload(m_repository.payloadFor(item), item.id());
-    record.id = item.id();
-    record.originDeviceId = m_repository.deviceId().value_or(QString());
-    record.createdAt = item.createdAt();
-    record.updatedAt = m_clock.nowUtc();
-    record.type = clipboardItemTypeName(item.type());
-    record.publicMeta = publicMetaFor(item);
-    co_return record;
-}
-
-QCoro::Task<std::optional<QString>> SyncRecordFlow::uploadImageBlob(ClipboardItem item,
-                                                                    SyncSession session) {
-    const std::optional<QString>& path = item.imageUrl();
-    if (!path || path->startsWith(QLatin1String("http")) || !QFile::exists(*path))
-        co_return std::nullopt;
-    // The same file of the same entry went up already from here: the record points at it.
-    const QFileInfo info(*path);
-    const QString doneKey = session.target + QLatin1Char('\n') + item.id() + QLatin1Char('\n') +
-                            QString::number(info.size()) + QLatin1Char('\n') +
-                            QString::number(info.lastModified().toMSecsSinceEpoch());
-    if (const auto done = m_uploadedBlobs.constFind(doneKey); done != m_uploadedBlobs.cend())
-        co_return *done;
-    // Refused once for its size: the entry goes without it rather than failing every cycle.
-    if (m_oversizedBlobs.contains(doneKey))
-        co_return std::nullopt;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly))
-        co_return std::nullopt;
-    const QByteArray sealed = session.key->encryptBlob(file.readAll(), item.id());
-    QPointer<SyncRecordFlow> self(this);
-    auto upload = session.blobs->uploadEncryptedBlob(item.id(), sealed, session.userId);
-    QString blobPath;
-    try {
-        blobPath = co_await upload;
-    } catch (const QuilletError& e) {
-        if (e.code() != QLatin1String(BlobStorageBackend::kTooLargeCode))
-            throw;
-        if (self) {
-            qWarning("sync: the image of entry %s is larger than the project's upload limit; it "
-                     "syncs without its picture",
-                     qPrintable(item.id()));
-            m_oversizedBlobs.insert(doneKey);
-        }
-        co_return std::nullopt;
-    }
-    if (self) {
-        m_uploadedBlobs.insert(doneKey, blobPath);
-        ++m_counters.blobUploads;
-    }
-    co_return blobPath;
 }
 
 QCoro::Task<> SyncRecordFlow::pull() {
@@ -364,6 +311,12 @@ QCoro::Task<> SyncRecordFlow::pull() {
         co_return;
     auto merge = mergeRemoteRecords(std::move(records), session, readAt);
     co_await merge;
+    if (!self || !isCurrent(session.generation))
+        co_return;
+    // After the entries, so that those a deleted board's device unpinned are unpinned here
+    // before the board's tombstone would unpin them again.
+    auto boards = m_boardFlow.pull(session);
+    co_await boards;
 }
 
 void SyncRecordFlow::deliver(QList<SyncRecord> records) {
@@ -416,25 +369,37 @@ QCoro::Task<> SyncRecordFlow::mergeRemoteRecords(QList<SyncRecord> records, Sync
     if (!co_await erased || !self)
         co_return;
     // What the merge would keep is known before any decryption: a record not newer than the
-    // local copy changes nothing but, perhaps, a missing board.
-    QHash<QString, DateTime> local;
+    // local copy (or than what this device pushed of it) changes nothing but, perhaps, a missing
+    // board.
+    struct Local {
+        DateTime known;
+        bool hasPicture = false;
+    };
+    QHash<QString, Local> local;
     const QList<ClipboardItem> items = m_repository.items();
     local.reserve(items.size());
-    for (const ClipboardItem& item : items)
-        local.insert(item.id(), item.updatedAt().value_or(item.createdAt()));
+    for (const ClipboardItem& item : items) {
+        DateTime known = item.updatedAt().value_or(item.createdAt());
+        if (const auto mark = m_marks.constFind(item.id());
+            mark != m_marks.cend() && known.microsecondsSinceEpoch() < mark->pushedAtMicros)
+            known = DateTime::fromMicrosecondsSinceEpoch(mark->pushedAtMicros, true);
+        local.insert(item.id(), {known, item.type() == ClipboardItemType::Image &&
+                                            item.imageUrl() && QFile::exists(*item.imageUrl())});
+    }
     QList<ClipboardRepository::RemoteRecord> batch;
     for (SyncRecord& record : records) {
         // Nothing erased comes back: neither a tombstone nor a live version of what was erased
-        // here (an older list, or a device of an earlier version writing it again).
-        if (record.originDeviceId == *deviceId || record.isErased() ||
-            m_erasure.isErased(record.id))
+        // here (an older list, or a device of an earlier version writing it again). A record of
+        // this device's own comes back only as a change to an entry it still holds.
+        const auto it = local.constFind(record.id);
+        if (record.isErased() || m_erasure.isErased(record.id) ||
+            (record.originDeviceId == *deviceId && it == local.cend()))
             continue;
-        if (const auto it = local.constFind(record.id);
-            it != local.cend() && !it->isBefore(record.updatedAt)) {
+        if (it != local.cend() && !it->known.isBefore(record.updatedAt)) {
             const bool namesMissingBoard = std::any_of(
                 record.publicMeta.begin(), record.publicMeta.end(), [this](const auto& pair) {
                     return pair.first == QLatin1String("boardId") &&
-                           !m_boards.boardById(pair.second);
+                           !m_boards.boardById(pair.second) && !m_boards.isErased(pair.second);
                 });
             if (namesMissingBoard) {
                 record.ciphertext.clear();
@@ -448,7 +413,9 @@ QCoro::Task<> SyncRecordFlow::mergeRemoteRecords(QList<SyncRecord> records, Sync
         try {
             remote.payload = session.key->decryptPayload(record.ciphertext, record.id);
             ++m_counters.recordsDecrypted;
-            if (record.type == QLatin1String("image") && record.blobPath) {
+            // An entry's picture does not change: one held here is not downloaded again.
+            if (record.type == QLatin1String("image") && record.blobPath &&
+                (it == local.cend() || !it->hasPicture)) {
                 auto download = downloadImage(record, session);
                 remote.image = co_await download;
             }
@@ -468,8 +435,60 @@ QCoro::Task<> SyncRecordFlow::mergeRemoteRecords(QList<SyncRecord> records, Sync
     }
     if (batch.isEmpty())
         co_return;
+    QList<SyncRecord> merged;
+    for (const ClipboardRepository::RemoteRecord& remote : std::as_const(batch)) {
+        if (remote.payload)
+            merged.append(remote.record);
+    }
     auto apply = m_repository.applyRemoteBatch(std::move(batch));
     co_await apply;
+    if (!self || !isCurrent(session.generation))
+        co_return;
+    auto mark = markMerged(std::move(merged), session);
+    co_await mark;
+}
+
+QCoro::Task<> SyncRecordFlow::markMerged(QList<SyncRecord> records, SyncSession session) {
+    // The entries that took a record's version: the service holds them as they are now, so
+    // neither this device's own entry changed elsewhere nor a change made here that a newer one
+    // replaced is pushed.
+    std::vector<SyncMark> marks;
+    QStringList settled;
+    for (const SyncRecord& record : std::as_const(records)) {
+        const std::optional<ClipboardItem> item = m_repository.itemById(record.id);
+        if (!item || !item->updatedAt() ||
+            item->updatedAt()->microsecondsSinceEpoch() !=
+                record.updatedAt.microsecondsSinceEpoch())
+            continue;
+        SyncMark mark{record.id, m_builder.versionOf(*item),
+                      record.updatedAt.microsecondsSinceEpoch()};
+        if (session.target == m_marksTarget)
+            m_marks.insert(mark.id, mark);
+        marks.push_back(std::move(mark));
+        if (m_changedHere.contains(record.id))
+            settled.append(record.id);
+    }
+    forgetChanges(settled);
+    if (marks.empty())
+        co_return;
+    auto store = m_repository.recordSyncMarks(session.target, std::move(marks));
+    co_await store;
+}
+
+void SyncRecordFlow::forgetChanges(const QStringList& ids) {
+    if (ids.isEmpty())
+        return;
+    for (const QString& id : ids)
+        m_changedHere.remove(id);
+    [](QPointer<SyncRecordFlow> self, QStringList settled) -> QCoro::Task<> {
+        try {
+            auto forget = self->m_repository.history().forgetSyncChanges(std::move(settled));
+            co_await forget;
+        } catch (const QuilletError& e) {
+            // Costs one more push of what the service holds.
+            qWarning().noquote() << "sync: changes could not be forgotten:" << e.message();
+        }
+    }(QPointer<SyncRecordFlow>(this), ids);
 }
 
 QCoro::Task<std::optional<QByteArray>> SyncRecordFlow::downloadImage(SyncRecord record,
@@ -490,7 +509,7 @@ QCoro::Task<> SyncRecordFlow::applyRemoteRetention(qint64 days) {
     co_await prune;
     if (days < 0 || !self || !isCurrent(session.generation))
         co_return;
-    const qint64 cutoff = retentionCutoffMicros(m_clock, days);
+    const qint64 cutoff = SyncRecordBuilder::retentionCutoffMicros(m_clock, days);
     auto remove = session.backend->deleteExpired(
         session.userId, DateTime::fromMicrosecondsSinceEpoch(cutoff, true));
     co_await remove;

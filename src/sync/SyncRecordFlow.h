@@ -5,7 +5,9 @@
 #include "models/SyncRecord.h"
 #include "services/HistoryStore.h"
 #include "sync/SyncBackend.h"
+#include "sync/SyncBoardFlow.h"
 #include "sync/SyncErasureFlow.h"
+#include "sync/SyncRecordBuilder.h"
 #include "sync/SyncSession.h"
 
 #include <QHash>
@@ -26,12 +28,16 @@ class BoardRepository;
 class ClipboardRepository;
 class Clock;
 
-// The records' way both ways. Erasures are SyncErasureFlow's. Up: the entries of this device that
-// the service does not hold in their current version are pushed, one run at a time, in batches
-// built from the entries as they are when the batch goes; what the service acknowledged is kept
-// beside the history, so a reconnect pushes what changed and a copy made offline is pushed after a
-// restart. Down: records of other devices are decrypted, their images downloaded, and handed to the
-// repository as one batch. Failures of work that no caller awaits go to the failure handler.
+// The records' way both ways; erasures are SyncErasureFlow's, boards SyncBoardFlow's. Up: the
+// entries of this device, and the changes made here to other devices' entries (pins), that the
+// service does not hold in their current version are pushed, each with the time of its last
+// change (the service keeps the newer of two writes), one run at a time, in batches built from
+// the entries as they are when the batch goes; what the service acknowledged is kept beside the
+// history, so a reconnect pushes what changed and a change made offline is pushed after a
+// restart. Down: records newer than what this device holds of them (of other devices, and of
+// its own entries changed elsewhere) are decrypted, their images downloaded when not held
+// already, and handed to the repository as one batch. Failures of work that no caller awaits go
+// to the failure handler.
 class SyncRecordFlow final : public QObject {
     Q_OBJECT
 public:
@@ -64,10 +70,13 @@ public:
     }
 
     // Entries and erasures waiting to be pushed.
-    int pendingCount() const { return static_cast<int>(m_queue.size()) + m_erasure.pendingCount(); }
+    int pendingCount() const {
+        return static_cast<int>(m_queue.size()) + m_erasure.pendingCount() +
+               m_boardFlow.pendingCount();
+    }
     const Counters& counters() const { return m_counters; }
     // Images left behind for the project's upload limit since the target was set.
-    qsizetype oversizedImageCount() const { return m_oversizedBlobs.size(); }
+    qsizetype oversizedImageCount() const { return m_builder.oversizedImageCount(); }
 
     // An entry of this device was added or changed: pushed soon.
     void noteLocalChange(const ClipboardItem& item);
@@ -107,16 +116,17 @@ private:
     // Starts a push run soon (changes made together go up together); its failure is reported.
     void schedulePush();
     QCoro::Task<> runPushes(std::shared_ptr<PushRun> run);
+    // The queued entries, in batches.
+    QCoro::Task<> pushEntries();
     // False when the session ended before the batch was sent.
     QCoro::Task<bool> pushBatch(SyncSession session, QList<ClipboardItem> batch);
     void markPendingFromHistory(qint64 retentionDays);
     void enqueue(const QString& id);
     bool isAcknowledged(const ClipboardItem& item, qint64 cutoffMicros) const;
-    // A digest of what a push of the entry sends: payload, type, times, board and image file.
-    QByteArray versionOf(const ClipboardItem& item) const;
-    OrderedStringMap publicMetaFor(const ClipboardItem& item) const;
-    QCoro::Task<SyncRecord> buildRecord(ClipboardItem item, SyncSession session);
-    QCoro::Task<std::optional<QString>> uploadImageBlob(ClipboardItem item, SyncSession session);
+    // The changes of other devices' entries that the service holds now: forgotten.
+    void forgetChanges(const QStringList& ids);
+    // Marks what the merge took from the service as acknowledged in that version.
+    QCoro::Task<> markMerged(QList<SyncRecord> records, SyncSession session);
     QCoro::Task<> handleDeliveries(QList<SyncRecord> records);
     // `records` is the whole list as read at `readAt`.
     QCoro::Task<> mergeRemoteRecords(QList<SyncRecord> records, SyncSession session,
@@ -128,15 +138,19 @@ private:
     ClipboardRepository& m_repository;
     BoardRepository& m_boards;
     const Clock& m_clock;
+    SyncRecordBuilder m_builder;
     FailureHandler m_onFailure;
     std::optional<SyncSession> m_session;
     // What the current target acknowledged, by entry id (read from the history database).
     QString m_marksTarget;
     QHash<QString, SyncMark> m_marks;
+    // Changes made here to other devices' entries that no service acknowledged yet.
+    QSet<QString> m_changedHere;
     // Pending entry ids, oldest change first.
     QList<QString> m_queue;
     QSet<QString> m_queued;
     SyncErasureFlow m_erasure;
+    SyncBoardFlow m_boardFlow;
     // Entries in the batch being sent, by id (an erasure made meanwhile is kept by the flow).
     QHash<QString, ClipboardItem> m_inFlight;
     std::shared_ptr<PushRun> m_pushRun;
@@ -144,10 +158,6 @@ private:
     // Watch deliveries are handled one at a time; only the newest waiting list matters.
     bool m_handlingRemote = false;
     std::optional<QList<SyncRecord>> m_pendingRemote;
-    // Image blobs this process uploaded (target, entry, file size and time → blob path).
-    QHash<QString, QString> m_uploadedBlobs;
-    // Image blobs the backend refused for their size (same keys); not tried again.
-    QSet<QString> m_oversizedBlobs;
     Counters m_counters;
 };
 

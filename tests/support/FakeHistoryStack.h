@@ -38,7 +38,7 @@ struct FakeHistoryStack {
     FakeLaunchAtStartupChannel channel;
     LaunchAtStartupService launch{channel};
     SettingsService settings{prefs, launch};
-    BoardRepository boards{prefs};
+    BoardRepository boards{prefs, randomUuid, clock};
     ClipboardRepository repo{
         history, prefs, secure, settings, boards, clock, dir.path() + QStringLiteral("/images")};
     CaptureControl capture{prefs, settings, clock};

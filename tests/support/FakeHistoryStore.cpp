@@ -75,10 +75,12 @@ QCoro::Task<> FakeHistoryStore::apply(HistoryChanges changes) {
         m_rows.clear();
         m_positions.clear();
         m_marks.clear();
+        m_changes.clear();
     }
     for (const QString& id : changes.removals) {
         for (auto& marks : m_marks)
             marks.remove(id);
+        m_changes.erase(id);
         if (const auto at = m_positions.constFind(id); at != m_positions.cend()) {
             m_rows.erase(*at);
             m_positions.erase(at);
@@ -86,6 +88,7 @@ QCoro::Task<> FakeHistoryStore::apply(HistoryChanges changes) {
     }
     for (const ClipboardItem& entry : changes.upserts)
         store({entry.id(), entry.storedJsonText()});
+    m_changes.insert(changes.syncChanges.cbegin(), changes.syncChanges.cend());
     m_legacyImported = m_legacyImported || changes.markLegacyImported;
     co_return;
 }
@@ -124,6 +127,14 @@ QCoro::Task<> FakeHistoryStore::forgetSyncErasures(QStringList ids) {
         throw QuilletError(QuilletError::Kind::Storage, QStringLiteral("write failed"));
     for (const QString& id : ids)
         m_erasures.erase(id);
+    co_return;
+}
+
+QCoro::Task<> FakeHistoryStore::forgetSyncChanges(QStringList ids) {
+    if (failWrites)
+        throw QuilletError(QuilletError::Kind::Storage, QStringLiteral("write failed"));
+    for (const QString& id : ids)
+        m_changes.erase(id);
     co_return;
 }
 

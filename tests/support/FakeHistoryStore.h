@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <map>
+#include <set>
 #include <vector>
 
 namespace quillet::testing {
@@ -38,6 +39,9 @@ public:
         co_return;
     }
 
+    QStringList readSyncChanges() override { return {m_changes.cbegin(), m_changes.cend()}; }
+    QCoro::Task<> forgetSyncChanges(QStringList ids) override;
+
     // Moves every full view written down this far into the past (a device away that long).
     void ageViews(qint64 micros) {
         for (qint64& at : m_inStep)
@@ -69,6 +73,7 @@ private:
     QHash<QString, QHash<QString, SyncMark>> m_marks; // by target, then entry id
     std::map<QString, SyncErasure> m_erasures;
     QHash<QString, qint64> m_inStep;
+    std::set<QString> m_changes;
 };
 
 } // namespace quillet::testing

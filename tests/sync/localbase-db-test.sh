@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The local stack's database enforces what a hosted project enforces: each user reaches only
-# their own clips, devices and blobs, as the API roles with the request's JWT claims; clips are in
+# their own clips, boards, devices and blobs, as the API roles with the request's JWT claims; clips are in
 # the realtime publication and their changes come out of a wal2json slot; data survives a restart.
 # Usage: localbase-db-test.sh <quillet_setup_sql>
 set -uo pipefail
@@ -104,9 +104,9 @@ check "without grants a signed-in user is refused" "permission denied for table 
 succeeds "the app's setup SQL runs on it" "$("$1" | "$db" psql "$dir" 2>&1)"
 succeeds "and runs a second time" "$("$1" | "$db" psql "$dir" 2>&1)"
 succeeds "then the user writes an own clip" "$(as authenticated "$A" "$(clip c9 "$A")")"
-check "policies are not doubled" "^4$" \
+check "policies are not doubled" "^5$" \
   "$(sql "select count(*) from pg_policies where schemaname = 'public'")"
-check "clips are published once" "^1$" \
+check "clips and boards are published once" "^2$" \
   "$(sql "select count(*) from pg_publication_tables where pubname = 'supabase_realtime'")"
 dir=$dir_main
 
@@ -133,6 +133,32 @@ check "and moves the horizon to its erasure" "^2026-01-02 03:04:05\+00$" \
   "$(as authenticated "$A" "set local timezone = 'UTC'; select erased_before from public.clip_horizons")"
 check "another user sees no horizon" "^0$" \
   "$(as authenticated "$B" "select count(*) from public.clip_horizons")"
+
+# Boards follow the same rules: each user reaches only their own, a write older than the stored
+# one changes nothing, a tombstone keeps no label and stays one; boards are published for realtime.
+board() { # id, user, label, update time
+  echo "insert into public.boards (id, user_id, label, color, sort_order, updated_at) values
+        ('$1', '$2', '$3', 4293870660, 0, '$4') on conflict (id) do update set
+        label = excluded.label, updated_at = excluded.updated_at, erased_at = excluded.erased_at"
+}
+label() { as authenticated "$A" "select label || '|' || color || '|' || (erased_at is not null)::text from public.boards where id = 'k1'"; }
+succeeds "a user writes an own board" "$(as authenticated "$A" "$(board k1 "$A" Work 2026-01-02T00:00:00Z)")"
+check "a user cannot write a board for another" \
+  'ERROR:  new row violates row-level security policy for table "boards"' \
+  "$(as authenticated "$A" "$(board k2 "$B" Theirs 2026-01-02T00:00:00Z)")"
+check "another user sees no board" "^0$" "$(as authenticated "$B" "select count(*) from public.boards")"
+check "anon is not granted the boards" "permission denied for table boards" \
+  "$(as anon "" "select count(*) from public.boards")"
+succeeds "an older rename" "$(as authenticated "$A" "$(board k1 "$A" Old 2026-01-01T00:00:00Z)")"
+check "changes nothing" "^Work\|4293870660\|false$" "$(label)"
+succeeds "a newer rename" "$(as authenticated "$A" "$(board k1 "$A" Job 2026-01-03T00:00:00Z)")"
+check "takes its place" "^Job\|4293870660\|false$" "$(label)"
+succeeds "a user deletes an own board" "$(as authenticated "$A" "update public.boards set erased_at = now(), updated_at = '2026-01-04T00:00:00Z' where id = 'k1'")"
+check "the tombstone keeps no label nor colour" "^\|0\|true$" "$(label)"
+succeeds "writing it again is no error" "$(as authenticated "$A" "$(board k1 "$A" Back 2026-02-01T00:00:00Z)")"
+check "and leaves it erased" "^\|0\|true$" "$(label)"
+check "boards are published for realtime" "^public\|boards$" \
+  "$(sql "select schemaname, tablename from pg_publication_tables where pubname = 'supabase_realtime' and tablename = 'boards'")"
 
 "$db" stop "$dir" >/dev/null
 "$db" start "$dir" >/dev/null

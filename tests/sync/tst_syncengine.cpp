@@ -125,13 +125,13 @@ private Q_SLOTS:
         QVERIFY(sent.open(QIODevice::ReadOnly));
         QCOMPARE(received.readAll(), sent.readAll());
 
-        // B pins A's entry: that stays on B (only the origin device pushes an entry).
+        // B pins A's entry: the board and the pin arrive on A, the entry stays A's.
         const ClipboardBoard bBoard =
             testing::waitFor(b.boards.createBoard(QStringLiteral("B's board"), 0xFF3B82F6));
         testing::waitFor(b.repo.pinItem(text.id(), bBoard.id()));
-        QTest::qWait(1500);
-        QVERIFY(!a.find(text.id())->boardId());
-        QVERIFY(a.boards.boards().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(a.find(text.id())->boardId() == bBoard.id(), 10'000);
+        QCOMPARE(a.boards.boardById(bBoard.id())->label(), QStringLiteral("B's board"));
+        QCOMPARE(a.find(text.id())->originDeviceId(), a.repo.deviceId());
         // A pins its own entry: the board and the pin arrive on B (newer wins there).
         const ClipboardBoard aBoard =
             testing::waitFor(a.boards.createBoard(QStringLiteral("Recipes"), 0xFF22C55E));

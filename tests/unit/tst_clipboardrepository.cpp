@@ -201,7 +201,9 @@ private Q_SLOTS:
         QTRY_COMPARE(published, QStringList({"n"}));
     }
 
-    void pinningStampsAndPublishesOnlyOwnEntries() {
+    // Pinning and unpinning stamp the entry and publish it, whichever device captured it; a
+    // change to another device's entry is kept for sync with its row, one of this device's not.
+    void pinningStampsAndPublishesEveryEntry() {
         Fixture f;
         f.prefs.seedStrings(
             kItemsKey,
@@ -218,7 +220,8 @@ private Q_SLOTS:
         f.clock.advanceSeconds(60);
         testing::waitFor(f.repo.pinItem(QStringLiteral("own"), QStringLiteral("b")));
         testing::waitFor(f.repo.pinItem(QStringLiteral("remote"), QStringLiteral("b")));
-        QTRY_COMPARE(published, QStringList({"own"}));
+        QTRY_COMPARE(published, QStringList({"own", "remote"}));
+        QCOMPARE(f.history.readSyncChanges(), QStringList({"remote"}));
         const auto own = *f.repo.itemById(QStringLiteral("own"));
         QCOMPARE(own.boardId(), QStringLiteral("b"));
         QVERIFY(own.updatedAt()->isUtc());
@@ -227,13 +230,19 @@ private Q_SLOTS:
         QCOMPARE(f.repo.itemsForCategory(QStringLiteral("b")).size(), 2);
         QCOMPARE(f.repo.itemsForCategory(QStringLiteral("history")).size(), 0);
 
-        // Deleting the board unpins without touching update times, publishing nothing.
-        const auto stamped = own.updatedAt();
+        // Deleting the board unpins both, each a change of its own.
+        f.clock.advanceSeconds(60);
         testing::waitFor(f.repo.unpinAllForBoard(QStringLiteral("b")));
         QCOMPARE(f.repo.itemsForCategory(QStringLiteral("history")).size(), 2);
-        QCOMPARE(f.repo.itemById(QStringLiteral("own"))->updatedAt(), stamped);
-        QTest::qWait(10);
-        QCOMPARE(published, QStringList({"own"}));
+        for (const QString& id : {QStringLiteral("own"), QStringLiteral("remote")}) {
+            QCOMPARE(f.repo.itemById(id)->updatedAt()->microsecondsSinceEpoch(),
+                     kNow.microsecondsSinceEpoch() + 120'000'000);
+        }
+        QTRY_COMPARE(published.size(), 4);
+        QCOMPARE(f.history.readSyncChanges(), QStringList({"remote"}));
+        // A change goes with its entry.
+        testing::waitFor(f.repo.removeItem(QStringLiteral("remote")));
+        QVERIFY(f.history.readSyncChanges().isEmpty());
     }
 
     void retention() {

@@ -68,6 +68,17 @@ QCoro::Task<std::optional<DateTime>> CustomSyncBackend::erasureHorizon(QString) 
     sync();
     co_return std::nullopt;
 }
+QCoro::Task<QList<SyncBoardRecord>> CustomSyncBackend::fetchBoards(QString) {
+    sync();
+    co_return {};
+}
+QCoro::Task<> CustomSyncBackend::upsertBoards(QString, QList<SyncBoardRecord>) {
+    sync();
+    co_return;
+}
+std::unique_ptr<BoardWatch> CustomSyncBackend::watchBoards(QString) {
+    sync();
+}
 QCoro::Task<> CustomSyncBackend::registerDevice(QString, QString, QString, QString) {
     sync();
     co_return;

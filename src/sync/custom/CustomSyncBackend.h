@@ -25,6 +25,9 @@ public:
     QCoro::Task<> eraseClips(QString userId, QList<SyncRecord> tombstones) override;
     QCoro::Task<> pruneErasures(QString userId, DateTime cutoff) override;
     QCoro::Task<std::optional<DateTime>> erasureHorizon(QString userId) override;
+    QCoro::Task<QList<SyncBoardRecord>> fetchBoards(QString userId) override;
+    QCoro::Task<> upsertBoards(QString userId, QList<SyncBoardRecord> boards) override;
+    std::unique_ptr<BoardWatch> watchBoards(QString userId) override;
     QCoro::Task<> registerDevice(QString appVersion, QString deviceId, QString platform,
                                  QString userId) override;
     QCoro::Task<QList<SyncDevice>> fetchDevices(QString userId) override;

@@ -29,6 +29,13 @@ DateTime time(const nlohmann::json& row, const char* key) {
     return parsed->toUtc();
 }
 
+qint64 integer(const nlohmann::json& row, const char* key) {
+    const auto it = row.find(key);
+    if (it == row.end() || !it->is_number_integer())
+        badField(key);
+    return it->get<qint64>();
+}
+
 } // namespace
 
 nlohmann::ordered_json clipRow(const QString& userId, const SyncRecord& record) {
@@ -82,6 +89,39 @@ SyncRecord recordFromRow(const nlohmann::json& row) {
     if (const auto erased = row.find("erased_at"); erased != row.end() && !erased->is_null())
         record.erasedAt = time(row, "erased_at");
     return record;
+}
+
+nlohmann::ordered_json boardRow(const QString& userId, const SyncBoardRecord& board) {
+    nlohmann::ordered_json row;
+    row["id"] = board.id.toStdString();
+    row["user_id"] = userId.toStdString();
+    row["label"] = board.label.toStdString();
+    row["color"] = qint64(board.color);
+    row["sort_order"] = board.sortOrder;
+    row["updated_at"] = board.updatedAt.toUtc().toIsoUtf8();
+    if (board.erasedAt)
+        row["erased_at"] = board.erasedAt->toUtc().toIsoUtf8();
+    else
+        row["erased_at"] = nullptr;
+    return row;
+}
+
+SyncBoardRecord boardFromRow(const nlohmann::json& row) {
+    if (!row.is_object())
+        throw QuilletError(QuilletError::Kind::Format,
+                           QStringLiteral("A synced board is not an object"));
+    SyncBoardRecord board;
+    board.id = text(row, "id");
+    board.label = text(row, "label");
+    const qint64 color = integer(row, "color");
+    if (color < 0 || color > qint64(0xFFFFFFFFu))
+        badField("color");
+    board.color = static_cast<quint32>(color);
+    board.sortOrder = integer(row, "sort_order");
+    board.updatedAt = time(row, "updated_at");
+    if (const auto erased = row.find("erased_at"); erased != row.end() && !erased->is_null())
+        board.erasedAt = time(row, "erased_at");
+    return board;
 }
 
 nlohmann::json rowPage(const QByteArray& body) {

@@ -15,10 +15,18 @@ namespace quillet::supabaseSetupSql {
 // `clip_horizons` to the newest erasure pruned: a device whose last full view of the clips is
 // older than that may have missed an erasure and looks at what is absent instead.
 //
+// Boards are rows of their own (`boards`: label, colour and place in the clear, as the entries'
+// public metadata carries them), kept by a trigger as clips are: a tombstone (`erased_at`) loses
+// its label and stays one, and a write older than the stored one changes nothing. Board
+// tombstones are never pruned (a user has a handful), so no horizon follows them. The boards'
+// block ends the schema and adds the table to the realtime publication itself.
+//
 // Projects no longer expose new tables to the API roles by themselves, so the schema grants the
-// two tables to signed-in users (and nothing to anonymous callers).
+// tables to signed-in users (and nothing to anonymous callers).
 QString grants();
+// The clips, devices and horizons, then boards().
 QString schema();
+QString boards();
 QString realtime();
 QString bucket();
 QString storagePolicies();

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/QuilletError.h"
+#include "sync/supabase/SupabaseBoardStream.h"
 #include "sync/supabase/SupabaseClipStream.h"
 #include "sync/supabase/SupabaseInitializer.h"
 #include "sync/supabase/SupabaseRealtimeChannel.h"
@@ -16,6 +17,7 @@ namespace {
 
 const QString kClips = QStringLiteral("clips");
 const QString kDevices = QStringLiteral("devices");
+const QString kBoards = QStringLiteral("boards");
 
 // The user's rows, newest first by `orderColumn`; the key breaks ties so that pages of a long
 // list neither repeat nor skip rows.
@@ -44,11 +46,13 @@ bool isOutdatedSetup(const QuilletError& error) {
     return codes.contains(error.code());
 }
 
-[[noreturn]] void throwOutdated() {
+// `what` cannot sync ("Deletions", "Boards").
+[[noreturn]] void throwOutdated(const char* what) {
     throw QuilletError(QuilletError::Kind::Service,
-                       QStringLiteral("Deletions cannot sync: the project was set up for an "
-                                      "earlier version of Quillet. Run the setup SQL from "
-                                      "Settings \u2192 Guides again in the project's SQL editor."),
+                       QStringLiteral("%1 cannot sync: the project was set up for an earlier "
+                                      "version of Quillet. Run the setup SQL from Settings "
+                                      "\u2192 Guides again in the project's SQL editor.")
+                           .arg(QLatin1String(what)),
                        QString::fromLatin1(SyncBackend::kOutdatedCode));
 }
 
@@ -153,7 +157,7 @@ QCoro::Task<> SupabaseSyncBackend::eraseClips(QString userId, QList<SyncRecord> 
             co_await upsert;
         } catch (const QuilletError& e) {
             if (isOutdatedSetup(e))
-                throwOutdated();
+                throwOutdated("Deletions");
             throw;
         }
     }
@@ -196,6 +200,58 @@ QCoro::Task<std::optional<DateTime>> SupabaseSyncBackend::erasureHorizon(QString
             newest = parsed->toUtc();
     }
     co_return newest;
+}
+
+QCoro::Task<QList<SyncBoardRecord>> SupabaseSyncBackend::fetchBoards(QString userId) {
+    SupabaseRestClient& rest = SupabaseInitializer::client().rest();
+    auto select = rest.select(kBoards, ownRows(userId));
+    nlohmann::json rows;
+    try {
+        rows = co_await select;
+    } catch (const QuilletError& e) {
+        if (isOutdatedSetup(e))
+            throwOutdated("Boards");
+        throw;
+    }
+    QList<SyncBoardRecord> boards;
+    for (const auto& row : rows)
+        boards.append(supabaseRows::boardFromRow(row));
+    co_return boards;
+}
+
+QCoro::Task<> SupabaseSyncBackend::upsertBoards(QString userId, QList<SyncBoardRecord> boards) {
+    SupabaseRestClient& rest = SupabaseInitializer::client().rest();
+    for (qsizetype start = 0; start < boards.size(); start += kBatchRows) {
+        auto batch = nlohmann::ordered_json::array();
+        const qsizetype end = std::min<qsizetype>(boards.size(), start + kBatchRows);
+        for (qsizetype i = start; i < end; ++i)
+            batch.push_back(supabaseRows::boardRow(userId, boards[i]));
+        auto upsert = rest.upsert(kBoards, dumped(batch), {});
+        try {
+            co_await upsert;
+        } catch (const QuilletError& e) {
+            if (isOutdatedSetup(e))
+                throwOutdated("Boards");
+            throw;
+        }
+    }
+}
+
+std::unique_ptr<BoardWatch> SupabaseSyncBackend::watchBoards(QString userId) {
+    SupabaseClient& client = SupabaseInitializer::client();
+    static QAtomicInt counter;
+    auto channel = client.realtime().channel(
+        QStringLiteral("public:boards:%1").arg(counter.fetchAndAddRelaxed(1)),
+        SupabaseBoardStream::bindings(userId));
+    QPointer<SupabaseClient> owner(&client);
+    auto loader = [owner, userId]() -> QCoro::Task<nlohmann::json> {
+        if (!owner) {
+            throw QuilletError(QuilletError::Kind::State,
+                               QStringLiteral("The sync service client was replaced"));
+        }
+        return owner->rest().select(kBoards, ownRows(userId));
+    };
+    return std::make_unique<SupabaseBoardStream>(std::move(channel), std::move(loader));
 }
 
 QCoro::Task<> SupabaseSyncBackend::registerDevice(QString appVersion, QString deviceId,

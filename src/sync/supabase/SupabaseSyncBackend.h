@@ -4,7 +4,8 @@
 
 namespace quillet {
 
-// The record store of a hosted project: tables `clips` and `devices`, as the signed-in user.
+// The record store of a hosted project: tables `clips`, `boards` and `devices`, as the signed-in
+// user.
 class SupabaseSyncBackend final : public SyncBackend {
 public:
     // Rows per request of a bulk upsert.
@@ -19,6 +20,9 @@ public:
     QCoro::Task<> eraseClips(QString userId, QList<SyncRecord> tombstones) override;
     QCoro::Task<> pruneErasures(QString userId, DateTime cutoff) override;
     QCoro::Task<std::optional<DateTime>> erasureHorizon(QString userId) override;
+    QCoro::Task<QList<SyncBoardRecord>> fetchBoards(QString userId) override;
+    QCoro::Task<> upsertBoards(QString userId, QList<SyncBoardRecord> boards) override;
+    std::unique_ptr<BoardWatch> watchBoards(QString userId) override;
     QCoro::Task<> registerDevice(QString appVersion, QString deviceId, QString platform,
                                  QString userId) override;
     QCoro::Task<QList<SyncDevice>> fetchDevices(QString userId) override;
