@@ -105,6 +105,13 @@ QCoro::Task<> SyncBoardFlow::pull(SyncSession session) {
         startWatch(session);
 }
 
+QCoro::Task<> SyncBoardFlow::pullUnlessHeld(SyncSession session) {
+    if (m_held && m_watch)
+        co_return;
+    auto read = pull(std::move(session));
+    co_await read;
+}
+
 QCoro::Task<bool> SyncBoardFlow::push(SyncSession session) {
     QPointer<SyncBoardFlow> self(this);
     if (!m_held) {

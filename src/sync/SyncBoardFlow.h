@@ -52,6 +52,9 @@ public:
     // Reads the service's boards and merges them; starts the watch. On a project without boards
     // nothing happens (a later push says so when there is something to send).
     QCoro::Task<> pull(SyncSession session);
+    // pull() unless the service's boards are followed already (a project whose setup SQL ran
+    // again since its boards could not be read starts syncing them here).
+    QCoro::Task<> pullUnlessHeld(SyncSession session);
     // Sends what the service lacks; false when the session ended meanwhile.
     QCoro::Task<bool> push(SyncSession session);
 

@@ -312,6 +312,11 @@ QCoro::Task<> SyncEngine::runCycle(quint64 generation, AppSettings settings, boo
         co_await pull;
         if (stale())
             co_return;
+    } else {
+        auto boards = m_flow.followBoards();
+        co_await boards;
+        if (stale())
+            co_return;
     }
     auto push = m_flow.pushPending();
     co_await push;

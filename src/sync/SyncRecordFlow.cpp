@@ -319,6 +319,13 @@ QCoro::Task<> SyncRecordFlow::pull() {
     co_await boards;
 }
 
+QCoro::Task<> SyncRecordFlow::followBoards() {
+    if (!m_session)
+        co_return;
+    auto boards = m_boardFlow.pullUnlessHeld(*m_session);
+    co_await boards;
+}
+
 void SyncRecordFlow::deliver(QList<SyncRecord> records) {
     if (m_handlingRemote) {
         // Each delivery is the whole list: the newest one waiting replaces an older one.

@@ -88,8 +88,10 @@ public:
     void setErasesLocally(bool locally) { m_erasure.setErasesLocally(locally); }
     // Pushes every pending entry; raises the first failure.
     QCoro::Task<> pushPending();
-    // Reads every record of the account and merges what other devices sent.
+    // Reads every record of the account and merges what other devices sent, then the boards.
     QCoro::Task<> pull();
+    // Reads the boards when they are not followed yet (see SyncBoardFlow::pullUnlessHeld).
+    QCoro::Task<> followBoards();
     // A watch delivery (the whole list): merged one at a time, the newest waiting one replacing
     // an older one; a failed merge does not stop later ones.
     void deliver(QList<SyncRecord> records);

@@ -23,15 +23,18 @@ namespace quillet::testing {
 // real clock. The hosted client is process-wide, so every device here shares one login.
 struct SyncTestDevice {
     SyncTestDevice() = default;
-    // A device whose history lives in `shared` (a restarted installation reads what an earlier
-    // one wrote there).
-    explicit SyncTestDevice(HistoryStore& shared)
-        : external(&shared) {}
+    // A device whose history (and, when given, preferences: its boards) live in `shared` (a
+    // restarted installation reads what an earlier one wrote there).
+    explicit SyncTestDevice(HistoryStore& shared, FakePreferencesStore* sharedPrefs = nullptr)
+        : external(&shared)
+        , externalPrefs(sharedPrefs) {}
 
     QTemporaryDir dir;
     FakeHistoryStore history;
     HistoryStore* external = nullptr;
-    FakePreferencesStore prefs;
+    FakePreferencesStore* externalPrefs = nullptr;
+    FakePreferencesStore ownPrefs;
+    FakePreferencesStore& prefs = externalPrefs ? *externalPrefs : ownPrefs;
     FakeSecureStore secure;
     FakeLaunchAtStartupChannel channel;
     LaunchAtStartupService launch{channel};
