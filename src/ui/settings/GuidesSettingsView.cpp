@@ -37,7 +37,7 @@ struct Trouble {
     const char* symptom;
     const char* cause;
 };
-const std::array<Trouble, 8> kTroubles = {{
+const std::array<Trouble, 9> kTroubles = {{
     {"Sync status shows \"JWT expired\" or session expired",
      "Your sign-in session timed out. Sign out under Account, then sign in again."},
     {"Sync status shows an auth error",
@@ -55,6 +55,11 @@ const std::array<Trouble, 8> kTroubles = {{
      "The project does not expose new tables to the API by itself. Run the grant line of Step 3 "
      "(or the whole schema SQL again): grant select, insert, update, delete on table "
      "public.clips, public.devices to authenticated;"},
+    {"Deletions or pins don't sync, or sync says \"the project was set up for an earlier "
+     "version\"",
+     "Run the setup SQL again (Copy all setup SQL, then run it in the SQL editor). It adds the "
+     "erased_at column, the clip_horizons and boards tables and the triggers that keep deletions "
+     "and the newer change, and leaves your data as it is."},
     {"Image sync says an image is larger than the project's upload limit",
      "The entry syncs without its image. Raise the upload size limit under Storage \u2192 "
      "Settings (50 MB on the free plan) to sync such images."},
@@ -149,9 +154,11 @@ QWidget* GuidesSettingsView::stepContent(int step, QWidget* parent) {
     case 3:
         column->addWidget(explanation(
             QStringLiteral("In Supabase, open SQL \u2192 New query, paste the SQL below, and run "
-                           "it. This creates the clips and devices tables with row-level "
-                           "security and grants them to signed-in users; running it again is "
-                           "safe."),
+                           "it. This creates the clips, devices and boards tables with row-level "
+                           "security and grants them to signed-in users, the erased_at column, "
+                           "the clip_horizons table and the triggers that keep deleted entries "
+                           "and boards deleted and the newer change of each, and adds boards to "
+                           "realtime; running it again is safe and leaves your data as it is."),
             box));
         buttons->addWidget(linkButton(QStringLiteral("Open SQL editor"), box,
                                       [this] { openDashboard(QStringLiteral("/sql/new")); }));

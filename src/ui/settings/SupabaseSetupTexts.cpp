@@ -59,11 +59,16 @@ const char* const kPromptTemplate =
     "This creates:\n"
     "- `public.clips` — encrypted clip records (ciphertext column, optional blob_path for images)\n"
     "- `public.devices` — device heartbeats per user\n"
+    "- `public.boards` — pin boards (label, colour and order in the clear, as the clips' public "
+    "metadata carries them), added to realtime by the same SQL\n"
+    "- the `erased_at` column of clips, the `public.clip_horizons` table and triggers that keep a "
+    "deleted clip or board deleted (a tombstone without content) and ignore a write older than "
+    "the stored one\n"
     "- RLS policies so each user can only read/write their own rows\n"
-    "- grants of both tables to the `authenticated` role (new projects no longer expose new "
+    "- grants of the tables to the `authenticated` role (new projects no longer expose new "
     "tables to the Data API by themselves) and an index for the app's reads\n"
     "\n"
-    "The SQL is safe to run again.\n"
+    "The SQL is safe to run again and leaves existing data as it is.\n"
     "\n"
     "### 3. Enable Realtime on clips\n"
     "Devices need live updates when clips change. Either:\n"
@@ -105,8 +110,8 @@ const char* const kPromptTemplate =
     "## Verification checklist\n"
     "\n"
     "After setup, confirm:\n"
-    "- [ ] `clips` and `devices` tables exist with RLS enabled\n"
-    "- [ ] `clips` is in the `supabase_realtime` publication\n"
+    "- [ ] `clips`, `devices`, `boards` and `clip_horizons` tables exist with RLS enabled\n"
+    "- [ ] `clips` and `boards` are in the `supabase_realtime` publication\n"
     "- [ ] `clipboard-blobs` bucket exists and is private\n"
     "- [ ] Four storage policies exist on `storage.objects` for `clipboard-blobs`\n"
     "- [ ] I can sign in from Quillet without auth errors\n"
@@ -125,6 +130,9 @@ const char* const kPromptTemplate =
     "| permission denied for table clips (42501) | Tables not granted to the API: run "
     "`%%GRANT_SQL%%` "
     "|\n"
+    "| Deletions or pins don't sync / \"the project was set up for an earlier version\" | Run "
+    "the setup SQL again: it adds the `erased_at` column, the `clip_horizons` and `boards` tables "
+    "and the triggers, and leaves the data as it is |\n"
     "| Storage 403 on image overwrite | Missing select/update storage policies (upsert needs them) "
     "|\n"
     "\n"
@@ -171,7 +179,8 @@ QString SupabaseSetupTexts::aiPrompt(const Progress& progress) {
             ? QStringLiteral("[x] Quillet app is configured with Project URL and publishable key")
             : QStringLiteral("[ ] Paste Project URL and publishable key in Quillet \u2192 Settings "
                              "\u2192 General \u2192 Save configuration"),
-        QStringLiteral("[ ] Run database schema SQL (clips + devices tables with RLS and grants)"),
+        QStringLiteral("[ ] Run database schema SQL (clips, devices and boards tables with RLS, "
+                       "grants and triggers)"),
         QStringLiteral("[ ] Enable Realtime on the clips table"),
         QStringLiteral("[ ] Create private clipboard-blobs storage bucket + four storage policies"),
         progress.signedIn
