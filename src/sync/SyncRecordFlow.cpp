@@ -204,7 +204,16 @@ QCoro::Task<> SyncRecordFlow::runPushes(std::shared_ptr<PushRun> run) {
     if (m_pushRun == run)
         m_pushRun.reset();
     Q_EMIT changed();
-    Q_EMIT pushRunEnded();
+    // Told from the event loop, once for however many runs end meanwhile: a waiter is resumed by
+    // a queued call that it disconnects only when it runs, so two emissions before it ran would
+    // resume it twice (the second time after it may have finished).
+    if (!m_runEndPosted) {
+        m_runEndPosted = true;
+        QTimer::singleShot(0, this, [this] {
+            m_runEndPosted = false;
+            Q_EMIT pushRunEnded();
+        });
+    }
 }
 
 QCoro::Task<> SyncRecordFlow::pushEntries() {

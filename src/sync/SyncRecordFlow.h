@@ -157,6 +157,7 @@ private:
     QHash<QString, ClipboardItem> m_inFlight;
     std::shared_ptr<PushRun> m_pushRun;
     bool m_pushSoon = false;
+    bool m_runEndPosted = false;
     // Watch deliveries are handled one at a time; only the newest waiting list matters.
     bool m_handlingRemote = false;
     std::optional<QList<SyncRecord>> m_pendingRemote;
