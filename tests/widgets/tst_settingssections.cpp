@@ -491,6 +491,7 @@ private Q_SLOTS:
         QCOMPARE(guides.aiSetupPrompt().count(QStringLiteral("[ ]")), 7 + 6);
         QVERIFY(!guides.aiSetupPrompt().contains(QStringLiteral("%%")));
         QVERIFY(guides.aiSetupPrompt().contains(supabaseSetupSql::storagePolicies().trimmed()));
+        QVERIFY(guides.aiSetupPrompt().contains(supabaseSetupSql::workspaces().trimmed()));
 
         // Opening the completed step 2 folds back to step 1 at the next change.
         testing::waitFor(f.settings.setSupabaseConfig(QStringLiteral("https://abcd.supabase.co"),
@@ -508,12 +509,18 @@ private Q_SLOTS:
         QVERIFY(prompt.contains(QStringLiteral("[x] Quillet app is configured")));
         QVERIFY(prompt.endsWith(QStringLiteral("guide me through it.")));
 
-        // "Copy all setup SQL": four blocks, one empty line apart, no line break at the end.
-        for (QPushButton* button : guides.findChildren<QPushButton*>()) {
-            if (button->accessibleName() == QLatin1String("Copy all setup SQL"))
-                button->click();
-        }
-        const QString sql = QGuiApplication::clipboard()->text();
+        // Every block has a button of its own; "Copy all setup SQL": the five blocks, one empty
+        // line apart, no line break at the end.
+        const auto copy = [&guides](QLatin1String name) {
+            for (QPushButton* button : guides.findChildren<QPushButton*>()) {
+                if (button->accessibleName() == name)
+                    button->click();
+            }
+            return QGuiApplication::clipboard()->text();
+        };
+        QCOMPARE(copy(QLatin1String("Copy workspace SQL")),
+                 supabaseSetupSql::workspaces().trimmed());
+        const QString sql = copy(QLatin1String("Copy all setup SQL"));
         QCOMPARE(sql, supabaseSetupSql::full());
         QVERIFY(!sql.endsWith(QLatin1Char('\n')));
         QCOMPARE(

@@ -35,7 +35,8 @@ QString storagePolicies();
 // never change its salt or parameters, nor delete it: the records encrypted under it stay
 // readable, and no device can be led back to the weaker format through the API.
 QString workspaces();
-// The five blocks in that order, one empty line between them.
+// The five blocks, schema() (boards() at its end), realtime(), bucket(), storagePolicies() and
+// workspaces(), in that order, one empty line between them.
 QString full();
 
 } // namespace quillet::supabaseSetupSql

@@ -58,8 +58,8 @@ const std::array<Trouble, 9> kTroubles = {{
     {"Deletions or pins don't sync, or sync says \"the project was set up for an earlier "
      "version\"",
      "Run the setup SQL again (Copy all setup SQL, then run it in the SQL editor). It adds the "
-     "erased_at column, the clip_horizons and boards tables and the triggers that keep deletions "
-     "and the newer change, and leaves your data as it is."},
+     "erased_at column, the clip_horizons, boards and workspaces tables and the triggers that "
+     "keep deletions and the newer change, and leaves your data as it is."},
     {"Image sync says an image is larger than the project's upload limit",
      "The entry syncs without its image. Raise the upload size limit under Storage \u2192 "
      "Settings (50 MB on the free plan) to sync such images."},
@@ -176,6 +176,15 @@ QWidget* GuidesSettingsView::stepContent(int step, QWidget* parent) {
         }));
         buttons->addWidget(copyButton(QStringLiteral("Copy realtime SQL"), box, [] {
             return SyncTexts::setupSql(SyncTexts::SetupSql::Realtime).trimmed();
+        }));
+        addButtons();
+        column->addWidget(explanation(
+            QStringLiteral("Then run the workspace SQL: its workspaces table keeps how every "
+                           "device derives the encryption key from your passphrase (Argon2id "
+                           "under a random salt). Without it the key stays passphrase-only."),
+            box));
+        buttons->addWidget(copyButton(QStringLiteral("Copy workspace SQL"), box, [] {
+            return SyncTexts::setupSql(SyncTexts::SetupSql::Workspaces).trimmed();
         }));
         addButtons();
         break;

@@ -68,6 +68,16 @@ const char* const kPromptTemplate =
     "- grants of the tables to the `authenticated` role (new projects no longer expose new "
     "tables to the Data API by themselves) and an index for the app's reads\n"
     "\n"
+    "Then run the workspace record's SQL:\n"
+    "\n"
+    "```sql\n"
+    "%%WORKSPACES_SQL%%\n"
+    "```\n"
+    "\n"
+    "- `public.workspaces` — one row per user saying how every device derives the encryption key "
+    "from the passphrase (Argon2id under a random salt); users may create and read their own but "
+    "never change its salt or parameters. Without it the key stays passphrase-only.\n"
+    "\n"
     "The SQL is safe to run again and leaves existing data as it is.\n"
     "\n"
     "### 3. Enable Realtime on clips\n"
@@ -110,7 +120,8 @@ const char* const kPromptTemplate =
     "## Verification checklist\n"
     "\n"
     "After setup, confirm:\n"
-    "- [ ] `clips`, `devices`, `boards` and `clip_horizons` tables exist with RLS enabled\n"
+    "- [ ] `clips`, `devices`, `boards`, `clip_horizons` and `workspaces` tables exist with RLS "
+    "enabled\n"
     "- [ ] `clips` and `boards` are in the `supabase_realtime` publication\n"
     "- [ ] `clipboard-blobs` bucket exists and is private\n"
     "- [ ] Four storage policies exist on `storage.objects` for `clipboard-blobs`\n"
@@ -131,8 +142,8 @@ const char* const kPromptTemplate =
     "`%%GRANT_SQL%%` "
     "|\n"
     "| Deletions or pins don't sync / \"the project was set up for an earlier version\" | Run "
-    "the setup SQL again: it adds the `erased_at` column, the `clip_horizons` and `boards` tables "
-    "and the triggers, and leaves the data as it is |\n"
+    "the setup SQL again: it adds the `erased_at` column, the `clip_horizons`, `boards` and "
+    "`workspaces` tables and the triggers, and leaves the data as it is |\n"
     "| Storage 403 on image overwrite | Missing select/update storage policies (upsert needs them) "
     "|\n"
     "\n"
@@ -180,7 +191,7 @@ QString SupabaseSetupTexts::aiPrompt(const Progress& progress) {
             : QStringLiteral("[ ] Paste Project URL and publishable key in Quillet \u2192 Settings "
                              "\u2192 General \u2192 Save configuration"),
         QStringLiteral("[ ] Run database schema SQL (clips, devices and boards tables with RLS, "
-                       "grants and triggers)"),
+                       "grants and triggers) and the workspace SQL"),
         QStringLiteral("[ ] Enable Realtime on the clips table"),
         QStringLiteral("[ ] Create private clipboard-blobs storage bucket + four storage policies"),
         progress.signedIn
@@ -195,6 +206,8 @@ QString SupabaseSetupTexts::aiPrompt(const Progress& progress) {
     prompt.replace(QLatin1String("%%HOME_PAGE%%"), kHomePage);
     prompt.replace(QLatin1String("%%SCHEMA_SQL%%"),
                    SyncTexts::setupSql(SyncTexts::SetupSql::Schema).trimmed());
+    prompt.replace(QLatin1String("%%WORKSPACES_SQL%%"),
+                   SyncTexts::setupSql(SyncTexts::SetupSql::Workspaces).trimmed());
     prompt.replace(QLatin1String("%%REALTIME_SQL%%"),
                    SyncTexts::setupSql(SyncTexts::SetupSql::Realtime).trimmed());
     prompt.replace(QLatin1String("%%BUCKET_SQL%%"),
