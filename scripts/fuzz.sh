@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of fuzz/ with clang 16 (preset "fuzz": ASan + UBSan) and runs each
-# for the given number of seconds (default 60), starting from its seed corpus in fuzz/corpus.
+# Builds the libFuzzer targets of fuzz/ with the release's clang (scripts/release-versions.sh;
+# preset "fuzz": ASan + UBSan) and runs each for the given number of seconds (default 60),
+# starting from its seed corpus in fuzz/corpus.
 # New inputs go to a scratch folder, crashes to build/fuzz/crashes, each run's log to
 # build/fuzz/logs. Exits non-zero when a target crashed, leaked, hung or ran out of memory.
 # Usage: scripts/fuzz.sh [seconds] [target ...]   (targets: the fuzz/fuzz_*.cpp names)
@@ -16,7 +17,10 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 bash scripts/install-deps.sh
-cmake --preset fuzz >/dev/null
+source scripts/release-versions.sh
+release_versions
+clang=$release_clang
+cmake --preset fuzz -DCMAKE_C_COMPILER="clang-$clang" -DCMAKE_CXX_COMPILER="clang++-$clang" >/dev/null
 cmake --build --preset fuzz --target "${targets[@]}"
 mkdir -p build/fuzz/crashes build/fuzz/logs
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
