@@ -25,10 +25,9 @@ sql() { "$db" psql "$dir" -t -A -c "$1" 2>&1; }
 # Nobody reaches the superuser over the network, nor through the socket as another local user.
 port=$(cat "$dir/port")
 check "no TCP listener" "could not connect|Connection refused" \
-  "$(/usr/lib/postgresql/15/bin/psql -X -h 127.0.0.1 -p "$port" -U postgres -c 'select 1' 2>&1)"
+  "$(psql -X -h 127.0.0.1 -p "$port" -U postgres -c 'select 1' 2>&1)"
 check "socket closed to other users" "Permission denied" \
-  "$(runuser -u nobody -- /usr/lib/postgresql/15/bin/psql -X -h "$dir/socket" -p "$port" \
-     -U postgres -c 'select 1' 2>&1)"
+  "$(cd / && runuser -u nobody -- psql -X -h "$dir/socket" -p "$port" -U postgres -c 'select 1' 2>&1)"
 # Runs SQL as an API role with a JWT's claims, in one transaction, as the server will.
 as() { # role, sub (may be empty), sql
   local claims="{\"role\":\"$1\"${2:+,\"sub\":\"$2\"}}"

@@ -45,11 +45,14 @@ stop_server() {
 case "$cmd" in
 start)
   lifetime=${3:-3600}
+  # A stack whose server does not come up leaves no database running either.
+  trap 'stop_server; "$here/localbase-db.sh" stop "$dir" >/dev/null 2>&1 || true' EXIT
   port=$("$here/localbase-db.sh" start "$dir" | sed 's/^port=//')
   if [ ! -f "$dir/jwt_secret" ]; then
     (umask 077; head -c 48 /dev/urandom | base64 | tr -d '\n/+=' >"$dir/jwt_secret")
   fi
   start_server "$lifetime" "$port"
+  trap - EXIT
   ;;
 stop)
   stop_server
