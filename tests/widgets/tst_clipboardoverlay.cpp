@@ -32,6 +32,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -161,8 +162,10 @@ private Q_SLOTS:
         QHttpServer server;
         server.route(QStringLiteral("/picture.png"),
                      [png] { return QHttpServerResponse("image/png", png); });
-        const quint16 port = server.listen(QHostAddress::LocalHost);
-        QVERIFY(port != 0);
+        auto* listener = new QTcpServer(&server);
+        QVERIFY(listener->listen(QHostAddress::LocalHost));
+        server.bind(listener);
+        const quint16 port = listener->serverPort();
 
         ImagePreviewCache cache(QSize(100, 75));
         const QString source = QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path);

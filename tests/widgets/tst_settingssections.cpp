@@ -139,7 +139,7 @@ private Q_SLOTS:
     // shortcut again; Ctrl+1 to Ctrl+4, which switch sections elsewhere, are recorded.
     void recordingEndsWithTheScreen() {
         Fixture f;
-        QApplication::setActiveWindow(&f.window);
+        f.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.window));
         testing::waitFor(f.view().startRecording(Target::OverlayOpen));
         HotkeyRecorder* recorder = f.view().recorder(Target::OverlayOpen);

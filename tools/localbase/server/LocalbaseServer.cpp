@@ -2,7 +2,6 @@
 
 #include "RequestContext.h"
 
-#include <QHttpServerResponder>
 #include <QUrlQuery>
 #include <QWebSocket>
 
@@ -12,11 +11,13 @@ namespace {
 
 // Auth and table requests are small; objects may be as large as the project's upload limit.
 constexpr qsizetype kMaxRequestBytes = 8LL * 1024 * 1024;
+const QString kControlPath = QStringLiteral("/localbase/v1/control");
+const QString kRealtimePath = QStringLiteral("/realtime/v1/websocket");
 
 } // namespace
 
 LocalbaseServer::LocalbaseServer(Settings settings, QObject* parent)
-    : QAbstractHttpServer(parent)
+    : HttpServerBase(kRealtimePath, parent)
     , m_settings(std::move(settings))
     , m_jwt(m_settings.jwtSecret)
     , m_keys(m_jwt, m_settings.jwtSecret)
@@ -43,7 +44,7 @@ LocalbaseServer::LocalbaseServer(Settings settings, QObject* parent)
     });
 }
 
-std::optional<HttpReply> LocalbaseServer::checkApiKey(const QHttpServerRequest& request) const {
+std::optional<HttpReply> LocalbaseServer::refusal(const QHttpServerRequest& request) const {
     const QByteArray key = apiKeyOf(request);
     if (key.isEmpty()) {
         return HttpReply::json(401,
@@ -54,6 +55,21 @@ std::optional<HttpReply> LocalbaseServer::checkApiKey(const QHttpServerRequest& 
         return HttpReply::json(
             401, {{"message", "Invalid API key"},
                   {"hint", "Double check your Supabase `anon` or `service_role` API key."}});
+    }
+    const QString path = request.url().path();
+    if (path == kControlPath)
+        return std::nullopt;
+    if (m_paused) {
+        // What the platform answers for a paused project, whatever was asked.
+        return HttpReply::json(540,
+                               {{"message", "Project paused"},
+                                {"hint", "The project owner can restore it in the dashboard."}});
+    }
+    if (path == kRealtimePath) {
+        // Phoenix answers a protocol version it has no serializer for with 403 and no body.
+        const QString vsn = QUrlQuery(request.url()).queryItemValue(QStringLiteral("vsn"));
+        if (!m_realtimeVersions.contains(vsn.isEmpty() ? QStringLiteral("1.0.0") : vsn))
+            return HttpReply::empty(403);
     }
     return std::nullopt;
 }
@@ -84,95 +100,54 @@ HttpReply LocalbaseServer::control(const QHttpServerRequest& request) {
     return HttpReply::json(200, state);
 }
 
-bool LocalbaseServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+std::optional<HttpReply> LocalbaseServer::answer(const QHttpServerRequest& request) {
     const QString path = request.url().path();
-    if (auto refused = checkApiKey(request)) {
-        send(request, socket, *refused);
-        return true;
-    }
-    if (path == QLatin1String("/localbase/v1/control")) {
-        send(request, socket, control(request));
-        return true;
-    }
-    if (m_paused) {
-        // What the platform answers for a paused project, whatever was asked.
-        send(
-            request, socket,
-            HttpReply::json(540, {{"message", "Project paused"},
-                                  {"hint", "The project owner can restore it in the dashboard."}}));
-        return true;
-    }
-    if (path == QLatin1String("/realtime/v1/websocket")) {
-        // Phoenix answers a protocol version it has no serializer for with 403 and no body.
-        const QString vsn = QUrlQuery(request.url()).queryItemValue(QStringLiteral("vsn"));
-        if (!m_realtimeVersions.contains(vsn.isEmpty() ? QStringLiteral("1.0.0") : vsn)) {
-            send(request, socket, HttpReply::empty(403));
-            return true;
-        }
-        // Reported handled without a reply: Qt then upgrades the connection.
-        return true;
-    }
+    if (path == kControlPath)
+        return control(request);
     const QString authPrefix = QStringLiteral("/auth/v1");
     const QString storagePrefix = QStringLiteral("/storage/v1");
     const QString restPrefix = QStringLiteral("/rest/v1");
     const bool storage = path.startsWith(storagePrefix);
     if (!storage && !path.startsWith(authPrefix) && !path.startsWith(restPrefix))
-        return false;
+        return std::nullopt;
     // Objects may be large; auth and table requests never are.
     if (request.body().size() > (storage ? m_settings.uploadLimit : kMaxRequestBytes)) {
-        send(request, socket,
-             storage ? HttpReply::json(400,
-                                       {{"statusCode", "413"},
-                                        {"error", "Payload too large"},
-                                        {"message", "The object exceeded the maximum allowed size"},
-                                        {"code", "EntityTooLarge"}})
-                     : HttpReply::json(413, {{"message", "Request body too large"}}));
-        return true;
+        return storage ? HttpReply::json(
+                             400, {{"statusCode", "413"},
+                                   {"error", "Payload too large"},
+                                   {"message", "The object exceeded the maximum allowed size"},
+                                   {"code", "EntityTooLarge"}})
+                       : HttpReply::json(413, {{"message", "Request body too large"}});
     }
     try {
         if (storage)
-            send(request, socket, m_storage.handle(request, path.mid(storagePrefix.size())));
-        else if (path.startsWith(authPrefix))
-            send(request, socket, m_auth.handle(request, path.mid(authPrefix.size())));
-        else
-            send(request, socket, m_rest.handle(request, path.mid(restPrefix.size())));
+            return m_storage.handle(request, path.mid(storagePrefix.size()));
+        if (path.startsWith(authPrefix))
+            return m_auth.handle(request, path.mid(authPrefix.size()));
+        return m_rest.handle(request, path.mid(restPrefix.size()));
     } catch (const nlohmann::json::exception&) {
         // A member of the wrong type (`{"email":1}`): refused as the service refuses bad input.
         if (storage) {
-            send(request, socket,
-                 HttpReply::json(400, {{"statusCode", "400"},
-                                       {"error", "invalid_request"},
-                                       {"message", "Invalid request body"}}));
-        } else if (path.startsWith(authPrefix)) {
+            return HttpReply::json(400, {{"statusCode", "400"},
+                                         {"error", "invalid_request"},
+                                         {"message", "Invalid request body"}});
+        }
+        if (path.startsWith(authPrefix)) {
             HttpReply reply = HttpReply::json(
                 400, {{"code", "validation_failed"}, {"message", "Invalid request body"}});
             reply.headers.append(
                 qMakePair(QByteArray("x-sb-error-code"), QByteArray("validation_failed")));
-            send(request, socket, reply);
-        } else {
-            send(request, socket,
-                 HttpReply::json(400, {{"code", "PGRST102"},
-                                       {"details", nullptr},
-                                       {"hint", nullptr},
-                                       {"message", "Invalid body"}}));
+            return reply;
         }
+        return HttpReply::json(400, {{"code", "PGRST102"},
+                                     {"details", nullptr},
+                                     {"hint", nullptr},
+                                     {"message", "Invalid body"}});
     }
-    return true;
 }
 
-void LocalbaseServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
-    send(request, socket,
-         HttpReply::json(404, {{"message", "no Route matched with those values"}}));
-}
-
-void LocalbaseServer::send(const QHttpServerRequest& request, QTcpSocket* socket,
-                           const HttpReply& reply) {
-    QHttpServerResponder responder = makeResponder(request, socket);
-    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
-    for (const auto& [name, value] : reply.headers)
-        responder.writeHeader(name, value);
-    responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
-    responder.writeBody(reply.body);
+HttpReply LocalbaseServer::missing() const {
+    return HttpReply::json(404, {{"message", "no Route matched with those values"}});
 }
 
 } // namespace localbase

@@ -3,20 +3,20 @@
 #include "ApiKeys.h"
 #include "AuthApi.h"
 #include "HttpReply.h"
+#include "HttpServerBase.h"
 #include "Jwt.h"
 #include "PgConnection.h"
 #include "RealtimeHub.h"
 #include "RestApi.h"
 #include "StorageApi.h"
 
-#include <QAbstractHttpServer>
 #include <QStringList>
 
 namespace localbase {
 
 // The loopback stand-in for a hosted project: checks the API key as the gateway does and hands
 // each request to its service.
-class LocalbaseServer final : public QAbstractHttpServer {
+class LocalbaseServer final : public HttpServerBase {
     Q_OBJECT
 public:
     struct Settings {
@@ -43,13 +43,14 @@ public:
     bool isPaused() const { return m_paused; }
 
 protected:
-    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
-    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    // The gateway's checks: the API key, then (but for the controls) a paused project and the
+    // realtime protocol versions spoken.
+    std::optional<HttpReply> refusal(const QHttpServerRequest& request) const override;
+    std::optional<HttpReply> answer(const QHttpServerRequest& request) override;
+    HttpReply missing() const override;
 
 private:
-    std::optional<HttpReply> checkApiKey(const QHttpServerRequest& request) const;
     HttpReply control(const QHttpServerRequest& request);
-    static void send(const QHttpServerRequest& request, QTcpSocket* socket, const HttpReply& reply);
 
     Settings m_settings;
     Jwt m_jwt;

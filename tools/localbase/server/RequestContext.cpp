@@ -1,5 +1,6 @@
 #include "RequestContext.h"
 
+#include "HttpServerBase.h"
 #include "PgConnection.h"
 
 #include <QDateTime>
@@ -7,11 +8,7 @@
 namespace localbase {
 
 QByteArray requestHeader(const QHttpServerRequest& request, const QByteArray& name) {
-    for (const auto& [key, value] : request.headers()) {
-        if (key.compare(name, Qt::CaseInsensitive) == 0)
-            return value;
-    }
-    return {};
+    return HttpServerBase::header(request, name);
 }
 
 QByteArray apiKeyOf(const QHttpServerRequest& request) {

@@ -6,7 +6,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
-#include <QHostAddress>
 #include <QTextStream>
 
 #include <nlohmann/json.hpp>
@@ -52,7 +51,7 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << "database: " << server.databaseError() << '\n';
         return 1;
     }
-    const quint16 bound = server.listen(QHostAddress::LocalHost, parser.value(port).toUShort());
+    const quint16 bound = server.listenOnLoopback(parser.value(port).toUShort());
     if (bound == 0) {
         QTextStream(stderr) << "cannot listen\n";
         return 1;

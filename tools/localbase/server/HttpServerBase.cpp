@@ -1,0 +1,84 @@
+#include "HttpServerBase.h"
+
+#include <QHostAddress>
+#include <QHttpServerResponder>
+#include <QTcpServer>
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QHttpHeaders>
+#include <QHttpServerWebSocketUpgradeResponse>
+#endif
+
+namespace localbase {
+
+HttpServerBase::HttpServerBase(QString webSocketPath, QObject* parent)
+    : QAbstractHttpServer(parent)
+    , m_webSocketPath(std::move(webSocketPath)) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Qt 6.8 asks its verifiers about each upgrade instead of handleRequest. An upgrade not
+    // accepted goes to missingHandler, which answers it with its refusal (a whole reply, unlike
+    // a verifier's denial, which is a status line alone), and the connection is closed.
+    addWebSocketUpgradeVerifier(this, [this](const QHttpServerRequest& request) {
+        if (request.url().path() != m_webSocketPath || refusal(request))
+            return QHttpServerWebSocketUpgradeResponse::passToNext();
+        return QHttpServerWebSocketUpgradeResponse::accept();
+    });
+#endif
+}
+
+quint16 HttpServerBase::listenOnLoopback(quint16 port) {
+    // Owned by this server once bound.
+    auto* server = new QTcpServer(this);
+    if (!server->listen(QHostAddress::LocalHost, port)) {
+        delete server;
+        return 0;
+    }
+    bind(server);
+    return server->serverPort();
+}
+
+QByteArray HttpServerBase::header(const QHttpServerRequest& request, const QByteArray& name) {
+    return request.value(name);
+}
+
+bool HttpServerBase::handleRequest(const QHttpServerRequest& request, Responder responder) {
+    if (const auto refused = refusal(request)) {
+        send(request, responder, *refused);
+        return true;
+    }
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    // Qt 6.4 upgrades a connection whose request is reported handled with nothing written.
+    if (request.url().path() == m_webSocketPath)
+        return true;
+#endif
+    const std::optional<HttpReply> reply = answer(request);
+    if (!reply)
+        return false;
+    send(request, responder, *reply);
+    return true;
+}
+
+void HttpServerBase::missingHandler(const QHttpServerRequest& request, Responder responder) {
+    send(request, responder, refusal(request).value_or(missing()));
+}
+
+void HttpServerBase::send(const QHttpServerRequest& request, Responder responder,
+                          const HttpReply& reply) {
+    const auto status = static_cast<QHttpServerResponder::StatusCode>(reply.status);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    Q_UNUSED(request);
+    QHttpHeaders headers;
+    for (const auto& [name, value] : reply.headers)
+        headers.append(name, value);
+    responder.write(reply.body, headers, status); // adds Content-Length
+#else
+    QHttpServerResponder out = makeResponder(request, responder);
+    out.writeStatusLine(status);
+    for (const auto& [name, value] : reply.headers)
+        out.writeHeader(name, value);
+    out.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+    out.writeBody(reply.body);
+#endif
+}
+
+} // namespace localbase
