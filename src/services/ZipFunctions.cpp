@@ -8,8 +8,8 @@
 namespace quillet {
 namespace {
 
-// The library of the libzip ABI the program was built against.
-constexpr const char* kLibrary = "libzip.so.4";
+// The library of the libzip ABI the program was built against (its soname, from the build).
+constexpr const char* kLibrary = QUILLET_LIBZIP_SONAME;
 
 std::optional<ZipFunctions> load() {
     static const LoadedLibrary library(kLibrary);
