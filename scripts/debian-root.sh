@@ -6,9 +6,10 @@
 #
 # SUITE is bookworm, trixie or forky. `run` mounts a root and runs CMD inside it as root, with
 # /proc, /sys, /dev, /dev/pts, /dev/shm, /tmp/.X11-unix, the checkout and every --bind DIR at the
-# same paths as outside. The base root is never changed by `run`: --layer NAME keeps what CMD
-# installs in a layer of that name (reused by later runs, made again when the base is), --fresh
-# (the default) throws it away afterwards, so each run starts from a clean minbase system.
+# same paths as outside, and an empty /tmp of its own. The base root is never changed by `run`:
+# --layer NAME keeps what CMD installs in a layer of that name (reused by later runs, made again
+# when the base is), --fresh (the default) throws it away afterwards, so each run starts from a
+# clean minbase system.
 #
 # The cache is $QUILLET_ROOT_CACHE (default /var/cache/quillet-roots); the mirror is the one this
 # machine's apt uses.
@@ -140,6 +141,22 @@ mount_root() {
   root=$copy
 }
 
+# The certificate authorities this machine adds to Debian's (a proxy's on the way to the package
+# registries, say) are trusted in the root too, as on any machine of this network: copied where
+# ca-certificates takes them from, and its bundle made again when they changed.
+local_authorities() {
+  local root=$1 source=/usr/local/share/ca-certificates
+  [ -d "$source" ] || return 0
+  if ! diff -r "$source" "$root$source" >/dev/null 2>&1; then
+    rm -rf "$root$source"
+    mkdir -p "$(dirname "$root$source")"
+    cp -a "$source" "$root$source"
+    if [ -x "$root/usr/sbin/update-ca-certificates" ]; then
+      chroot "$root" /usr/sbin/update-ca-certificates >/dev/null 2>&1 || true
+    fi
+  fi
+}
+
 run_in_root() {
   local layer="" binds=()
   while [ $# -gt 0 ]; do
@@ -172,11 +189,15 @@ run_in_root() {
   trap cleanup EXIT
   mount_root "$dir" "$layer"
   mount -t proc proc "$root/proc" && mounted+=("$root/proc")
+  # A /tmp of its own for each run, as after a boot: nothing a run left there (sockets, servers'
+  # folders, X locks) outlives it, in a layer or not.
+  mount -t tmpfs -o mode=1777 tmpfs "$root/tmp" && mounted+=("$root/tmp")
   local d
   for d in /sys /dev /dev/pts /dev/shm /tmp/.X11-unix "$checkout" "${binds[@]}"; do
     bind_into "$d" "$root"
   done
   cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+  local_authorities "$root"
   local status=0
   chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@" || status=$?
@@ -194,7 +215,7 @@ case "${1:-}" in
     run_in_root "$@"
     ;;
   *)
-    sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
     ;;
 esac
