@@ -4,7 +4,8 @@
 # (headless sway, KWin and weston with XWayland); then
 # runs every libFuzzer target for a short while; then
 # builds again with AddressSanitizer and UndefinedBehaviorSanitizer and runs the unit, widget and
-# X11 lanes on that build. Benchmarks are built, not run.
+# X11 lanes on that build; then builds and runs the unit, widget, X11 and sync lanes again on
+# Debian 13 (scripts/test-debian13.sh). Benchmarks are built, not run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -13,8 +14,8 @@ cmake --preset ci >/dev/null
 cmake --build --preset ci
 ctest --preset ci --timeout 600 --output-on-failure
 
-# Fuzz lane: the libFuzzer targets are built (clang 16) and each runs for 20 s from its seed
-# corpus, so that neither the build nor a reader fed by the hosted service rots unnoticed.
+# Fuzz lane: the libFuzzer targets are built (the release's clang) and each runs for 20 s from its
+# seed corpus, so that neither the build nor a reader fed by the hosted service rots unnoticed.
 bash scripts/fuzz.sh 20
 
 # Sanitizer lane. Frames of coroutines still suspended when a test process ends would read as
@@ -23,3 +24,6 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --preset asan -L 'unit|widgets|x11' --timeout 900 --output-on-failure
+
+# Debian 13 lane: the ci build and its unit, widget, X11 and sync lanes in a cached trixie root.
+bash scripts/test-debian13.sh
