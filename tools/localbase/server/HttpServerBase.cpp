@@ -37,10 +37,6 @@ quint16 HttpServerBase::listenOnLoopback(quint16 port) {
     return server->serverPort();
 }
 
-QByteArray HttpServerBase::header(const QHttpServerRequest& request, const QByteArray& name) {
-    return request.value(name);
-}
-
 bool HttpServerBase::handleRequest(const QHttpServerRequest& request, Responder responder) {
     if (const auto refused = refusal(request)) {
         send(request, responder, *refused);

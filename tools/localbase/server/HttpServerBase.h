@@ -27,10 +27,6 @@ public:
     // Listens on 127.0.0.1 at port (0: any free one). The port bound, or 0.
     quint16 listenOnLoopback(quint16 port);
 
-    // A request header's value (the values of a repeated one joined with ", "), matched without
-    // regard to case; empty when absent.
-    static QByteArray header(const QHttpServerRequest& request, const QByteArray& name);
-
 protected:
     // The answer refusing a request before any service sees it, WebSocket upgrades included.
     virtual std::optional<HttpReply> refusal(const QHttpServerRequest& request) const = 0;

@@ -1,6 +1,5 @@
 #include "RequestContext.h"
 
-#include "HttpServerBase.h"
 #include "PgConnection.h"
 
 #include <QDateTime>
@@ -8,7 +7,7 @@
 namespace localbase {
 
 QByteArray requestHeader(const QHttpServerRequest& request, const QByteArray& name) {
-    return HttpServerBase::header(request, name);
+    return request.value(name);
 }
 
 QByteArray apiKeyOf(const QHttpServerRequest& request) {

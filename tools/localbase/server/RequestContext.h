@@ -28,6 +28,8 @@ struct RequestContext {
     bool begin(PgConnection& db, const QByteArray& method, const QByteArray& path) const;
 };
 
+// A request header's value (a repeated one's values joined with ", "), whatever the case of its
+// name; empty when absent.
 QByteArray requestHeader(const QHttpServerRequest& request, const QByteArray& name);
 // The API key of a request: its header, or the query parameter WebSockets use.
 QByteArray apiKeyOf(const QHttpServerRequest& request);
