@@ -50,7 +50,7 @@ cmake --build "$build"
 step "tests"
 mkdir -p tools/localbase/conformance/node_modules
 status=0
-unshare --mount --propagation private -- bash -c '
+unshare --mount --propagation private -- bash -ec '
   mount --bind "$1/node_modules" tools/localbase/conformance/node_modules
   ctest --test-dir "$2" -L "unit|widgets|x11|sync" --timeout 600 --output-on-failure
 ' bash "$modules" "$build" || status=$?
