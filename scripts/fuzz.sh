@@ -20,7 +20,14 @@ bash scripts/install-deps.sh
 source scripts/release-versions.sh
 release_versions
 clang=$release_clang
-cmake --preset fuzz -DCMAKE_C_COMPILER="clang-$clang" -DCMAKE_CXX_COMPILER="clang++-$clang" >/dev/null
+# A build folder configured with another clang (another release's) is configured afresh: CMake
+# would keep that clang's tools.
+compiler=$(command -v "clang++-$clang")
+cached=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' build/fuzz/CMakeCache.txt 2>/dev/null || true)
+fresh=()
+[ "$cached" = "$compiler" ] || fresh=(--fresh)
+cmake --preset fuzz "${fresh[@]}" -DCMAKE_C_COMPILER="clang-$clang" -DCMAKE_CXX_COMPILER="$compiler" \
+  >/dev/null
 cmake --build --preset fuzz --target "${targets[@]}"
 mkdir -p build/fuzz/crashes build/fuzz/logs
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
