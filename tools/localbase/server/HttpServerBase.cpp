@@ -15,12 +15,14 @@ HttpServerBase::HttpServerBase(QString webSocketPath, QObject* parent)
     : QAbstractHttpServer(parent)
     , m_webSocketPath(std::move(webSocketPath)) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    // Qt 6.8 asks its verifiers about each upgrade instead of handleRequest. An upgrade not
-    // accepted goes to missingHandler, which answers it with its refusal (a whole reply, unlike
-    // a verifier's denial, which is a status line alone), and the connection is closed.
+    // Qt 6.8 asks its verifiers about each upgrade instead of handleRequest. A refused upgrade
+    // is answered with the refusal's status alone (a status line with no header nor body): an
+    // upgrade that no verifier takes is closed without any answer.
     addWebSocketUpgradeVerifier(this, [this](const QHttpServerRequest& request) {
-        if (request.url().path() != m_webSocketPath || refusal(request))
+        if (request.url().path() != m_webSocketPath)
             return QHttpServerWebSocketUpgradeResponse::passToNext();
+        if (const auto refused = refusal(request))
+            return QHttpServerWebSocketUpgradeResponse::deny(refused->status, "Refused");
         return QHttpServerWebSocketUpgradeResponse::accept();
     });
 #endif
@@ -55,7 +57,7 @@ bool HttpServerBase::handleRequest(const QHttpServerRequest& request, Responder 
 }
 
 void HttpServerBase::missingHandler(const QHttpServerRequest& request, Responder responder) {
-    send(request, responder, refusal(request).value_or(missing()));
+    send(request, responder, missing());
 }
 
 void HttpServerBase::send(const QHttpServerRequest& request, Responder responder,

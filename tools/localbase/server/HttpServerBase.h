@@ -32,7 +32,7 @@ protected:
     virtual std::optional<HttpReply> refusal(const QHttpServerRequest& request) const = 0;
     // The answer to a request refusal() let through, or nothing when no service has its path.
     virtual std::optional<HttpReply> answer(const QHttpServerRequest& request) = 0;
-    // The answer to a path no service has (that refusal() lets through).
+    // The answer to a path no service has.
     virtual HttpReply missing() const = 0;
 
 private:
