@@ -9,6 +9,7 @@
 #include "core/QuilletError.h"
 #include "core/SystemClock.h"
 #include "nativehost/FprintdBiometricFacility.h"
+#include "nativehost/InstallLayout.h"
 #include "nativehost/InstanceServer.h"
 #include "nativehost/LocalMenuBarChannel.h"
 #include "nativehost/QtScreenGeometry.h"
@@ -39,6 +40,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFile>
 #include <QPointer>
 
 namespace quillet {
@@ -61,7 +63,9 @@ struct DesktopApp::Services {
     IniPreferencesStore preferences{AppPaths::settingsFile(), AppPaths::legacyPreferencesDir()};
     SqliteHistoryStore history{AppPaths::historyDatabase()};
     KeychainSecureStore secureStore;
-    XdgAutostartChannel autostart{QCoreApplication::applicationFilePath()};
+    // Login starts the `quillet` command of this installation (of the build tree, when run there).
+    XdgAutostartChannel autostart{
+        QFile::decodeName(InstallLayout::ofThisProgram().commandProgram().c_str())};
     LaunchAtStartupService launchAtStartup{autostart};
     SettingsService settings{preferences, launchAtStartup};
     CaptureControl capture{preferences, settings, SystemClock::instance()};

@@ -1,10 +1,11 @@
 // The `quillet` command. Requests to a running Quillet (toggle, settings, sync, copy, get, delete,
 // clear, pause, resume, ignore-next) go straight to its command socket from here, without loading
 // Qt or any desktop library; everything else (starting Quillet, printing the history, anything
-// this program cannot settle) is handed to the desktop program installed beside it, which takes
-// the same arguments.
+// this program cannot settle) is handed to the desktop program (InstallLayout says where it is),
+// which takes the same arguments.
 #include "app/CommandLine.h"
 #include "app/CommandRequest.h"
+#include "nativehost/InstallLayout.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -14,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,17 +36,8 @@ std::optional<std::string> plainRuntimeDir() {
     return std::string(dir);
 }
 
-std::string desktopProgram() {
-    char self[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0)
-        return "quillet-desktop";
-    std::string path(self, size_t(length));
-    return path.substr(0, path.rfind('/') + 1) + "quillet-desktop";
-}
-
 [[noreturn]] void runDesktop(char** argv) {
-    const std::string program = desktopProgram();
+    const std::string program = InstallLayout::ofThisProgram().desktopProgram();
     ::execv(program.c_str(), argv);
     std::fprintf(stderr, "Quillet could not start %s: %s\n", program.c_str(), std::strerror(errno));
     std::exit(1);

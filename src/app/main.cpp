@@ -3,6 +3,7 @@
 #include "app/DesktopApp.h"
 #include "app/HistoryPrinter.h"
 #include "app/StartupTimeline.h"
+#include "core/AppIdentity.h"
 #include "core/AppPaths.h"
 #include "core/QuilletError.h"
 
@@ -67,6 +68,9 @@ int run(int argc, char** argv) {
     if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
         !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // The desktop entry's name: the Wayland app id, and on X11 the window property by which
+    // desktops tie the windows to the entry.
+    QGuiApplication::setDesktopFileName(AppIdentity::applicationId());
     QApplication app(argc, argv);
     StartupTimeline::mark("application and display connection");
     setIdentity();

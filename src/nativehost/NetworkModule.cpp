@@ -2,9 +2,9 @@
 
 #include "core/LoadedLibrary.h"
 #include "core/QuilletError.h"
+#include "nativehost/InstallLayout.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <optional>
 
@@ -41,11 +41,7 @@ const Entries& entries() {
 } // namespace
 
 QString NetworkModule::path() {
-    const QString buildFolder = QFileInfo(QStringLiteral(QUILLET_BUILD_FOLDER)).canonicalFilePath();
-    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    if (!buildFolder.isEmpty() && program.startsWith(buildFolder + QLatin1Char('/')))
-        return QStringLiteral(QUILLET_NETWORK_MODULE_BUILT);
-    return QStringLiteral(QUILLET_NETWORK_MODULE_INSTALLED);
+    return QFile::decodeName(InstallLayout::ofThisProgram().networkModule().c_str());
 }
 
 std::unique_ptr<HttpTransport> NetworkModule::makeHttp() {

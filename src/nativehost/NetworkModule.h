@@ -20,8 +20,8 @@ public:
     static std::unique_ptr<HttpTransport> makeHttp();
     static std::unique_ptr<WebSocketTransport> makeWebSocket(qint64 maxMessageBytes,
                                                              WebSocketTransport::Handlers handlers);
-    // Where the module is loaded from: beside the build when the program runs from its build
-    // folder, else where it is installed.
+    // Where the module is loaded from: the one built when the program runs from its build
+    // folder, else the installed one (InstallLayout).
     static QString path();
 };
 

@@ -1,5 +1,6 @@
 #include "nativehost/XdgAutostartChannel.h"
 
+#include "core/AppIdentity.h"
 #include "core/QuilletError.h"
 
 #include <QDir>
@@ -31,7 +32,8 @@ XdgAutostartChannel::XdgAutostartChannel(QString command, QString autostartDir)
 }
 
 QString XdgAutostartChannel::entryPath() const {
-    return m_autostartDir + QStringLiteral("/quillet.desktop");
+    return m_autostartDir + QLatin1Char('/') + AppIdentity::applicationId() +
+           QStringLiteral(".desktop");
 }
 
 QCoro::Task<std::optional<bool>> XdgAutostartChannel::isEnabled() {
@@ -50,14 +52,16 @@ QCoro::Task<> XdgAutostartChannel::setEnabled(bool enabled) {
     }
     QDir().mkpath(m_autostartDir);
     QSaveFile file(entryPath());
-    const QString entry = QStringLiteral("[Desktop Entry]\n"
-                                         "Type=Application\n"
-                                         "Name=Quillet\n"
-                                         "Comment=Clipboard history\n"
-                                         "Exec=%1\n"
-                                         "Terminal=false\n"
-                                         "X-GNOME-Autostart-enabled=true\n")
-                              .arg(quoteExecArgument(m_command));
+    const QString entry =
+        QStringLiteral("[Desktop Entry]\n"
+                       "Type=Application\n"
+                       "Name=Quillet\n"
+                       "Comment=Keep a searchable history of everything you copy\n"
+                       "Exec=%1\n"
+                       "Icon=%2\n"
+                       "Terminal=false\n"
+                       "X-GNOME-Autostart-enabled=true\n")
+            .arg(quoteExecArgument(m_command), AppIdentity::applicationId());
     if (!file.open(QIODevice::WriteOnly) || file.write(entry.toUtf8()) < 0 || !file.commit()) {
         throw QuilletError(
             QuilletError::Kind::Storage,

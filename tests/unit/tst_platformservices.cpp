@@ -1,11 +1,15 @@
 #include "FakeBiometricFacility.h"
 #include "FakeLaunchAtStartupChannel.h"
+#include "core/AppIdentity.h"
 #include "core/QuilletError.h"
+#include "nativehost/InstallLayout.h"
 #include "nativehost/XdgAutostartChannel.h"
 #include "services/BiometricAuthService.h"
 #include "services/LaunchAtStartupService.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -58,10 +62,50 @@ private Q_SLOTS:
         const QString text = QString::fromUtf8(entry.readAll());
         QVERIFY(text.startsWith(QLatin1String("[Desktop Entry]\n")));
         QVERIFY(text.contains(QLatin1String("Exec=\"/opt/my apps/quillet\"\n")));
+        // Named and drawn like the application's own desktop entry.
+        QCOMPARE(QFileInfo(entry).fileName(),
+                 AppIdentity::applicationId() + QStringLiteral(".desktop"));
+        QVERIFY(text.contains(QStringLiteral("\nIcon=%1\n").arg(AppIdentity::applicationId())));
         QCOMPARE(testing::waitFor(channel.isEnabled()), std::optional<bool>(true));
         testing::waitFor(channel.setEnabled(false));
         QVERIFY(!QFile::exists(channel.entryPath()));
         testing::waitFor(channel.setEnabled(false)); // already off: fine
+    }
+
+    // An installed program finds the others from the installation's root, whatever the prefix.
+    void installedLayoutFromEitherProgram_data() {
+        QTest::addColumn<QString>("root");
+        QTest::newRow("/usr") << "/usr";
+        QTest::newRow("another prefix") << "/opt/my apps/quillet";
+        QTest::newRow("the file system's root") << "";
+    }
+    void installedLayoutFromEitherProgram() {
+        QFETCH(QString, root);
+        const std::string prefix = root.toStdString();
+        const InstallLayout command = InstallLayout::ofProgram(prefix + "/bin/quillet");
+        QVERIFY(!command.isBuildTree());
+        const QString desktop = QString::fromStdString(command.desktopProgram());
+        QVERIFY2(desktop.startsWith(root + QStringLiteral("/libexec/quillet/quillet-desktop")),
+                 qPrintable(desktop));
+        const InstallLayout fromDesktop = InstallLayout::ofProgram(desktop.toStdString());
+        QCOMPARE(fromDesktop.commandProgram(), prefix + "/bin/quillet");
+        QCOMPARE(fromDesktop.networkModule(), command.networkModule());
+        const QString module = QString::fromStdString(command.networkModule());
+        QVERIFY2(module.startsWith(root + QStringLiteral("/lib")) &&
+                     module.endsWith(QLatin1String("/quillet/libquillet-network.so")),
+                 qPrintable(module));
+    }
+
+    // This test runs from the build tree: the files the build made, which all exist.
+    void buildTreeLayout() {
+        const InstallLayout layout =
+            InstallLayout::ofProgram(QCoreApplication::applicationFilePath().toStdString());
+        QVERIFY(layout.isBuildTree());
+        for (const std::string& path :
+             {layout.commandProgram(), layout.desktopProgram(), layout.networkModule()})
+            QVERIFY2(QFileInfo(QString::fromStdString(path)).isFile(), path.c_str());
+        // A program elsewhere is an installed one.
+        QVERIFY(!InstallLayout::ofProgram("/tmp/quillet").isBuildTree());
     }
 
     void availability_data() {
