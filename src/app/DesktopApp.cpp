@@ -32,13 +32,14 @@
 #include "sync/SyncEngine.h"
 #include "sync/supabase/SupabaseInitializer.h"
 #include "ui/platform/AppShell.h"
+#include "ui/platform/Icons.h"
 #include "ui/platform/OverlayWindow.h"
 #include "ui/platform/TrayIcon.h"
 #include "ui/platform/WidgetWindowManager.h"
 #include "ui/settings/SettingsWindow.h"
 #include "ui/widgets/AppShortcutHandler.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDebug>
 #include <QFile>
 #include <QPointer>
@@ -151,6 +152,9 @@ QCoro::Task<> DesktopApp::startUp() {
     StartupTimeline::mark("commands answered");
     co_await s.clipboard.initialize();
     StartupTimeline::mark("history in the strip");
+    // The windows' icon, from the icon theme (reading it takes some milliseconds: not before the
+    // strip is usable).
+    QApplication::setWindowIcon(Icons::applicationIcon());
     // Sync starts after the history (unlocking the passphrase and a first connection cycle may
     // take seconds), and a copy made meanwhile is pushed by that cycle.
     if (!s.tray.install()) {

@@ -1,5 +1,7 @@
 #include "ui/platform/Icons.h"
 
+#include "core/AppIdentity.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -86,6 +88,12 @@ QByteArray svgFor(IconKind kind, const QColor& color) {
     return svg;
 }
 
+// The icon installed under `name` in the desktop's icon theme, else the copy built into the
+// program (the same drawing, from data/icons).
+QIcon themedIcon(const QString& name) {
+    return QIcon::fromTheme(name, QIcon(QStringLiteral(":/icons/%1.svg").arg(name)));
+}
+
 } // namespace
 
 QPixmap Icons::pixmap(IconKind kind, int size, const QColor& color, qreal devicePixelRatio) {
@@ -115,6 +123,42 @@ QIcon Icons::icon(IconKind kind, int size, const QColor& color) {
     QIcon icon;
     icon.addPixmap(pixmap(kind, size, color, 1));
     icon.addPixmap(pixmap(kind, size, color, 2));
+    return icon;
+}
+
+QIcon Icons::applicationIcon() {
+    return themedIcon(AppIdentity::applicationId());
+}
+
+QIcon Icons::trayIcon() {
+    return themedIcon(AppIdentity::trayIconName());
+}
+
+QIcon Icons::pausedTrayIcon() {
+    const QIcon tray = trayIcon();
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(0.5);
+        p.drawPixmap(0, 0, tray.pixmap(size));
+        p.setOpacity(1);
+        const qreal s = size;
+        const QRectF badge(s * 0.46, s * 0.46, s * 0.54, s * 0.54);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xf5, 0x9e, 0x0b));
+        p.drawEllipse(badge);
+        p.setBrush(Qt::white);
+        const qreal barWidth = badge.width() * 0.16;
+        const qreal barHeight = badge.height() * 0.46;
+        const qreal top = badge.center().y() - barHeight / 2;
+        for (qreal x : {badge.center().x() - barWidth * 1.5, badge.center().x() + barWidth * 0.5})
+            p.drawRect(QRectF(x, top, barWidth, barHeight));
+        p.end();
+        icon.addPixmap(pixmap);
+    }
     return icon;
 }
 

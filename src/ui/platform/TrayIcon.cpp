@@ -3,54 +3,18 @@
 #include "nativehost/LocalMenuBarChannel.h"
 #include "services/CaptureControl.h"
 #include "services/ClipboardRepository.h"
+#include "ui/platform/Icons.h"
 #include "ui/widgets/ClearHistoryDialog.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QSystemTrayIcon>
 
 namespace quillet {
 
 namespace {
-
-// The board with three lines; paused, greyed with an amber pause mark in its corner.
-QIcon appIcon(bool paused) {
-    QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        const qreal s = size;
-        QPainterPath board;
-        board.addRoundedRect(QRectF(s * 0.16, s * 0.12, s * 0.68, s * 0.8), s * 0.12, s * 0.12);
-        p.fillPath(board, paused ? QColor(0x6b, 0x72, 0x80) : QColor(0x7c, 0x5c, 0xff));
-        p.setPen(QPen(paused ? QColor(0xd1, 0xd5, 0xdb) : QColor(Qt::white), qMax(1.0, s * 0.08),
-                      Qt::SolidLine, Qt::RoundCap));
-        for (qreal y : {0.38, 0.54, 0.70})
-            p.drawLine(QPointF(s * 0.3, s * y), QPointF(s * (y > 0.6 ? 0.56 : 0.7), s * y));
-        if (paused) {
-            const QRectF badge(s * 0.46, s * 0.46, s * 0.54, s * 0.54);
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(0xf5, 0x9e, 0x0b));
-            p.drawEllipse(badge);
-            p.setBrush(Qt::white);
-            const qreal barWidth = badge.width() * 0.16;
-            const qreal barHeight = badge.height() * 0.46;
-            const qreal top = badge.center().y() - barHeight / 2;
-            for (qreal x :
-                 {badge.center().x() - barWidth * 1.5, badge.center().x() + barWidth * 0.5})
-                p.drawRect(QRectF(x, top, barWidth, barHeight));
-        }
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
 
 // Runs a task nobody waits for, logging its failure.
 QCoro::Task<> logFailure(QCoro::Task<> task, QString what) {
@@ -74,7 +38,7 @@ TrayIcon::TrayIcon(LocalMenuBarChannel& channel, CaptureControl& capture,
 bool TrayIcon::install() {
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return false;
-    m_icon = new QSystemTrayIcon(appIcon(false), this);
+    m_icon = new QSystemTrayIcon(Icons::trayIcon(), this);
     m_icon->setToolTip(QStringLiteral("Quillet"));
     auto* menu = new QMenu();
     connect(this, &QObject::destroyed, menu, &QObject::deleteLater);
@@ -115,7 +79,7 @@ void TrayIcon::showCaptureState() {
     if (!m_icon)
         return;
     const bool paused = m_capture.isPaused();
-    m_icon->setIcon(appIcon(paused));
+    m_icon->setIcon(paused ? Icons::pausedTrayIcon() : Icons::trayIcon());
     m_icon->setToolTip(paused ? QStringLiteral("Quillet \u2014 capture paused ") +
                                     m_capture.pauseEndText()
                               : QStringLiteral("Quillet"));
