@@ -1,0 +1,115 @@
+# The Debian package: `cpack -G DEB` in a build configured with the /usr prefix and
+# QUILLET_DEBIAN_PACKAGE=ON makes quillet_<version>-1~deb<release>_<arch>.deb for the Debian
+# release it is built on (tests/package/build-deb.sh does it all). Its dependencies are read from
+# the binaries by dpkg-shlibdeps, plus the libraries the program opens itself when it first needs
+# them, which no binary names.
+option(QUILLET_DEBIAN_PACKAGE "Install the files a Debian package carries in its documentation folder" OFF)
+set(QUILLET_PACKAGE_MAINTAINER "The Quillet developers <quillet@users.noreply.github.com>"
+    CACHE STRING "The Maintainer field of the Debian package")
+
+# What a program linked against `library` (a -dev package's link to it) would depend on, read from
+# the shlibs file of the package holding it: "libzip4 (>= 1.7.3)".
+function(quillet_runtime_dependency out library)
+  file(REAL_PATH ${library} real)
+  execute_process(COMMAND objdump -p ${real} OUTPUT_VARIABLE headers COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX MATCH "SONAME +([^ \n]+)\\.so\\.([^ \n]+)" soname "${headers}")
+  set(name ${CMAKE_MATCH_1})
+  set(version ${CMAKE_MATCH_2})
+  execute_process(COMMAND dpkg-query --search ${real} OUTPUT_VARIABLE owner
+                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX REPLACE ":.*" "" package "${owner}")
+  execute_process(COMMAND dpkg-query --control-show ${package} shlibs OUTPUT_VARIABLE shlibs
+                  COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX MATCH "(^|\n)${name} ${version} ([^\n]+)" line "${shlibs}")
+  if(NOT line)
+    message(FATAL_ERROR "The shlibs of ${package} name no ${name}.so.${version}")
+  endif()
+  set(${out} "${CMAKE_MATCH_2}" PARENT_SCOPE)
+endfunction()
+
+if(QUILLET_DEBIAN_PACKAGE)
+  # The Debian release it is for: 12 (bookworm), 13 (trixie); none on the testing suite.
+  file(STRINGS /etc/os-release release REGEX "^VERSION_ID=")
+  string(REGEX REPLACE "^VERSION_ID=\"?([0-9]+).*" "\\1" release "${release}")
+  file(STRINGS /etc/os-release codename REGEX "^VERSION_CODENAME=")
+  string(REGEX REPLACE "^VERSION_CODENAME=" "" codename "${codename}")
+  if(release MATCHES "^[0-9]+$")
+    set(revision "1~deb${release}")
+  else()
+    set(revision 1)
+  endif()
+
+  # Libraries opened at run time: libzip when an export is written, libcrypto when sync encrypts.
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(PACKAGE_LIBZIP REQUIRED libzip)
+  find_library(PACKAGE_LIBZIP_FILE NAMES zip HINTS ${PACKAGE_LIBZIP_LIBRARY_DIRS} REQUIRED)
+  find_package(OpenSSL 3 REQUIRED)
+  quillet_runtime_dependency(zip_package ${PACKAGE_LIBZIP_FILE})
+  quillet_runtime_dependency(crypto_package ${OPENSSL_CRYPTO_LIBRARY})
+
+  # Debian's documentation files: the copyright and the package's changelog, dated like the
+  # release in the metainfo.
+  file(STRINGS ${PROJECT_SOURCE_DIR}/data/${QUILLET_APP_ID}.metainfo.xml newest
+       REGEX "<release version=" LIMIT_COUNT 1)
+  string(REGEX REPLACE ".*date=\"([0-9-]+)\".*" "\\1" release_date "${newest}")
+  execute_process(COMMAND date --utc --rfc-email --date ${release_date}
+                  OUTPUT_VARIABLE QUILLET_CHANGELOG_DATE OUTPUT_STRIP_TRAILING_WHITESPACE
+                  COMMAND_ERROR_IS_FATAL ANY)
+  set(QUILLET_PACKAGE_VERSION ${PROJECT_VERSION}-${revision})
+  set(QUILLET_DEBIAN_CODENAME ${codename})
+  configure_file(packaging/changelog.Debian.in packaging/changelog.Debian @ONLY)
+  add_custom_command(OUTPUT packaging/changelog.Debian.gz
+    COMMAND gzip -9 -n -c packaging/changelog.Debian > packaging/changelog.Debian.gz
+    DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog.Debian
+    COMMENT "Compressing the Debian changelog")
+  add_custom_target(quillet_debian_docs ALL DEPENDS packaging/changelog.Debian.gz)
+  set(doc ${CMAKE_INSTALL_DATADIR}/doc/quillet)
+  install(FILES packaging/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz
+          DESTINATION ${doc})
+  install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+          RENAME quillet)
+  # The programs and the module stripped as Debian's dh_strip does, sections of no use at run time
+  # included (the install rules of src/ have run by now).
+  find_program(QUILLET_STRIP NAMES strip REQUIRED)
+  set(installed "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}")
+  install(CODE "
+    execute_process(COMMAND ${QUILLET_STRIP} --remove-section=.comment --remove-section=.note
+                            ${installed}/${CMAKE_INSTALL_BINDIR}/quillet
+                            ${installed}/${QUILLET_INSTALL_PROGRAMDIR}/quillet-desktop
+                    COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND ${QUILLET_STRIP} --strip-unneeded --remove-section=.comment
+                            --remove-section=.note
+                            ${installed}/${QUILLET_INSTALL_MODULEDIR}/libquillet-network.so
+                    COMMAND_ERROR_IS_FATAL ANY)")
+
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGE_NAME quillet)
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_PACKAGE_CONTACT ${QUILLET_PACKAGE_MAINTAINER})
+  set(CPACK_PACKAGE_HOMEPAGE_URL https://github.com/quillet/quillet)
+  set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+  set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+      GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "clipboard history manager for the desktop")
+  set(CPACK_PACKAGE_DESCRIPTION "\
+Quillet keeps every text, link and image you copy. A keyboard shortcut
+slides a strip of cards up from the bottom of the screen: search it by
+typing, put an entry back on the clipboard, paste it into the window you
+were typing in, and pin the entries you need again to coloured boards.
+
+It works on X11 and on Wayland desktops (through the compositor's
+data-control protocol), leaves out copies that password managers mark as
+secret, and can sync the history between devices through a Supabase
+project you own, end-to-end encrypted.")
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_RELEASE ${revision})
+  set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${zip_package}, ${crypto_package}")
+  # The icon theme whose folders the icons go in (every desktop has it).
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS hicolor-icon-theme)
+  # The keyring that keeps the sync secrets, and the fingerprint check of the privacy settings.
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-keyring | kwalletmanager, fprintd")
+  include(CPack)
+endif()
