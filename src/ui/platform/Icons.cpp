@@ -88,10 +88,26 @@ QByteArray svgFor(IconKind kind, const QColor& color) {
     return svg;
 }
 
-// The icon installed under `name` in the desktop's icon theme, else the copy built into the
-// program (the same drawing, from data/icons).
+// The drawing of data/icons built into the program, as pictures of the sizes desktops ask for;
+// drawn here, so that it needs no image plugin.
+QIcon builtInIcon(const QString& name) {
+    QSvgRenderer renderer(QStringLiteral(":/icons/%1.svg").arg(name));
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+// The icon installed under `name` in the desktop's icon theme, else the one built in.
 QIcon themedIcon(const QString& name) {
-    return QIcon::fromTheme(name, QIcon(QStringLiteral(":/icons/%1.svg").arg(name)));
+    return QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : builtInIcon(name);
 }
 
 } // namespace
