@@ -1,11 +1,23 @@
 # The Debian package: `cpack -G DEB` in a build configured with the /usr prefix and
 # QUILLET_DEBIAN_PACKAGE=ON makes quillet_<version>-1~deb<release>_<arch>.deb for the Debian
 # release it is built on (tests/package/build-deb.sh does it all). Its dependencies are read from
-# the binaries by dpkg-shlibdeps, plus the libraries the program opens itself when it first needs
-# them, which no binary names.
+# the binaries by dpkg-shlibdeps, plus what is opened at run time, which no binary names: the
+# libraries the program opens itself when it first needs them, and a plugin of Qt.
 option(QUILLET_DEBIAN_PACKAGE "Install the files a Debian package carries in its documentation folder" OFF)
 set(QUILLET_PACKAGE_MAINTAINER "The Quillet developers <quillet@users.noreply.github.com>"
     CACHE STRING "The Maintainer field of the Debian package")
+
+# The Debian package holding the file `path`.
+function(quillet_owner_package out path)
+  if(NOT EXISTS ${path})
+    message(FATAL_ERROR "${path} is missing: install the package that holds it")
+  endif()
+  file(REAL_PATH ${path} real)
+  execute_process(COMMAND dpkg-query --search ${real} OUTPUT_VARIABLE owner
+                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX REPLACE ":.*" "" package "${owner}")
+  set(${out} ${package} PARENT_SCOPE)
+endfunction()
 
 # What a program linked against `library` (a -dev package's link to it) would depend on, read from
 # the shlibs file of the package holding it: "libzip4 (>= 1.7.3)".
@@ -15,9 +27,7 @@ function(quillet_runtime_dependency out library)
   string(REGEX MATCH "SONAME +([^ \n]+)\\.so\\.([^ \n]+)" soname "${headers}")
   set(name ${CMAKE_MATCH_1})
   set(version ${CMAKE_MATCH_2})
-  execute_process(COMMAND dpkg-query --search ${real} OUTPUT_VARIABLE owner
-                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-  string(REGEX REPLACE ":.*" "" package "${owner}")
+  quillet_owner_package(package ${real})
   execute_process(COMMAND dpkg-query --control-show ${package} shlibs OUTPUT_VARIABLE shlibs
                   COMMAND_ERROR_IS_FATAL ANY)
   string(REGEX MATCH "(^|\n)${name} ${version} ([^\n]+)" line "${shlibs}")
@@ -46,6 +56,16 @@ if(QUILLET_DEBIAN_PACKAGE)
   find_package(OpenSSL 3 REQUIRED)
   quillet_runtime_dependency(zip_package ${PACKAGE_LIBZIP_FILE})
   quillet_runtime_dependency(crypto_package ${OPENSSL_CRYPTO_LIBRARY})
+  set(opened "${zip_package}, ${crypto_package}")
+  # Qt's SVG icon engine, which draws the icons of the icon theme: a plugin Qt loads, in the
+  # package of Qt SVG on Debian 12, in a package of its own on Debian 13.
+  get_target_property(svg_library Qt6::Svg LOCATION)
+  quillet_owner_package(svg_icons_package
+                        ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}/iconengines/libqsvgicon.so)
+  quillet_owner_package(svg_package ${svg_library})
+  if(NOT svg_icons_package STREQUAL svg_package)
+    string(APPEND opened ", ${svg_icons_package}")
+  endif()
 
   # Debian's documentation files: the copyright and the package's changelog, dated like the
   # release in the metainfo.
@@ -106,7 +126,7 @@ project you own, end-to-end encrypted.")
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${zip_package}, ${crypto_package}")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${opened}")
   # The icon theme whose folders the icons go in (every desktop has it).
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS hicolor-icon-theme)
   # The keyring that keeps the sync secrets, and the fingerprint check of the privacy settings.

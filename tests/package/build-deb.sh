@@ -15,6 +15,8 @@ build_depends=(
   qcoro-qt6-dev qtkeychain-qt6-dev libssl-dev nlohmann-json3-dev libzip-dev libqrencode-dev
   libxcb1-dev libxcb-xtest0-dev libgl-dev libsqlite3-dev libwayland-dev libwayland-bin
 )
+# Qt's SVG plugins, which the package depends on: in a package of their own since Debian 13.
+if apt-cache show qt6-svg-plugins >/dev/null 2>&1; then build_depends+=(qt6-svg-plugins); fi
 if [ "${1:-}" = --install-build-deps ]; then
   missing=()
   for p in "${build_depends[@]}"; do
