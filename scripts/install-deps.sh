@@ -36,6 +36,8 @@ packages=(
   gnome-keyring libsecret-tools zbar-tools faketime at-spi2-core python3-pyatspi
   "postgresql-$postgresql" "postgresql-$postgresql-wal2json" libpq-dev python3
   qt6-qpa-plugins libqt6sql6 fonts-dejavu-core
+  # packaging: icons rendered at build time, the desktop's validators, lintian
+  librsvg2-bin desktop-file-utils appstream lintian
   # Wayland lane: headless compositors with XWayland, and wl-clipboard as the outside peer
   sway kwin-wayland weston xwayland wl-clipboard grim
 )

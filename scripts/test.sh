@@ -13,6 +13,8 @@ npm ci --prefix tools/localbase/conformance --no-audit --no-fund >/dev/null
 cmake --preset ci >/dev/null
 cmake --build --preset ci
 ctest --preset ci --timeout 600 --output-on-failure
+# The Debian packages of Debian 12 and 13, each installed and exercised in a clean root of its release.
+bash tests/package/package-test.sh
 
 # Fuzz lane: the libFuzzer targets are built (the release's clang) and each runs for 20 s from its
 # seed corpus, so that neither the build nor a reader fed by the hosted service rots unnoticed.
