@@ -44,17 +44,20 @@ check "the installed command runs the installed desktop program" bash -c \
   "env -u DISPLAY -u WAYLAND_DISPLAY HOME='$home' XDG_DATA_HOME='$home/data' XDG_CONFIG_HOME='$home/config' \
      '$prefix/bin/quillet' history --json | grep -q '^\\['"
 
-# What the command's help lists: commands, options, and which commands take --json.
+# What the command's help lists: each command with the options in its synopsis ("get N [--json]"),
+# and the program's options.
 help=$("$prefix/bin/quillet" --help)
-commands=$(sed -n '/^Commands:/,/^$/p' <<<"$help" | awk 'NR > 1 && $1 != "(none)" {print $1}')
+synopses=$(sed -n '/^Commands:/,/^Options:/p' <<<"$help" | awk -F '  +' 'NF >= 3 && $2 != "(none)" {print $2}')
+commands=$(awk '{print $1}' <<<"$synopses")
+command_options=$(awk '{for (i = 2; i <= NF; i++) if (match($i, /--[a-z-]+/)) print $1, substr($i, RSTART, RLENGTH)}' \
+  <<<"$synopses")
 options=$(sed -n '/^Options:/,/^$/p' <<<"$help" | grep -o -- '--\?[a-z][a-z-]*' | sort -u)
-json_commands=$(grep -o '^ *[a-z]\+ \[--json\]' <<<"$help" | awk '{print $1}')
-check "the help lists commands and options" test -n "$commands" -a -n "$options" -a -n "$json_commands"
+check "the help lists commands and options" test -n "$commands" -a -n "$options" -a -n "$command_options"
 # The manual page's items (the tags of its .TP paragraphs), without roff's markup.
 tags=$(gzip -dc "$share/man/man1/quillet.1.gz" | sed 's/\\-/-/g' |
   awk 'tp {print; tp = 0} /^\.TP/ {tp = 1}' | sed 's/\\f[BIRP]//g; s/^\.[A-Z]* //; s/"//g' |
   tr ' ,[]' '\n\n\n\n' | sort -u)
-for word in $commands $options --json; do
+for word in $commands $options $(awk '{print $2}' <<<"$command_options" | sort -u); do
   check "the manual page describes $word" grep -qx -- "$word" <<<"$tags"
 done
 # The completion, asked as bash asks it.
@@ -68,9 +71,10 @@ done
 for word in $options; do
   check "the completion offers $word" grep -qx -- "$word" <<<"$(complete quillet -)"
 done
-for word in $json_commands; do
-  check "the completion offers --json after $word" grep -qx -- --json <<<"$(complete quillet "$word" '')"
-done
+while read -r command option; do
+  check "the completion offers $option after $command" \
+    grep -qx -- "$option" <<<"$(complete quillet "$command" '')"
+done <<<"$command_options"
 
 version=$("$prefix/bin/quillet" --version | awk '{print $2}')
 newest=$(grep -o '<release version="[^"]*"' "$share/metainfo/$id.metainfo.xml" | head -n1 | cut -d'"' -f2)
