@@ -7,7 +7,6 @@
 # desktop entry, "Start at login", the network module, and that purging leaves no file behind.
 # OUT receives the log of each step, the package lists and file lists compared, and screenshots.
 set -uo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
 app_id=io.github.quillet.Quillet
 user=quillet-user
 
@@ -64,6 +63,11 @@ if [ "${1:-}" = --session ]; then
     bash -c "quillet history --json | grep -q '\"text\": \"copied in the package test\"'"
   check "the tray shows the icon" wait_until 10 bash -c "grep -q 'Quillet is running' '$HOME/quillet.log' &&
     ! grep -q -e 'No system tray' -e 'No Icon set' '$HOME/quillet.log'"
+  quillet pause >/dev/null
+  sleep 0.5
+  import -window root -crop 200x40+1240+0 "$shots/tray-paused.png"
+  check "the paused tray still has its icon" bash -c "! grep -q 'No Icon set' '$HOME/quillet.log'"
+  quillet resume >/dev/null
   quillet toggle
   check "toggle shows the strip" wait_until 10 visible
   sleep 0.6
@@ -161,8 +165,13 @@ dpkg-query -L quillet >"$out/package-files.txt"
 # what every desktop has: the icon theme, which the package recommends, and the SVG loader of
 # the launcher's picture library.
 apt-get install -y -q xvfb xauth x11-utils openbox trayer rofi xdotool xclip imagemagick \
-  dbus-daemon procps desktop-file-utils hicolor-icon-theme librsvg2-common >"$out/tools.log" 2>&1 ||
+  dbus-daemon procps desktop-file-utils appstream hicolor-icon-theme librsvg2-common \
+  >"$out/tools.log" 2>&1 ||
   { tail "$out/tools.log"; echo "FAIL - the test tools could not be installed"; exit 1; }
+# The release's own validators on the installed desktop entry and metainfo.
+check "the installed desktop entry is valid here" desktop-file-validate "/usr/share/applications/$app_id.desktop"
+check "the installed metainfo is valid here" bash -c \
+  "appstreamcli validate --no-net /usr/share/metainfo/$app_id.metainfo.xml >'$out/appstream.txt' 2>&1"
 useradd --create-home --shell /bin/bash "$user"
 home=$(getent passwd "$user" | cut -d: -f6)
 
@@ -174,11 +183,14 @@ snapshot() {
 }
 snapshot >"$out/files-installed.txt"
 
+# The session runs as the user, from a copy of this script that the user can read wherever the
+# checkout is.
 shots=/tmp/quillet-shots
 mkdir -p "$shots"
 chown "$user" "$shots"
+install -m 755 "$0" /tmp/quillet-session.sh
 runuser -u "$user" -- env -i HOME="$home" USER="$user" LANG=C.UTF-8 PATH=/usr/bin:/bin \
-  dbus-run-session -- bash "$here/check-installed.sh" --session "$shots"
+  dbus-run-session -- bash /tmp/quillet-session.sh --session "$shots"
 failures=$((failures + $?))
 cp "$shots"/* "$out/"
 
