@@ -7,35 +7,7 @@ option(QUILLET_DEBIAN_PACKAGE "Install the files a Debian package carries in its
 set(QUILLET_PACKAGE_MAINTAINER "The Quillet developers <quillet@users.noreply.github.com>"
     CACHE STRING "The Maintainer field of the Debian package")
 
-# The Debian package holding the file `path`.
-function(quillet_owner_package out path)
-  if(NOT EXISTS ${path})
-    message(FATAL_ERROR "${path} is missing: install the package that holds it")
-  endif()
-  file(REAL_PATH ${path} real)
-  execute_process(COMMAND dpkg-query --search ${real} OUTPUT_VARIABLE owner
-                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-  string(REGEX REPLACE ":.*" "" package "${owner}")
-  set(${out} ${package} PARENT_SCOPE)
-endfunction()
-
-# What a program linked against `library` (a -dev package's link to it) would depend on, read from
-# the shlibs file of the package holding it: "libzip4 (>= 1.7.3)".
-function(quillet_runtime_dependency out library)
-  file(REAL_PATH ${library} real)
-  execute_process(COMMAND objdump -p ${real} OUTPUT_VARIABLE headers COMMAND_ERROR_IS_FATAL ANY)
-  string(REGEX MATCH "SONAME +([^ \n]+)\\.so\\.([^ \n]+)" soname "${headers}")
-  set(name ${CMAKE_MATCH_1})
-  set(version ${CMAKE_MATCH_2})
-  quillet_owner_package(package ${real})
-  execute_process(COMMAND dpkg-query --control-show ${package} shlibs OUTPUT_VARIABLE shlibs
-                  COMMAND_ERROR_IS_FATAL ANY)
-  string(REGEX MATCH "(^|\n)${name} ${version} ([^\n]+)" line "${shlibs}")
-  if(NOT line)
-    message(FATAL_ERROR "The shlibs of ${package} name no ${name}.so.${version}")
-  endif()
-  set(${out} "${CMAKE_MATCH_2}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/QuilletDebianDependencies.cmake)
 
 if(QUILLET_DEBIAN_PACKAGE)
   # The Debian release it is for: 12 (bookworm), 13 (trixie); none on the testing suite.
@@ -49,22 +21,28 @@ if(QUILLET_DEBIAN_PACKAGE)
     set(revision 1)
   endif()
 
-  # Libraries opened at run time: libzip when an export is written, libcrypto when sync encrypts.
-  find_package(PkgConfig REQUIRED)
-  pkg_check_modules(PACKAGE_LIBZIP REQUIRED libzip)
-  find_library(PACKAGE_LIBZIP_FILE NAMES zip HINTS ${PACKAGE_LIBZIP_LIBRARY_DIRS} REQUIRED)
-  find_package(OpenSSL 3 REQUIRED)
-  quillet_runtime_dependency(zip_package ${PACKAGE_LIBZIP_FILE})
-  quillet_runtime_dependency(crypto_package ${OPENSSL_CRYPTO_LIBRARY})
-  set(opened "${zip_package}, ${crypto_package}")
+  # The libraries the desktop program opens itself when it first needs them (libzip, libcrypto,
+  # libargon2, libzxcvbn): cpack reads them from the built program (CPackProjectConfig.cmake).
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/packaging/CPackProjectConfig.cmake CONTENT "\
+cmake_policy(VERSION 3.25)
+include(${PROJECT_SOURCE_DIR}/cmake/QuilletDebianDependencies.cmake)
+quillet_opened_dependencies(opened \"$<TARGET_FILE:quillet_desktop>\")
+if(opened AND CPACK_DEBIAN_PACKAGE_DEPENDS)
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS \", \${opened}\")
+elseif(opened)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS \"\${opened}\")
+endif()
+")
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/packaging/CPackProjectConfig.cmake)
   # Qt's SVG icon engine, which draws the icons of the icon theme: a plugin Qt loads, in the
   # package of Qt SVG on Debian 12, in a package of its own on Debian 13.
   get_target_property(svg_library Qt6::Svg LOCATION)
   quillet_owner_package(svg_icons_package
                         ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}/iconengines/libqsvgicon.so)
   quillet_owner_package(svg_package ${svg_library})
+  set(plugins)
   if(NOT svg_icons_package STREQUAL svg_package)
-    string(APPEND opened ", ${svg_icons_package}")
+    set(plugins ${svg_icons_package})
   endif()
 
   # Debian's documentation files: the copyright and the package's changelog, dated like the
@@ -126,7 +104,7 @@ project you own, end-to-end encrypted.")
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${opened}")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${plugins}")
   # The icon theme whose folders the icons go in (every desktop has it).
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS hicolor-icon-theme)
   # The keyring that keeps the sync secrets, and the fingerprint check of the privacy settings.

@@ -13,6 +13,7 @@ build_depends=(
   build-essential cmake ninja-build pkg-config dpkg-dev lintian librsvg2-bin
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-websockets-dev qt6-httpserver-dev
   qcoro-qt6-dev qtkeychain-qt6-dev libssl-dev nlohmann-json3-dev libzip-dev libqrencode-dev
+  libargon2-dev libzxcvbn-dev
   libxcb1-dev libxcb-xtest0-dev libgl-dev libsqlite3-dev libwayland-dev libwayland-bin
 )
 # Qt's SVG plugins, which the package depends on: in a package of their own since Debian 13.

@@ -160,6 +160,14 @@ check "apt installed what it said it would" cmp -s "$out/installed.txt" <(sed 's
 check "quillet --version answers" bash -c "quillet --version | grep -q '^quillet [0-9]'"
 check "quillet --help answers" bash -c "quillet --help | grep -q 'quillet toggle'"
 dpkg-query -L quillet >"$out/package-files.txt"
+# Every library the desktop program and the network module name, those they link and those they
+# open themselves when first needed, came with the package.
+ldconfig -p | awk 'NR > 1 {print $1}' | sort -u >"$out/libraries.txt"
+grep -aohE 'lib[A-Za-z0-9_+-]+\.so\.[0-9]+' /usr/libexec/quillet/quillet-desktop \
+  /usr/lib/*/quillet/libquillet-network.so | sort -u >"$out/named-libraries.txt"
+comm -23 "$out/named-libraries.txt" "$out/libraries.txt" >"$out/missing-libraries.txt"
+check "every library the programs name is installed" test ! -s "$out/missing-libraries.txt"
+[ ! -s "$out/missing-libraries.txt" ] || cat "$out/missing-libraries.txt"
 
 # The tools the checks use, installed only after the package's own dependencies were checked; and
 # what every desktop has: the icon theme, which the package recommends, and the SVG loader of
