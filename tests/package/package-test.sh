@@ -3,17 +3,17 @@
 #   package-test.sh [SUITE]...        (default: bookworm trixie)
 # The release this machine runs is built here (scripts/install-deps.sh has installed what that
 # needs); another one is built in a root of it (scripts/debian-root.sh), on the persistent layer
-# $QUILLET_PACKAGE_LAYER (default "pkg"), which keeps that release's build dependencies between
-# runs. Each package is checked by lintian (an error fails) and then installed and exercised in a
-# fresh minbase root of its release by check-installed.sh. Results, logs and screenshots land in
-# build/package-<suite>/ of the checkout.
+# $QUILLET_PACKAGE_LAYER (default "dev", the one the Debian 13 lane builds in), which keeps that
+# release's build dependencies between runs. Each package is checked by lintian (an error fails)
+# and then installed and exercised in a fresh minbase root of its release by check-installed.sh.
+# Results, logs and screenshots land in build/package-<suite>/ of the checkout.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 checkout=$PWD
 suites=("$@")
 [ ${#suites[@]} -gt 0 ] || suites=(bookworm trixie)
 host=$(. /etc/os-release && echo "$VERSION_CODENAME")
-layer=${QUILLET_PACKAGE_LAYER:-pkg}
+layer=${QUILLET_PACKAGE_LAYER:-dev}
 failed=()
 summary=()
 for suite in "${suites[@]}"; do
