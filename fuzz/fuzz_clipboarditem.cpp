@@ -37,6 +37,7 @@ ClipboardItemColumns columnsOf(const ClipboardItem& item, std::deque<QByteArray>
     c.metadata = optional(item.metadata());
     c.originDeviceId = optional(item.originDeviceId());
     c.boardId = optional(item.boardId());
+    c.html = optional(item.html());
     if (item.updatedAt()) {
         c.updatedAt = item.updatedAt()->microsecondsSinceEpoch();
         c.updatedAtUtc = item.updatedAt()->isUtc();
@@ -64,6 +65,7 @@ ClipboardItemColumns rawColumns(std::string_view text) {
     c.metadata = pieces[7];
     c.originDeviceId = pieces[8];
     c.boardId = pieces[9];
+    c.html = pieces[10];
     return c;
 }
 
