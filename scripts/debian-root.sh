@@ -2,14 +2,21 @@
 # Debian roots for the lanes that test on other releases, cached on this machine.
 #
 #   debian-root.sh path SUITE                 the cached minbase root of SUITE (made when missing)
-#   debian-root.sh run [--fresh|--layer NAME] SUITE [--bind DIR]... -- CMD [ARG]...
+#   debian-root.sh run [--fresh|--layer NAME] SUITE [--bind DIR]... [--user NAME] -- CMD [ARG]...
+#   debian-root.sh start [--fresh|--layer NAME] SUITE [--bind DIR]...   prints a SESSION folder
+#   debian-root.sh exec SESSION [--user NAME] -- CMD [ARG]...
+#   debian-root.sh stop SESSION
 #
 # SUITE is bookworm, trixie or forky. `run` mounts a root and runs CMD inside it as root, with
 # /proc, /sys, /dev, /dev/pts, /dev/shm, /tmp/.X11-unix, the checkout and every --bind DIR at the
 # same paths as outside, and an empty /tmp of its own. The base root is never changed by `run`:
 # --layer NAME keeps what CMD installs in a layer of that name (reused by later runs, made again
 # when the base is), --fresh (the default) throws it away afterwards, so each run starts from a
-# clean minbase system.
+# clean minbase system. --user NAME runs CMD as the machine's user NAME instead, with the same uid
+# and gid inside (added to the root's account files when missing), so that both sides may share a
+# runtime folder. `start` mounts a root the same way and keeps it mounted in the background
+# (holding its layer) until `stop`, which first ends whatever still runs in it; `exec` runs
+# commands in it meanwhile.
 #
 # The cache is $QUILLET_ROOT_CACHE (default /var/cache/quillet-roots); the mirror is the one this
 # machine's apt uses.
@@ -87,9 +94,37 @@ make_base() {
   flock -u 8
 }
 
+# Whether process $1 exists and has not ended (a zombie has, whenever it is reaped).
+running() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  [ "$(echo "${stat##*) }" | cut -c1)" != Z ]
+}
+
+# Ends the processes whose root is $1 (started in it by this run or session): politely, then
+# not.
+end_processes_in() {
+  local root=$1 signal pid alive
+  for signal in TERM KILL; do
+    local pids=()
+    while read -r pid; do
+      [[ $pid =~ ^[0-9]+$ ]] && pids+=("$pid")
+    done < <(find /proc -mindepth 2 -maxdepth 2 -name root -lname "$root" 2>/dev/null | cut -d/ -f3)
+    [ ${#pids[@]} -eq 0 ] && return 0
+    kill -"$signal" "${pids[@]}" 2>/dev/null || true
+    for _ in $(seq 1 30); do
+      alive=0
+      for pid in "${pids[@]}"; do running "$pid" && alive=1; done
+      [ $alive -eq 0 ] && break
+      sleep 0.1
+    done
+  done
+}
+
 mounted=()
 cleanup() {
   local i
+  if [ -n "${root:-}" ] && [ -d "$root" ]; then end_processes_in "$root"; fi
   for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
     umount -l "${mounted[$i]}" 2>/dev/null || true
   done
@@ -157,8 +192,28 @@ local_authorities() {
   fi
 }
 
+# Runs CMD in the mounted root $1, as root or (when $2 is not empty) as the machine's user $2.
+enter_root() {
+  local root=$1 user=$2
+  shift 2
+  local env=(/usr/bin/env -i TERM="${TERM:-dumb}" LANG=C.UTF-8
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin)
+  if [ -z "$user" ]; then
+    chroot "$root" "${env[@]}" HOME=/root "$@"
+    return
+  fi
+  local uid gid
+  uid=$(id -u "$user") && gid=$(id -g "$user") || die "no user '$user' on this machine"
+  grep -q "^$user:" "$root/etc/group" ||
+    echo "$user:x:$gid:" >>"$root/etc/group"
+  grep -q "^$user:" "$root/etc/passwd" ||
+    echo "$user:x:$uid:$gid::/nonexistent:/usr/sbin/nologin" >>"$root/etc/passwd"
+  chroot --userspec="$uid:$gid" --groups="$gid" "$root" "${env[@]}" HOME=/nonexistent "$@"
+}
+
 run_in_root() {
-  local layer="" binds=()
+  local layer="" binds=() user="" hold=""
+  if [ "${1:-}" = --hold ]; then hold=$2; shift 2; fi
   while [ $# -gt 0 ]; do
     case "$1" in
       --fresh) layer="" ;;
@@ -173,12 +228,15 @@ run_in_root() {
   while [ $# -gt 0 ] && [ "$1" != -- ]; do
     case "$1" in
       --bind) binds+=("$2"); shift ;;
+      --user) user=$2; shift ;;
       *) die "unexpected '$1' before --" ;;
     esac
     shift
   done
-  [ "${1:-}" = -- ] || die "run needs -- CMD"
-  shift
+  if [ -z "$hold" ]; then
+    [ "${1:-}" = -- ] || die "run needs -- CMD"
+    shift
+  fi
   make_base "$suite"
   local dir="$cache/$suite"
   if [ -n "$layer" ]; then
@@ -198,10 +256,59 @@ run_in_root() {
   done
   cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
   local_authorities "$root"
+  if [ -n "$hold" ]; then
+    # Mounted for a session: say where, then keep it until `stop` (TERM) ends this process.
+    echo "$root" >"$hold/root.partial" && mv "$hold/root.partial" "$hold/root"
+    sleep infinity 9>&- &
+    local sleeper=$!
+    trap 'kill $sleeper; exit 0' TERM INT
+    wait $sleeper
+    return 0
+  fi
   local status=0
-  chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@" || status=$?
+  enter_root "$root" "$user" "$@" || status=$?
   return $status
+}
+
+# A session's folder holds the holder's pid, its log and, once mounted, the root's path.
+start_session() {
+  local session
+  session=$(mktemp -d /tmp/quillet-root-session.XXXXXX)
+  setsid bash "$0" _hold "$session" "$@" </dev/null >"$session/log" 2>&1 &
+  echo $! >"$session/pid"
+  while [ ! -f "$session/root" ]; do
+    if ! kill -0 "$(cat "$session/pid")" 2>/dev/null; then
+      cat "$session/log" >&2
+      rm -rf "$session"
+      die "the root could not be mounted"
+    fi
+    sleep 0.1
+  done
+  echo "$session"
+}
+
+session_root() {
+  [ -f "${1:-}/root" ] || die "no session at '${1:-}'"
+  cat "$1/root"
+}
+
+exec_in_session() {
+  local root user=""
+  root=$(session_root "${1:-}")
+  shift
+  if [ "${1:-}" = --user ]; then user=$2; shift 2; fi
+  [ "${1:-}" = -- ] || die "exec needs -- CMD"
+  shift
+  enter_root "$root" "$user" "$@"
+}
+
+stop_session() {
+  local session=$1 pid
+  [ -f "$session/pid" ] || die "no session at '$session'"
+  pid=$(cat "$session/pid")
+  kill -TERM "$pid" 2>/dev/null || true
+  while running "$pid"; do sleep 0.05; done
+  rm -rf "$session"
 }
 
 case "${1:-}" in
@@ -214,8 +321,22 @@ case "${1:-}" in
     shift
     run_in_root "$@"
     ;;
+  start)
+    shift
+    start_session "$@"
+    ;;
+  _hold)
+    run_in_root --hold "$2" "${@:3}"
+    ;;
+  exec)
+    shift
+    exec_in_session "$@"
+    ;;
+  stop)
+    stop_session "${2:-}"
+    ;;
   *)
-    sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
     ;;
 esac
