@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
-# The real program on a Wayland session (run inside run-compositor.sh): what Wayland programs
-# copy is captured, secrets are not, an entry put back reaches Wayland and X11 programs, and a
-# large copy does not stall the program. Without the data-control protocols (weston) the program
-# falls back to X11 and says so.
-# Usage: wayland-e2e.sh <quillet> <wayland_peer> <screenshot folder>
+# The real program on a Wayland session (run inside run-compositor.sh or run-in-root.sh): what
+# Wayland programs copy is captured, secrets are not, an entry put back reaches Wayland and X11
+# programs, the strip lies along the bottom of the screen (or where the compositor puts it), the
+# keys the desktop offers open it, and a large copy does not stall the program. Without the
+# data-control protocols (weston, GNOME) the program falls back to X11 and says what that means.
+# Usage: wayland-e2e.sh <quillet> <wayland_peer> <screenshot folder> [<desktop_peer> <x11_peer>]
 set -uo pipefail
 quillet=$1
 peer=$2
 shots=$3
+desktopPeer=${4:-}
+x11Peer=${5:-}
 failures=0
+kind=${COMPOSITOR%%-*}
 check() { # description, then a command that must succeed
   local what=$1; shift
   if "$@"; then echo "ok   - $COMPOSITOR: $what"; else echo "FAIL - $COMPOSITOR: $what"; failures=$((failures + 1)); fi
 }
+note() { echo "     $COMPOSITOR: $*"; }
 wait_until() { for _ in $(seq 1 100); do "$@" && return 0; sleep 0.1; done; return 1; }
 wait_long() { for _ in $(seq 1 60); do "$@" && return 0; sleep 0.5; done; return 1; }
 entries() { "$quillet" history --json | python3 -c "import json,sys; print(len(json.load(sys.stdin)))"; }
@@ -25,26 +30,98 @@ import json, sys
 entries = json.load(sys.stdin)
 sys.exit(0 if any($1 for e in entries) else 1)"
 }
-shot() { # the whole output where the compositor lets grim read it, else the strip's X11 window
-  if [ "$COMPOSITOR" = sway ]; then
-    grim "$shots/$1"
-  else
-    import -window "$(xdotool search --onlyvisible --name '^Quillet$' | head -n1)" "$shots/$1"
-  fi
+# A Wayland program's copy; wl-copy waits for the keyboard focus where the compositor has no
+# data-control protocol, which a test must not wait for forever.
+copy() { timeout 10 wl-copy "$@"; }
+clipboard_x11_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
+clipboard_wayland_is() { [ "$(timeout 5 wl-paste --no-newline 2>/dev/null)" = "$1" ]; }
+
+# Keys pressed through the compositor itself, as a keyboard would: mutter's virtual keyboard
+# (GNOME), the virtual keyboard protocol (sway, through wtype). Empty where the lane has none.
+keyboard=""
+case "$kind" in
+  gnome) [ -n "$desktopPeer" ] && keyboard=mutter ;;
+  sway) command -v wtype >/dev/null 2>&1 && keyboard=wtype ;;
+esac
+if [ "$keyboard" = mutter ]; then
+  mkfifo "$WORK/keys"
+  sleep infinity >"$WORK/keys" &
+  keysHeld=$!
+  "$desktopPeer" keyboard <"$WORK/keys" >"$WORK/keys.out" 2>&1 &
+  keyboardPid=$!
+  wait_until grep -q '^ready' "$WORK/keys.out" || cat "$WORK/keys.out"
+fi
+press() { # a chord such as super+shift+t
+  case "$keyboard" in
+    mutter)
+      local before
+      before=$(grep -c '^ok' "$WORK/keys.out")
+      echo "$1" >"$WORK/keys"
+      wait_until test "$(grep -c '^ok' "$WORK/keys.out")" -gt "$before"
+      ;;
+    wtype)
+      local args=() key
+      IFS=+ read -ra parts <<<"$1"
+      for key in "${parts[@]:0:${#parts[@]}-1}"; do args+=(-M "${key/super/logo}"); done
+      args+=(-k "${parts[-1]}")
+      for key in "${parts[@]:0:${#parts[@]}-1}"; do args+=(-m "${key/super/logo}"); done
+      wtype "${args[@]}"
+      ;;
+  esac
 }
 
+shot() { # the whole screen where the compositor gives it, else the strip's window in its place
+  case "$kind" in
+    sway) grim "$shots/$1" ;;
+    gnome) "$desktopPeer" screenshot "$shots/$1" ;;
+    *)
+      # KWin serves screenshots only when it composites with OpenGL, which these machines lack:
+      # the strip's own image, put where the compositor placed it on a screen-sized canvas.
+      local w
+      w=$(xdotool search --onlyvisible --name '^Quillet$' | head -n1)
+      eval "$(xdotool getwindowgeometry --shell "$w")"
+      import -window "$w" "$WORK/window.png"
+      convert -size "$(xdpyinfo | awk '/dimensions:/ {print $2}')" xc:'#404040' "$WORK/window.png" \
+        -geometry "+$X+$Y" -composite "$shots/$1"
+      ;;
+  esac
+}
+
+cleanup() {
+  kill $pid 2>/dev/null
+  wait $pid 2>/dev/null
+  [ -n "${keyboardPid:-}" ] && kill "$keyboardPid" "$keysHeld" 2>/dev/null
+}
 mkdir -p "$shots"
+overview() {
+  gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell --method \
+    org.freedesktop.DBus.Properties.Get org.gnome.Shell OverviewActive 2>/dev/null | grep -q true
+}
+if [ "$kind" = gnome ]; then
+  # GNOME Shell starts in the overview, where a new window takes no keyboard.
+  wait_until overview
+  gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell --method \
+    org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive '<false>' >/dev/null
+  check "the overview is closed" wait_until not overview
+  # The seat has a keyboard once the virtual one has sent a key; wl-copy needs one.
+  press shift
+fi
 "$quillet" >"$WORK/quillet.log" 2>&1 &
 pid=$!
-trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null' EXIT
+trap cleanup EXIT
 check "the program starts" wait_until bash -c "'$quillet' toggle >/dev/null 2>&1"
 check "toggle shows the window" wait_until visible
 "$quillet" toggle
 check "toggle hides it again" wait_until not visible
 
-if [ "$COMPOSITOR" = weston ]; then
-  check "the log names the X11 fallback and why" \
-    grep -q 'Clipboard: X11 through XWayland, because the compositor offers neither' "$WORK/quillet.log"
+case "$kind" in
+  weston | gnome)
+    check "the log names the X11 fallback and why" \
+      grep -q 'Clipboard: X11 through XWayland, because the compositor offers neither' "$WORK/quillet.log"
+    ;;
+  *) check "the log names the Wayland channel" grep -q 'Clipboard: Wayland (' "$WORK/quillet.log" ;;
+esac
+if [ "$kind" = weston ]; then
   check "the notice says copies from Wayland programs may be missed" \
     grep -q 'copies made in Wayland programs may be missed' "$WORK/quillet.log"
   # (weston 10 itself crashes when an X11 program copies, so no copy is made here.)
@@ -56,49 +133,61 @@ if [ "$COMPOSITOR" = weston ]; then
   [ "$failures" -ne 0 ] && cat "$WORK/quillet.log"
   exit "$failures"
 fi
+if [ "$kind" = gnome ]; then
+  check "the notice says mutter hands Wayland copies to X11" \
+    grep -q 'GNOME hands copies made in Wayland programs to X11' "$WORK/quillet.log"
+fi
 
-check "the log names the Wayland channel" grep -q 'Clipboard: Wayland (' "$WORK/quillet.log"
-
-wl-copy 'first text from a Wayland program'
+copy 'first text from a Wayland program'
 check "wl-copy of a text is captured" \
   wait_until history_has "e['type'] == 'text' and e.get('text') == 'first text from a Wayland program'"
-wl-copy 'https://example.org/wayland?x=1'
+copy 'https://example.org/wayland?x=1'
 check "wl-copy of a link is captured as a link" \
   wait_until history_has "e['type'] == 'link' and e.get('url') == 'https://example.org/wayland?x=1'"
 
 convert -size 64x48 gradient:blue-yellow "$WORK/copied.png"
-wl-copy --type image/png <"$WORK/copied.png"
+copy --type image/png <"$WORK/copied.png"
 check "wl-copy of a PNG is captured" wait_until history_has "e['type'] == 'image'"
 image=$("$quillet" history --json | python3 -c "
 import json, sys
-print(next(e['imageUrl'] for e in json.load(sys.stdin) if e['type'] == 'image'))")
+print(next((e['imageUrl'] for e in json.load(sys.stdin) if e['type'] == 'image'), ''))")
 check "the stored image has the copied bytes" cmp -s "$image" "$WORK/copied.png"
 check "the image entry tells its size" history_has "e['type'] == 'image' and e.get('metadata') == '64 x 48'"
 convert "$WORK/copied.png" "$WORK/copied.jpg"
-wl-copy --type image/jpeg <"$WORK/copied.jpg"
+copy --type image/jpeg <"$WORK/copied.jpg"
 check "a JPEG is captured and stored as PNG" wait_until history_has \
   "e['type'] == 'image' and e['imageUrl'] != '$image' and open(e['imageUrl'], 'rb').read(8) == b'\\x89PNG\\r\\n\\x1a\\n'"
 
-# A password manager's copy, once without and once with the hint.
-printf 'offered without the hint' >"$WORK/plain.txt"
-"$peer" "text/plain;charset=utf-8=$WORK/plain.txt" &
-check "a copy offered by the test peer is captured" \
-  wait_until history_has "e.get('text') == 'offered without the hint'"
-printf 'hunter2-from-the-password-manager' >"$WORK/secret.txt"
-printf 'secret' >"$WORK/hint.txt"
-"$peer" "text/plain;charset=utf-8=$WORK/secret.txt" "x-kde-passwordManagerHint=$WORK/hint.txt" &
-wait_until bash -c "[ \"\$(wl-paste --no-newline 2>/dev/null)\" = hunter2-from-the-password-manager ]"
+# A password manager's copy, once without and once with the hint: through data-control where the
+# compositor has it, else (GNOME) from an X11 password manager.
+if [ "$kind" = gnome ]; then
+  "$x11Peer" secret 'hunter2-from-the-password-manager' >"$WORK/secret.out" 2>&1 &
+  secretPeer=$!
+  wait_until grep -q '^ready' "$WORK/secret.out"
+  check "the X11 password manager's copy is on the clipboard" \
+    wait_until clipboard_x11_is hunter2-from-the-password-manager
+else
+  printf 'offered without the hint' >"$WORK/plain.txt"
+  "$peer" "text/plain;charset=utf-8=$WORK/plain.txt" &
+  check "a copy offered by the test peer is captured" \
+    wait_until history_has "e.get('text') == 'offered without the hint'"
+  printf 'hunter2-from-the-password-manager' >"$WORK/secret.txt"
+  printf 'secret' >"$WORK/hint.txt"
+  "$peer" "text/plain;charset=utf-8=$WORK/secret.txt" "x-kde-passwordManagerHint=$WORK/hint.txt" &
+  wait_until clipboard_wayland_is hunter2-from-the-password-manager
+fi
 sleep 0.5
-wl-copy 'copied after the secret'
+copy 'copied after the secret'
 check "the copy after the secret is captured" \
   wait_until history_has "e.get('text') == 'copied after the secret'"
 check "the secret-hinted text is not kept" not history_has "'hunter2' in (e.get('text') or '')"
+[ -n "${secretPeer:-}" ] && kill "$secretPeer" 2>/dev/null
 
-if [ "$COMPOSITOR" = sway ]; then
+if [ "$kind" = sway ] && command -v weston-flower >/dev/null; then
   # A Wayland program in front: its app id is the entry's source.
   weston-flower >/dev/null 2>&1 &
   flower=$!
-  wait_until bash -c "swaymsg -t get_tree | grep -q '\"focused\": true, *\"' || swaymsg -t get_tree | grep -q weston-flower"
+  wait_until bash -c "swaymsg -t get_tree | grep -q weston-flower"
   sleep 0.5
   app=$(swaymsg -t get_tree | python3 -c "
 import json, sys
@@ -120,30 +209,60 @@ sleep 0.6
 shot "strip-$COMPOSITOR.png"
 window=$(xdotool search --onlyvisible --name '^Quillet$' | head -n1)
 eval "$(xdotool getwindowgeometry --shell "$window")"
+read -r screenWidth screenHeight < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
+note "strip at ${X},${Y} ${WIDTH}x${HEIGHT} on a ${screenWidth}x${screenHeight} screen"
+if [ "$kind" = sway ]; then
+  # sway floats X11 windows where it likes: in the middle.
+  check "the strip is as wide as the screen" test "$WIDTH" -eq "$screenWidth"
+else
+  check "the strip lies along the bottom edge, as wide as the screen" \
+    test "$X" -eq 0 -a "$WIDTH" -eq "$screenWidth" -a $((Y + HEIGHT)) -eq "$screenHeight"
+fi
 # Cards (168 px and a 10 px gap) run left to right in the history's order, newest first.
 pos=$("$quillet" history --json | python3 -c "
 import json, sys
 print([e['type'] for e in json.load(sys.stdin)].index('link'))")
-xdotool mousemove $((X + 15 + pos * 178 + 84)) $((Y + HEIGHT / 2 + 30)) click --repeat 2 --delay 80 1
+if [ "$keyboard" = mutter ]; then
+  # mutter's XWayland sends XTest events through the remote desktop portal, which would ask the
+  # user first: the keys come from its virtual keyboard instead.
+  for _ in $(seq 1 "$pos"); do press Right; done
+  press Return
+else
+  # The pointer arrives first: XWayland may drop a click that comes with the motion.
+  xdotool mousemove $((X + 15 + pos * 178 + 84)) $((Y + HEIGHT / 2 + 30))
+  sleep 0.3
+  xdotool click 1
+  sleep 0.3
+  xdotool click --repeat 2 --delay 80 1
+fi
 check "the strip hides after the paste-back" wait_until not visible
-check "wl-paste returns the entry put back" \
-  wait_until bash -c "[ \"\$(wl-paste --no-newline 2>/dev/null)\" = 'https://example.org/wayland?x=1' ]"
+check "wl-paste returns the entry put back" wait_until clipboard_wayland_is 'https://example.org/wayland?x=1'
 # An X11 program in front (KWin hands the clipboard to XWayland only then) reads it too.
-xmessage -geometry 300x100+100+100 -title 'an X11 program' 'paste here' &
+xmessage -geometry 300x100+100+100 -title 'an X11 program' 'paste here' 2>/dev/null &
 xmsg=$!
 wait_until xdotool search --onlyvisible --name '^an X11 program$' >/dev/null
 xdotool search --onlyvisible --name '^an X11 program$' windowactivate 2>/dev/null
-check "an X11 program reads it too" \
-  wait_until bash -c "[ \"\$(xclip -o -selection clipboard 2>/dev/null)\" = 'https://example.org/wayland?x=1' ]"
+check "an X11 program reads it too" wait_until clipboard_x11_is 'https://example.org/wayland?x=1'
 kill $xmsg 2>/dev/null
 sleep 1
 check "the paste-back adds no entry" test "$(entries)" -eq "$before"
+
+# The shortcut, pressed through the compositor.
+if [ "$keyboard" = wtype ]; then
+  # sway runs what its configuration binds (run-in-root.sh binds the line the Shortcuts settings
+  # show), with the command program found on its PATH.
+  ln -sf "$quillet" "$WORK/bin/quillet"
+  press super+shift+t
+  check "the configuration's key binding opens the strip" wait_until visible
+  visible && "$quillet" toggle
+  wait_until not visible
+fi
 
 # 50 MB of text: captured while the program keeps answering. The transfer itself runs in steps
 # between other work; turning 50 MB into an entry afterwards holds the loop for a moment (about a
 # second of CPU), so the bound is generous for busy machines.
 head -c 37500000 /dev/urandom | base64 -w0 >"$WORK/large.txt"
-wl-copy <"$WORK/large.txt" &
+copy <"$WORK/large.txt" &
 slow=0
 for _ in $(seq 1 10); do
   t0=$(date +%s%N)
