@@ -6,6 +6,7 @@
 #include "core/AppIdentity.h"
 #include "core/AppPaths.h"
 #include "core/QuilletError.h"
+#include "nativehost/DisplayServerProbe.h"
 
 #include <QApplication>
 #include <QLockFile>
@@ -71,6 +72,14 @@ int run(int argc, char** argv) {
     // The desktop entry's name: the Wayland app id, and on X11 the window property by which
     // desktops tie the windows to the entry.
     QGuiApplication::setDesktopFileName(AppIdentity::applicationId());
+    const bool onX11 = qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("xcb")) ||
+                       qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    if (const QString silent = DisplayServerProbe::unanswered(onX11); !silent.isEmpty()) {
+        QTextStream(stderr) << "Quillet cannot start: " << silent
+                            << " Check that the desktop session is running, or start Quillet "
+                               "from it.\n";
+        return 1;
+    }
     QApplication app(argc, argv);
     StartupTimeline::mark("application and display connection");
     setIdentity();
