@@ -12,14 +12,23 @@ ClipboardChannelChoice ClipboardChannelChoice::forThisSession() {
         choice.description = QStringLiteral("X11");
         return choice;
     }
-    QString reason;
-    if (auto wayland = WaylandClipboardChannel::create(&reason)) {
+    WaylandClipboardChannel::Absence absence;
+    if (auto wayland = WaylandClipboardChannel::create(&absence)) {
         choice.description = QStringLiteral("Wayland (%1)").arg(wayland->protocolName());
         choice.channel = std::move(wayland);
         return choice;
     }
-    choice.channel = std::make_unique<X11ClipboardChannel>();
-    choice.description = QStringLiteral("X11 through XWayland, because %1").arg(reason);
+    // XWayland's active window says nothing of where a Wayland program's copy came from: the
+    // source is the X11 program that owns the copy, if any.
+    choice.channel =
+        std::make_unique<X11ClipboardChannel>(X11ClipboardChannel::SourceApp::SelectionOwner);
+    choice.description = QStringLiteral("X11 through XWayland, because %1").arg(absence.reason);
+    if (absence.copiesReachX11) {
+        choice.description +=
+            QStringLiteral("; GNOME hands copies made in Wayland programs to X11, so they are "
+                           "kept too (their source app is unknown)");
+        return choice;
+    }
     choice.notice = QStringLiteral(
         "This Wayland desktop does not let clipboard managers follow the clipboard, so copies "
         "made in Wayland programs may be missed. Copies made in X11 programs are kept.");

@@ -58,10 +58,10 @@ QString htmlText(const QByteArray& bytes) {
 
 } // namespace
 
-std::unique_ptr<WaylandClipboardChannel> WaylandClipboardChannel::create(QString* reason) {
-    auto fail = [reason](const QString& why) {
-        if (reason)
-            *reason = why;
+std::unique_ptr<WaylandClipboardChannel> WaylandClipboardChannel::create(Absence* absence) {
+    auto fail = [absence](const QString& why) {
+        if (absence)
+            absence->reason = why;
         return nullptr;
     };
     std::unique_ptr<WaylandConnection> connection = WaylandConnection::open();
@@ -78,6 +78,10 @@ std::unique_ptr<WaylandClipboardChannel> WaylandClipboardChannel::create(QString
         }
     }
     if (!protocol) {
+        // mutter (GNOME), the one compositor with GTK's shell protocol, keeps XWayland's
+        // clipboard in step with its own, whoever copied.
+        if (absence)
+            absence->copiesReachX11 = connection->global("gtk_shell1").has_value();
         return fail(QStringLiteral("the compositor offers neither ext-data-control-v1 nor "
                                    "wlr-data-control-unstable-v1"));
     }

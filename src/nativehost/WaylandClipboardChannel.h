@@ -28,9 +28,16 @@ public:
     // Largest clipboard content taken in one transfer.
     static constexpr qint64 kMaxBytes = 256LL * 1024 * 1024;
 
-    // The channel of the compositor named by WAYLAND_DISPLAY; null, with the reason, when there
-    // is none or it offers neither protocol.
-    static std::unique_ptr<WaylandClipboardChannel> create(QString* reason = nullptr);
+    // Why a compositor gives no channel, and what the X11 one sees instead.
+    struct Absence {
+        QString reason;
+        // The compositor (mutter) hands every Wayland program's copy to X11 as well.
+        bool copiesReachX11 = false;
+    };
+
+    // The channel of the compositor named by WAYLAND_DISPLAY; null, with why, when there is none
+    // or it offers neither protocol.
+    static std::unique_ptr<WaylandClipboardChannel> create(Absence* absence = nullptr);
     ~WaylandClipboardChannel() override;
 
     // The protocol in use: "ext_data_control_manager_v1" or "zwlr_data_control_manager_v1".

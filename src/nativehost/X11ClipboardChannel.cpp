@@ -11,6 +11,10 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
 namespace quillet {
 
 namespace {
@@ -33,10 +37,58 @@ QClipboard* systemClipboard() {
     return QGuiApplication::clipboard();
 }
 
+// The application a window names in WM_CLASS (instance and class, each NUL-terminated): the
+// class ("Firefox", "XTerm"), else the instance.
+std::optional<QString> classOf(const X11Display& display, quint32 window) {
+    const auto wmClass = display.property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
+    if (!wmClass)
+        return std::nullopt;
+    const QList<QByteArray> parts = wmClass->split('\0');
+    const QByteArray name = parts.size() >= 2 && !parts[1].isEmpty() ? parts[1] : parts.value(0);
+    if (name.isEmpty())
+        return std::nullopt;
+    return QString::fromUtf8(name);
+}
+
+// Every window a client makes carries the client's resource base in its id.
+struct ClientOf {
+    quint32 mask;
+    quint32 operator()(quint32 window) const { return window & ~mask; }
+};
+
+std::optional<QString> ownerApp(const X11Display& display, const ClientOf& clientOf,
+                                quint32 ownClient) {
+    xcb_connection_t* c = display.connection();
+    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> reply(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, display.atom("CLIPBOARD")),
+                                      nullptr),
+        &std::free);
+    const quint32 owner = reply ? reply->owner : 0;
+    if (owner == 0 || clientOf(owner) == ownClient)
+        return std::nullopt;
+    if (auto name = classOf(display, owner))
+        return name;
+    // A program's clipboard window is hidden and unnamed; its top-level windows name it. The
+    // window that mirrors a Wayland program's copy (the compositor's own) has none.
+    const auto list =
+        display.property(display.rootWindow(), display.atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+    const auto count = list ? static_cast<size_t>(list->size()) / sizeof(quint32) : 0;
+    for (size_t i = 0; i < count; ++i) {
+        quint32 window = 0;
+        std::memcpy(&window, list->constData() + i * sizeof window, sizeof window);
+        if (clientOf(window) != clientOf(owner))
+            continue;
+        if (auto name = classOf(display, window))
+            return name;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-X11ClipboardChannel::X11ClipboardChannel(QObject* parent)
+X11ClipboardChannel::X11ClipboardChannel(SourceApp sourceApp, QObject* parent)
     : QObject(parent)
+    , m_sourceApp(sourceApp)
     , m_reportsEveryChange(serverReportsOwnerChanges()) {
     connect(systemClipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
         if (mode == QClipboard::Clipboard) {
@@ -59,17 +111,15 @@ QCoro::Task<std::optional<ClipboardContent>> X11ClipboardChannel::readClipboard(
 
 QCoro::Task<std::optional<QString>> X11ClipboardChannel::frontmostAppName() {
     const X11Display display = X11Display::current();
+    const xcb_setup_t* setup = xcb_get_setup(display.connection());
+    const ClientOf clientOf{setup->resource_id_mask};
+    const quint32 ownClient = clientOf(setup->resource_id_base);
+    if (m_sourceApp == SourceApp::SelectionOwner)
+        co_return ownerApp(display, clientOf, ownClient);
     const quint32 window = display.activeWindow();
-    // WM_CLASS holds the instance name and the class name, each NUL-terminated; the class names
-    // the application ("Firefox", "XTerm").
-    const auto wmClass = display.property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
-    if (!wmClass)
+    if (window == 0 || clientOf(window) == ownClient)
         co_return std::nullopt;
-    const QList<QByteArray> parts = wmClass->split('\0');
-    const QByteArray name = parts.size() >= 2 && !parts[1].isEmpty() ? parts[1] : parts.value(0);
-    if (name.isEmpty())
-        co_return std::nullopt;
-    co_return QString::fromUtf8(name);
+    co_return classOf(display, window);
 }
 
 QCoro::Task<> X11ClipboardChannel::writeClipboard(ClipboardWriteRequest request) {

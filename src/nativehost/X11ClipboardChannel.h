@@ -11,7 +11,18 @@ namespace quillet {
 class X11ClipboardChannel final : public QObject, public ClipboardChannel {
     Q_OBJECT
 public:
-    explicit X11ClipboardChannel(QObject* parent = nullptr);
+    // Where a copy's source app is read from; either way this program's own windows never name
+    // it (a copy made while the strip is open comes from elsewhere).
+    enum class SourceApp {
+        // The active window, on an X11 desktop.
+        ActiveWindow,
+        // The X11 program that owns the copy, through XWayland, where the active X11 window says
+        // nothing of a copy made in a Wayland program; none when no X11 program owns it.
+        SelectionOwner,
+    };
+
+    explicit X11ClipboardChannel(SourceApp sourceApp = SourceApp::ActiveWindow,
+                                 QObject* parent = nullptr);
 
     QCoro::Task<std::optional<qint64>> getChangeCount() override;
     QCoro::Task<std::optional<ClipboardContent>> readClipboard() override;
@@ -22,6 +33,7 @@ public:
     bool reportsEveryChange() const override { return m_reportsEveryChange; }
 
 private:
+    SourceApp m_sourceApp;
     qint64 m_changeCount = 0;
     bool m_reportsEveryChange = false;
 };

@@ -134,7 +134,7 @@ if [ "$kind" = weston ]; then
   exit "$failures"
 fi
 if [ "$kind" = gnome ]; then
-  check "the notice says mutter hands Wayland copies to X11" \
+  check "the log says that GNOME hands Wayland programs' copies to X11" \
     grep -q 'GNOME hands copies made in Wayland programs to X11' "$WORK/quillet.log"
 fi
 
@@ -182,6 +182,25 @@ check "the copy after the secret is captured" \
   wait_until history_has "e.get('text') == 'copied after the secret'"
 check "the secret-hinted text is not kept" not history_has "'hunter2' in (e.get('text') or '')"
 [ -n "${secretPeer:-}" ] && kill "$secretPeer" 2>/dev/null
+
+if [ "$kind" = gnome ]; then
+  # Through X11 the source is what owns the copy: an X11 program's window names it; mutter's
+  # mirror of a Wayland program's copy names nothing, even while the strip is in front.
+  check "a Wayland program's copy has no source app" \
+    history_has "e.get('text') == 'first text from a Wayland program' and e['sourceApp'] == 'Unknown'"
+  "$quillet" toggle
+  wait_until visible
+  copy 'copied while the strip is open'
+  check "a copy made while the strip is open is not the program's own" wait_until history_has \
+    "e.get('text') == 'copied while the strip is open' and e['sourceApp'] == 'Unknown'"
+  "$quillet" toggle
+  wait_until not visible
+  "$x11Peer" copy 'copied in an X11 program' >"$WORK/copy.out" 2>&1 &
+  copyPeer=$!
+  check "an X11 program's copy names it" wait_until history_has \
+    "e.get('text') == 'copied in an X11 program' and e['sourceApp'] == 'PeerApp'"
+  kill $copyPeer 2>/dev/null
+fi
 
 if [ "$kind" = sway ] && command -v weston-flower >/dev/null; then
   # A Wayland program in front: its app id is the entry's source.

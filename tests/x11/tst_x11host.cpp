@@ -163,6 +163,45 @@ private Q_SLOTS:
             QCOMPARE(item.sourceApp(), QStringLiteral("PeerApp"));
     }
 
+    // Through XWayland the source is the X11 program that owns the copy: named by its windows,
+    // none for a program without one (or a compositor's mirror of a Wayland program's copy), and
+    // never this program. On an X11 desktop the active window names it, unless it is ours.
+    void sourceAppOfACopy_data() {
+        QTest::addColumn<QString>("copier");
+        QTest::addColumn<std::optional<QString>>("expected");
+        QTest::newRow("an X11 program's window") << "peer" << std::optional<QString>("PeerApp");
+        QTest::newRow("a program without windows") << "xclip" << std::optional<QString>();
+        QTest::newRow("this program, the strip open") << "self" << std::optional<QString>();
+    }
+    void sourceAppOfACopy() {
+        QFETCH(QString, copier);
+        QFETCH(std::optional<QString>, expected);
+        X11ClipboardChannel channel(X11ClipboardChannel::SourceApp::SelectionOwner);
+        X11ClipboardChannel active(X11ClipboardChannel::SourceApp::ActiveWindow);
+        WidgetWindowManager windows;
+        std::optional<Peer> peer;
+        const qint64 before = *testing::waitFor(channel.getChangeCount());
+        if (copier == QLatin1String("peer")) {
+            peer.emplace(QStringList{QStringLiteral("copy"), QStringLiteral("from a window")});
+            QVERIFY(peer->ready());
+        } else if (copier == QLatin1String("xclip")) {
+            copyWithXclip("from xclip");
+        } else {
+            testing::waitFor(windows.prepare(WindowOptions{QSize(800, 264)}));
+            testing::waitFor(windows.show());
+            testing::waitFor(windows.focus());
+            QTRY_VERIFY_WITH_TIMEOUT(windows.window()->isActiveWindow(), 5000);
+            ClipboardWriteRequest request;
+            request.text = QStringLiteral("put back");
+            testing::waitFor(channel.writeClipboard(request));
+            // Our own window, active, names no source either.
+            QTRY_COMPARE_WITH_TIMEOUT(testing::waitFor(active.frontmostAppName()),
+                                      std::optional<QString>(), 5000);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(*testing::waitFor(channel.getChangeCount()) != before, 5000);
+        QCOMPARE(testing::waitFor(channel.frontmostAppName()), expected);
+    }
+
     void sameTextTwiceIsOneEntry() {
         Fixture f;
         f.copy("twice");

@@ -1,6 +1,7 @@
-// Another X11 client for the desktop tests: an application window, a password manager's secret
-// copy, a formatted copy, a program that holds a key combination, or a window with a text field
-// that reports what it receives. Prints "ready" once set up and stays until killed.
+// Another X11 client for the desktop tests: an application window, a copy made in one, a
+// password manager's secret copy, a formatted copy, a program that holds a key combination, or a
+// window with a text field that reports what it receives. Prints "ready" once set up and stays
+// until killed.
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -101,6 +102,13 @@ int main(int argc, char** argv) {
         field->show();
         field->activateWindow();
         field->setFocus();
+        QTimer::singleShot(300, &app, ready);
+    } else if (mode == QLatin1String("copy")) {
+        // copy TEXT: an application with a window copies.
+        window.setWindowTitle(QStringLiteral("Peer copy"));
+        window.resize(300, 200);
+        window.show();
+        QGuiApplication::clipboard()->setText(args.value(1));
         QTimer::singleShot(300, &app, ready);
     } else if (mode == QLatin1String("secret")) {
         auto* mime = new QMimeData();
