@@ -5,6 +5,7 @@
 #include "app/OverlayStartup.h"
 #include "app/StartupTimeline.h"
 #include "app/SyncReport.h"
+#include "core/AppIdentity.h"
 #include "core/AppPaths.h"
 #include "core/QuilletError.h"
 #include "core/SystemClock.h"
@@ -13,8 +14,8 @@
 #include "nativehost/InstanceServer.h"
 #include "nativehost/LocalMenuBarChannel.h"
 #include "nativehost/QtScreenGeometry.h"
+#include "nativehost/SessionHotkeyRegistrar.h"
 #include "nativehost/X11ActiveWindowPaster.h"
-#include "nativehost/X11HotkeyRegistrar.h"
 #include "nativehost/XdgAutostartChannel.h"
 #include "services/ActiveWindowPasteService.h"
 #include "services/BiometricAuthService.h"
@@ -40,6 +41,7 @@
 #include "ui/widgets/AppShortcutHandler.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDebug>
 #include <QFile>
 #include <QPointer>
@@ -56,6 +58,11 @@ QCoro::Task<> putBackAndPaste(ClipboardMonitorService& monitor, ActiveWindowPast
         item = item.copyWith({.clearHtml = true});
     co_await monitor.pasteItem(std::move(item));
     paste.pasteWhenHidden();
+}
+
+// The name the desktop knows the program by: its desktop entry's.
+QString portalAppId() {
+    return AppIdentity::applicationId();
 }
 
 } // namespace
@@ -85,7 +92,11 @@ struct DesktopApp::Services {
     ControlCommands commands{clipboard, boards, monitor, capture};
     WidgetWindowManager windows;
     QtScreenGeometry screens;
-    X11HotkeyRegistrar registrar;
+    // The portal learns the program's name on a connection of its own, before anything else.
+    SessionHotkeyRegistrar registrar{
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"),
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("portal")),
+        portalAppId()};
     LocalMenuBarChannel menuBar;
     OverlayWindowService overlay{windows, screens, registrar, menuBar, settings};
     X11ActiveWindowPaster paster;

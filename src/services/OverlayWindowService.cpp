@@ -26,6 +26,15 @@ OverlayWindowService::OverlayWindowService(WindowManager& windows, ScreenGeometr
     , m_registrar(registrar)
     , m_menuBar(menuBar)
     , m_settings(settings) {
+    m_registrar.setStatusListener([this] { Q_EMIT globalShortcutStatusChanged(); });
+}
+
+OverlayWindowService::~OverlayWindowService() {
+    m_registrar.setStatusListener({});
+}
+
+QString OverlayWindowService::globalShortcutStatus() const {
+    return m_registrar.statusText(m_settings.settings().overlayHotkey.toHotKey());
 }
 
 QCoro::Task<> OverlayWindowService::initialize() {

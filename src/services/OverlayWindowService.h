@@ -34,6 +34,7 @@ public:
     OverlayWindowService(WindowManager& windows, ScreenGeometry& screens,
                          GlobalHotkeyRegistrar& registrar, MenuBarChannel& menuBar,
                          SettingsService& settings, QObject* parent = nullptr);
+    ~OverlayWindowService() override;
 
     ObservableFlag& isVisible() { return m_isVisible; }
     ObservableFlag& isSettingsOpen() { return m_isSettingsOpen; }
@@ -56,8 +57,12 @@ public:
 
     QCoro::Task<> restoreOverlayHotkey();
     QCoro::Task<> unregisterOverlayHotkey();
+    // What the Shortcuts settings say of the global shortcut on this desktop: how it reaches the
+    // program, or what to bind where it cannot; empty when there is nothing to say.
+    QString globalShortcutStatus() const;
 
 Q_SIGNALS:
+    void globalShortcutStatusChanged();
     // The overlay is about to show over whatever window the user was in (still active now).
     void aboutToShow();
 

@@ -77,7 +77,12 @@ public:
         for (const auto& [id, entry] : copy)
             entry.second();
     }
+    QString statusText(const HotKeyRecord& record) const override {
+        return status ? status(record) : QString();
+    }
+    void tellStatusChanged() { notifyStatusChanged(); }
 
+    std::function<QString(const HotKeyRecord&)> status;
     bool failRegister = false;
     int registerCalls = 0;
     int unregisterCalls = 0;

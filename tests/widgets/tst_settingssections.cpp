@@ -5,6 +5,7 @@
 #include "WaitFor.h"
 
 #include "models/IgnoredApps.h"
+#include "nativehost/ShortcutTriggerText.h"
 #include "services/BiometricAuthService.h"
 #include "sync/SyncEngine.h"
 #include "sync/supabase/SupabaseSetupSql.h"
@@ -103,6 +104,26 @@ private Q_SLOTS:
         QTest::keyClick(recorder, Qt::Key_B, Qt::ControlModifier | Qt::AltModifier);
         testing::waitFor(f.view().saveRecording());
         QCOMPARE(f.view().errorMessage(), QStringLiteral("taken"));
+    }
+
+    // Under the rows: how the global shortcut reaches the program on this desktop, or the line
+    // to bind in the compositor's configuration, for the shortcut as saved.
+    void globalShortcutStatus() {
+        Fixture f;
+        auto* line = f.view().findChild<QLabel*>(QStringLiteral("globalShortcutStatus"));
+        QVERIFY(line);
+        QVERIFY(!line->isVisible()); // nothing to say
+        f.registrar.status = [](const HotKeyRecord& record) {
+            return ShortcutTriggerText::swayBinding(record);
+        };
+        f.registrar.tellStatusChanged();
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->text(), QStringLiteral("bindsym $mod+Shift+t exec quillet toggle"));
+        testing::waitFor(f.view().startRecording(Target::OverlayOpen));
+        QTest::keyClick(f.view().recorder(Target::OverlayOpen), Qt::Key_V,
+                        Qt::ControlModifier | Qt::AltModifier);
+        testing::waitFor(f.view().saveRecording());
+        QCOMPARE(line->text(), QStringLiteral("bindsym Ctrl+Mod1+v exec quillet toggle"));
     }
 
     void savingUnchangedAndCancelling() {

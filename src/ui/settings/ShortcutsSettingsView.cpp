@@ -85,6 +85,16 @@ ShortcutsSettingsView::ShortcutsSettingsView(SettingsWindow& window, QWidget* pa
         rows.append(box);
     }
     column->addWidget(SettingsRows::group({}, rows, content));
+    m_globalStatus = SettingsRows::muted(QString(), content);
+    m_globalStatus->setObjectName(QStringLiteral("globalShortcutStatus"));
+    m_globalStatus->setWordWrap(true);
+    // The line to paste into a compositor's configuration can be selected and copied.
+    m_globalStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(m_globalStatus);
+    if (OverlayWindowService* windows = m_window.services().windows) {
+        connect(windows, &OverlayWindowService::globalShortcutStatusChanged, this,
+                &ShortcutsSettingsView::refresh);
+    }
 
     m_recordingButtons = new QWidget(content);
     auto* buttons = new QHBoxLayout(m_recordingButtons);
@@ -113,6 +123,11 @@ QString ShortcutsSettingsView::shownShortcut(Target target) const {
     return m_rows[indexOf(target)].chip->text();
 }
 
+QString ShortcutsSettingsView::globalShortcutStatus() const {
+    OverlayWindowService* windows = m_window.services().windows;
+    return windows ? windows->globalShortcutStatus() : QString();
+}
+
 AppHotkey ShortcutsSettingsView::stored(Target target) const {
     const AppSettings& s = m_window.services().settings.settings();
     switch (target) {
@@ -139,6 +154,9 @@ void ShortcutsSettingsView::refresh() {
             row.recorder->setCombination(*m_recorded);
     }
     m_recordingButtons->setVisible(m_target.has_value());
+    const QString status = globalShortcutStatus();
+    m_globalStatus->setText(status);
+    m_globalStatus->setVisible(!status.isEmpty());
     m_message->setText(m_error.value_or(QString()));
     m_message->setVisible(m_error.has_value());
 }

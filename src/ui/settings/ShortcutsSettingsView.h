@@ -31,6 +31,9 @@ public:
     const std::optional<QString>& errorMessage() const { return m_error; }
     // The shortcut a row shows while it is not recording.
     QString shownShortcut(Target target) const;
+    // How the global shortcut reaches the program on this desktop, or what to bind where it
+    // cannot (as shown under the rows).
+    QString globalShortcutStatus() const;
 
     // The flows behind the buttons (public for tests).
     QCoro::Task<> startRecording(Target target);
@@ -50,6 +53,7 @@ private:
     std::array<Row, 3> m_rows;
     QWidget* m_recordingButtons = nullptr;
     QLabel* m_message = nullptr;
+    QLabel* m_globalStatus = nullptr;
     std::optional<Target> m_target;
     std::optional<HotKeyRecord> m_recorded;
     std::optional<QString> m_error;
