@@ -49,7 +49,19 @@ QCoro::Task<> SessionHotkeyRegistrar::decide() {
     }
     if (portal) {
         m_portal = std::make_unique<PortalHotkeyRegistrar>(m_bus, m_appId);
-        m_portal->setStatusListener([this] { notifyStatusChanged(); });
+        m_portal->setStatusListener([this] {
+            // What the desktop made of it, once in the log.
+            if (m_portal->state() == PortalHotkeyRegistrar::State::Bound) {
+                qInfo().noquote() << "Global shortcut: the desktop bound it"
+                                  << (m_portal->boundTrigger().isEmpty()
+                                          ? QString()
+                                          : QStringLiteral("to %1").arg(m_portal->boundTrigger()));
+            } else if (m_portal->state() == PortalHotkeyRegistrar::State::Refused) {
+                qInfo().noquote() << "Global shortcut: the desktop did not bind it:"
+                                  << m_portal->problem();
+            }
+            notifyStatusChanged();
+        });
         m_route = Route::Portal;
         qInfo().noquote() << "Global shortcut: through the desktop's GlobalShortcuts portal";
     } else {

@@ -19,12 +19,17 @@ case "$kind" in
 esac
 export XDG_CURRENT_DESKTOP=$desktop XDG_SESSION_TYPE=wayland
 export WAYLAND_DISPLAY=wayland-quillet
-dbus-daemon --session --address="$DBUS_SESSION_BUS_ADDRESS" --nopidfile --fork >/dev/null
+# In the foreground (backgrounded here), so that what the services it starts say is kept.
+dbus-daemon --session --address="$DBUS_SESSION_BUS_ADDRESS" --nopidfile --nofork \
+  >"$work/session-bus.log" 2>&1 &
+for _ in $(seq 1 100); do [ -S "$XDG_RUNTIME_DIR/bus" ] && break; sleep 0.05; done
 
 # KWin 6 hands Xwayland an input socket (LIBEI_SOCKET) over which XTest events go to the
 # compositor instead of X clients, where nothing in a headless session takes them.
-printf '#!/bin/sh\nunset LIBEI_SOCKET\nexec /usr/bin/Xwayland "$@"\n' >"$work/bin/Xwayland"
-chmod 755 "$work/bin/Xwayland"
+if [ "${XTEST_TO_COMPOSITOR:-}" != 1 ]; then
+  printf '#!/bin/sh\nunset LIBEI_SOCKET\nexec /usr/bin/Xwayland "$@"\n' >"$work/bin/Xwayland"
+  chmod 755 "$work/bin/Xwayland"
+fi
 export PATH=$work/bin:$PATH
 
 case "$kind" in

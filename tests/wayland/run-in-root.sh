@@ -3,7 +3,7 @@
 # a trixie or forky root, scripts/debian-root.sh), each side as the same unprivileged user.
 #
 #   run-in-root.sh prepare                 makes the roots' layer with the compositors (cached)
-#   run-in-root.sh [--writable DIR] COMPOSITOR CMD [ARG]...
+#   run-in-root.sh [--writable DIR] [--config FILE]... COMPOSITOR CMD [ARG]...
 #
 # COMPOSITOR is kwin-forky, kwin-trixie, sway-forky or gnome-forky. The compositor runs headless
 # with XWayland inside its root, with a session bus; their runtime folder and /tmp/.X11-unix are
@@ -11,7 +11,7 @@
 # WAYLAND_DISPLAY (the socket's absolute path), DISPLAY, DBUS_SESSION_BUS_ADDRESS, COMPOSITOR,
 # COMPOSITOR_VERSION and WORK (a scratch folder); the root's own wl-copy, wl-paste, wtype, grim
 # and gdbus come first in its PATH (run in the root through a user namespace). It may write into
-# DIR (made for it).
+# DIR (made for it). Each --config FILE is in the user's ~/.config before the compositor starts.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 roots=$(cd "$here/../.." && pwd)/scripts/debian-root.sh
@@ -21,8 +21,8 @@ user=quillet-desk
 packages() {
   local common="xwayland wl-clipboard dbus-daemon dbus-bin libglib2.0-bin xdg-desktop-portal"
   case "$1" in
-    trixie) echo "$common kwin-wayland xdg-desktop-portal-kde" ;;
-    forky) echo "$common kwin-wayland xdg-desktop-portal-kde sway wtype grim gnome-shell
+    trixie) echo "$common kwin-wayland xdg-desktop-portal-kde qt6-wayland" ;;
+    forky) echo "$common kwin-wayland xdg-desktop-portal-kde qt6-wayland sway wtype grim gnome-shell
       xdg-desktop-portal-gnome" ;;
   esac
 }
@@ -60,7 +60,14 @@ if [ "${1:-}" = prepare ]; then
 fi
 
 writable=""
-if [ "${1:-}" = --writable ]; then writable=$2; shift 2; fi
+configs=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --writable) writable=$2; shift 2 ;;
+    --config) configs+=("$2"); shift 2 ;;
+    *) break ;;
+  esac
+done
 compositor=$1
 shift
 case "$compositor" in
@@ -79,7 +86,9 @@ mkdir -p /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix
 work=$(mktemp -d /tmp/quillet-wayland.XXXXXX)
 chmod 755 "$work"
 mkdir -p "$work/home" "$work/run" "$work/out" "$work/peers"
-chown "$user:" "$work" "$work/home" "$work/run" "$work/out"
+mkdir -p "$work/home/.config"
+for config in "${configs[@]}"; do cp "$config" "$work/home/.config/"; done
+chown -R "$user:" "$work" "$work/home" "$work/run" "$work/out"
 chmod 700 "$work/run"
 session=""
 host_lock=""
@@ -131,7 +140,7 @@ EOF
   bash "$roots" exec "$session" -- sh -c \
     "mkdir -p /run/dbus && rm -f /run/dbus/system_bus_socket && dbus-daemon --config-file=$work/system-bus.conf --fork --nopidfile"
 fi
-bash "$roots" exec "$session" --user "$user" -- \
+bash "$roots" exec "$session" --user "$user" -- env XTEST_TO_COMPOSITOR="${XTEST_TO_COMPOSITOR:-}" \
   bash "$here/root-compositor.sh" "$kind" "$work" >"$work/compositor.out" 2>&1 &
 for _ in $(seq 1 300); do
   [ -f "$work/session" ] && break

@@ -295,5 +295,56 @@ check "the 50 MB copy is captured" \
   wait_long history_has "e.get('metadata') == '50,000,000 characters'"
 visible && "$quillet" toggle
 
-[ "$failures" -ne 0 ] && cat "$WORK/quillet.log"
+# The global shortcut through the desktop's GlobalShortcuts portal (KDE, GNOME): the portal
+# serves programs it knows by their desktop entry, so the program starts again with one in place.
+if [ "$kind" = kwin ] || [ "$kind" = gnome ]; then
+  kill $pid
+  wait $pid 2>/dev/null
+  mkdir -p "$HOME/.local/share/applications"
+  printf '[Desktop Entry]\nType=Application\nName=Quillet\nExec=%s\n' "$quillet" \
+    >"$HOME/.local/share/applications/io.github.quillet.Quillet.desktop"
+  # The portal read the desktop entries when it started: this session's bus starts it again.
+  portal=$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.GetConnectionUnixProcessID org.freedesktop.portal.Desktop \
+    2>/dev/null | sed 's/.*uint32 \([0-9]*\).*/\1/')
+  [ -n "$portal" ] && kill "$portal" && wait_until not kill -0 "$portal" 2>/dev/null
+  "$quillet" >"$WORK/quillet-portal.log" 2>&1 &
+  pid=$!
+  wait_until bash -c "'$quillet' toggle >/dev/null 2>&1" && "$quillet" toggle
+  wait_until not visible
+  check "the log says the desktop's GlobalShortcuts portal carries the shortcut" \
+    grep -q "Global shortcut: through the desktop's GlobalShortcuts portal" "$WORK/quillet-portal.log"
+fi
+if [ "$kind" = kwin ]; then
+  # KDE binds without asking a shortcut the user allowed before (run-in-root.sh gives it KDE's
+  # shortcut settings with that one), and kglobalaccel presses it as the keys would.
+  component=/component/io_github_quillet_Quillet
+  name='shortcut-SHIFT+LOGO+t'
+  bound() {
+    gdbus call --session --dest org.kde.kglobalaccel --object-path "$component" \
+      --method org.kde.kglobalaccel.Component.shortcutNames 2>/dev/null | grep -qF "'$name'"
+  }
+  check "KDE's global shortcuts bind Super+Shift+T for the program" \
+    wait_until grep -q 'Global shortcut: the desktop bound it' "$WORK/quillet-portal.log"
+  check "kglobalaccel has it" bound
+  gdbus call --session --dest org.kde.kglobalaccel --object-path "$component" \
+    --method org.kde.kglobalaccel.Component.invokeShortcut "$name" default >/dev/null
+  check "the portal's press opens the strip" wait_until visible
+  visible && "$quillet" toggle
+  wait_until not visible
+elif [ "$kind" = gnome ]; then
+  # GNOME asks the user before it binds, in a dialog that names the shortcut. It does not take
+  # the keyboard here (a window had it a moment ago), so the lane leaves it open.
+  sleep 4
+  shot "portal-dialog-$COMPOSITOR.png"
+elif [ "$kind" = sway ]; then
+  check "the log says that sway passes the X11 key grab only to X11 windows" \
+    grep -q 'Global shortcut: an X11 key grab, which this Wayland desktop passes only while' \
+    "$WORK/quillet.log"
+fi
+
+if [ "$failures" -ne 0 ]; then
+  cat "$WORK/quillet.log"
+  [ -f "$WORK/quillet-portal.log" ] && cat "$WORK/quillet-portal.log"
+fi
 exit "$failures"
