@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds everything with warnings as errors and runs every test
 # lane: unit, secure store (real gnome-keyring), crash safety, sync, X11 (Xvfb + openbox), Wayland
-# (headless sway, KWin and weston with XWayland); then
+# (headless sway, KWin and weston with XWayland, and today's KWin, sway and GNOME Shell from Debian
+# trixie and forky roots, made and cached by tests/wayland/run-in-root.sh); then
 # runs every libFuzzer target for a short while; then
 # builds again with AddressSanitizer and UndefinedBehaviorSanitizer and runs the unit, widget and
 # X11 lanes on that build; then builds and runs the unit, widget, X11 and sync lanes again on
