@@ -210,11 +210,11 @@ const char* CommandLine::usage() {
            "  -h, --help         show this help\n"
            "  -v, --version      show the version\n"
            "\n"
-           "On a Wayland desktop Quillet runs through XWayland, where no program can grab a "
-           "global\n"
-           "shortcut: bind the command \"quillet toggle\" to a shortcut in your desktop's "
-           "keyboard\n"
-           "settings instead.\n";
+           "On a Wayland desktop KDE Plasma and GNOME take Quillet's global shortcut through "
+           "their\n"
+           "GlobalShortcuts portal; elsewhere (sway, Hyprland) bind the command \"quillet "
+           "toggle\"\n"
+           "to a key in the compositor's configuration (Settings > Shortcuts shows the line).\n";
 }
 
 } // namespace quillet

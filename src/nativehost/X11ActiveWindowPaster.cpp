@@ -187,8 +187,8 @@ void sendKeys(xcb_connection_t* c, PasteKeys keys) {
 
 QString X11ActiveWindowPaster::unavailableReason() const {
     if (isWaylandSession()) {
-        return QStringLiteral("This Wayland desktop offers Quillet no virtual keyboard, so entries "
-                              "are only put on the clipboard.");
+        return QStringLiteral("Quillet does not type into other programs on a Wayland desktop "
+                              "yet, so entries are only put on the clipboard.");
     }
     const std::optional<X11Display> d = display();
     if (!d) {

@@ -295,9 +295,14 @@ check "the 50 MB copy is captured" \
   wait_long history_has "e.get('metadata') == '50,000,000 characters'"
 visible && "$quillet" toggle
 
-# The global shortcut through the desktop's GlobalShortcuts portal (KDE, GNOME): the portal
-# serves programs it knows by their desktop entry, so the program starts again with one in place.
-if [ "$kind" = kwin ] || [ "$kind" = gnome ]; then
+# The global shortcut through the desktop's GlobalShortcuts portal (KDE, GNOME; the roots of
+# run-in-root.sh have their portals, this machine's session has none): the portal serves programs
+# it knows by their desktop entry, so the program starts again with one in place.
+portals=""
+if [ -n "${COMPOSITOR_VERSION:-}" ] && { [ "$kind" = kwin ] || [ "$kind" = gnome ]; }; then
+  portals=yes
+fi
+if [ -n "$portals" ]; then
   kill $pid
   wait $pid 2>/dev/null
   mkdir -p "$HOME/.local/share/applications"
@@ -315,7 +320,7 @@ if [ "$kind" = kwin ] || [ "$kind" = gnome ]; then
   check "the log says the desktop's GlobalShortcuts portal carries the shortcut" \
     grep -q "Global shortcut: through the desktop's GlobalShortcuts portal" "$WORK/quillet-portal.log"
 fi
-if [ "$kind" = kwin ]; then
+if [ "$kind" = kwin ] && [ -n "$portals" ]; then
   # KDE binds without asking a shortcut the user allowed before (run-in-root.sh gives it KDE's
   # shortcut settings with that one), and kglobalaccel presses it as the keys would.
   component=/component/io_github_quillet_Quillet
@@ -332,7 +337,7 @@ if [ "$kind" = kwin ]; then
   check "the portal's press opens the strip" wait_until visible
   visible && "$quillet" toggle
   wait_until not visible
-elif [ "$kind" = gnome ]; then
+elif [ "$kind" = gnome ] && [ -n "$portals" ]; then
   # GNOME asks the user before it binds, in a dialog that names the shortcut. It does not take
   # the keyboard here (a window had it a moment ago), so the lane leaves it open.
   sleep 4
