@@ -60,11 +60,6 @@ QCoro::Task<> putBackAndPaste(ClipboardMonitorService& monitor, ActiveWindowPast
     paste.pasteWhenHidden();
 }
 
-// The name the desktop knows the program by: its desktop entry's.
-QString portalAppId() {
-    return AppIdentity::applicationId();
-}
-
 } // namespace
 
 struct DesktopApp::Services {
@@ -96,7 +91,7 @@ struct DesktopApp::Services {
     SessionHotkeyRegistrar registrar{
         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"),
         QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("portal")),
-        portalAppId()};
+        AppIdentity::applicationId()};
     LocalMenuBarChannel menuBar;
     OverlayWindowService overlay{windows, screens, registrar, menuBar, settings};
     X11ActiveWindowPaster paster;
