@@ -1,4 +1,5 @@
 #include "LocalbaseStack.h"
+#include "SyncAccountFixture.h"
 #include "SyncTestDevice.h"
 #include "WaitFor.h"
 
@@ -10,7 +11,6 @@
 #include "services/SettingsService.h"
 #include "sync/SyncEngine.h"
 #include "sync/crypto/WorkspaceCipher.h"
-#include "sync/supabase/SupabaseInitializer.h"
 #include "sync/supabase/SupabaseSyncBackend.h"
 
 #include <QDir>
@@ -22,39 +22,16 @@
 using namespace quillet;
 using namespace quillet::testing;
 
-namespace {
-
-const QString kPassword = QStringLiteral("device password");
-
-} // namespace
-
 // The sync engine against the local stand-in of a hosted project.
 class TestSyncEngine final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<LocalbaseStack> m_stack;
-    FakeSecureStore m_sessions;
-    QString m_email;
-
-    // A new account for each test, so that tests see only their own records.
-    void newAccount() {
-        static int n = 0;
-        m_email = QStringLiteral("engine%1@example.org").arg(++n);
-        QVERIFY(m_stack->createUser(m_email, kPassword));
-    }
+    SyncAccountFixture m_fixture{QStringLiteral("engine")};
 
 private Q_SLOTS:
-    void initTestCase() {
-        m_stack = std::make_unique<LocalbaseStack>();
-        QVERIFY2(m_stack->isRunning(), qPrintable(m_stack->error()));
-    }
-    void init() {
-        SupabaseInitializer::reset();
-        m_sessions.values.clear();
-        SupabaseInitializer::setEnvironment({&m_sessions, &SystemClock::instance(), {}});
-        newAccount();
-    }
-    void cleanupTestCase() { SupabaseInitializer::reset(); }
+    void initTestCase() { m_fixture.start(); }
+    void init() { m_fixture.beginTest(); }
+    void cleanupTestCase() { m_fixture.finish(); }
 
     void statusFollowsWhatIsMissing_data() {
         QTest::addColumn<int>("level");
@@ -76,31 +53,32 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QString, message);
         SyncTestDevice device;
-        device.start(*m_stack, level, QStringLiteral("pass one"));
+        device.start(m_fixture.stack(), level, QStringLiteral("pass one"));
         if (signIn)
-            testing::waitFor(device.engine.signIn(m_email, kPassword));
+            testing::waitFor(device.engine.signIn(m_fixture.email(), SyncAccountFixture::password));
         QCOMPARE(int(device.engine.status()), status);
         QCOMPARE(device.engine.statusMessage().value_or(QString()), message);
         QCOMPARE(device.engine.isUnlocked(), level >= 3);
         if (signIn) {
             QCOMPARE(device.engine.connectedDevices().size(), 1);
             QVERIFY(device.engine.connectedDevices().first().isCurrentDevice);
-            QCOMPARE(device.settings.settings().syncEmail, m_email);
+            QCOMPARE(device.settings.settings().syncEmail, m_fixture.email());
             // Signing out keeps the key; signing in again needs no passphrase.
             testing::waitFor(device.engine.signOut());
             QCOMPARE(int(device.engine.status()), int(SyncStatus::Disconnected));
             QVERIFY(device.engine.isUnlocked());
             QVERIFY(device.engine.connectedDevices().isEmpty());
-            QVERIFY(!errorOf(device.engine.signIn(m_email, QStringLiteral("wrong"))).isEmpty());
+            QVERIFY(!errorOf(device.engine.signIn(m_fixture.email(), QStringLiteral("wrong")))
+                         .isEmpty());
         }
     }
 
     void twoDevicesStayInStep() {
         SyncTestDevice a;
         SyncTestDevice b;
-        a.start(*m_stack, 3, QStringLiteral("shared secret"));
-        b.start(*m_stack, 3, QStringLiteral("shared secret"));
-        testing::waitFor(a.engine.signIn(m_email, kPassword));
+        a.start(m_fixture.stack(), 3, QStringLiteral("shared secret"));
+        b.start(m_fixture.stack(), 3, QStringLiteral("shared secret"));
+        testing::waitFor(a.engine.signIn(m_fixture.email(), SyncAccountFixture::password));
         testing::waitFor(b.engine.refreshConnection());
         QCOMPARE(int(b.engine.status()), int(SyncStatus::Synced));
 
@@ -142,7 +120,7 @@ private Q_SLOTS:
 
         // A device on another passphrase receives nothing and keeps its status.
         SyncTestDevice c;
-        c.start(*m_stack, 3, QStringLiteral("another secret"));
+        c.start(m_fixture.stack(), 3, QStringLiteral("another secret"));
         testing::waitFor(c.engine.refreshConnection());
         QCOMPARE(int(c.engine.status()), int(SyncStatus::Synced));
         QTest::qWait(1000);
@@ -159,14 +137,14 @@ private Q_SLOTS:
         QCOMPARE(told, (QList<QPair<qsizetype, qsizetype>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
         QCOMPARE(exported.clips.size(), std::size_t(3));
         QCOMPARE(exported.images.size(), std::size_t(1));
-        QCOMPARE(exported.userEmail, m_email);
+        QCOMPARE(exported.userEmail, m_fixture.email());
         QCOMPARE(testing::waitFor(c.engine.exportSyncedData()).failedClipIds.size(), 3);
     }
 
     void remoteRecordsAreUntrusted() {
         SyncTestDevice a;
-        a.start(*m_stack, 3, QStringLiteral("shared secret"));
-        testing::waitFor(a.engine.signIn(m_email, kPassword));
+        a.start(m_fixture.stack(), 3, QStringLiteral("shared secret"));
+        testing::waitFor(a.engine.signIn(m_fixture.email(), SyncAccountFixture::password));
         // A hostile device with the passphrase: records naming files outside the image folder.
         QTemporaryDir outside;
         const QString victim = outside.path() + QStringLiteral("/victim.png");
@@ -222,9 +200,9 @@ private Q_SLOTS:
     void oldWorkspaceStrengthenedFromOneDevice() {
         SyncTestDevice a;
         SyncTestDevice b;
-        a.start(*m_stack, 2, QString());
-        b.start(*m_stack, 2, QString());
-        testing::waitFor(a.engine.signIn(m_email, kPassword));
+        a.start(m_fixture.stack(), 2, QString());
+        b.start(m_fixture.stack(), 2, QString());
+        testing::waitFor(a.engine.signIn(m_fixture.email(), SyncAccountFixture::password));
         const QString user = a.engine.currentUser()->id;
         // A record of a device of an earlier version, which is gone now.
         CryptoService crypto;
@@ -283,7 +261,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(a.find(later.id()), 10'000);
         // Nothing lost, images included: a third device reads everything afresh.
         SyncTestDevice c;
-        c.start(*m_stack, 3, QStringLiteral("shared"));
+        c.start(m_fixture.stack(), 3, QStringLiteral("shared"));
         testing::waitFor(c.engine.refreshConnection());
         for (const QString& id : {gone.id, fromA.id(), image.id(), later.id()})
             QTRY_VERIFY_WITH_TIMEOUT(c.find(id), 10'000);
@@ -299,8 +277,8 @@ private Q_SLOTS:
     // next device to connect takes the re-encryption up and finishes it.
     void strengtheningInterruptedIsTakenUp() {
         SyncTestDevice a;
-        a.start(*m_stack, 2, QString());
-        testing::waitFor(a.engine.signIn(m_email, kPassword));
+        a.start(m_fixture.stack(), 2, QString());
+        testing::waitFor(a.engine.signIn(m_fixture.email(), SyncAccountFixture::password));
         const QString user = a.engine.currentUser()->id;
         CryptoService crypto;
         const WorkspaceKey oldKey = crypto.deriveWorkspaceKey(QStringLiteral("k"));
@@ -355,9 +333,9 @@ private Q_SLOTS:
     void retentionAndNewerWins() {
         SyncTestDevice a;
         SyncTestDevice b;
-        a.start(*m_stack, 3, QStringLiteral("s"));
-        b.start(*m_stack, 3, QStringLiteral("s"));
-        testing::waitFor(a.engine.signIn(m_email, kPassword));
+        a.start(m_fixture.stack(), 3, QStringLiteral("s"));
+        b.start(m_fixture.stack(), 3, QStringLiteral("s"));
+        testing::waitFor(a.engine.signIn(m_fixture.email(), SyncAccountFixture::password));
         testing::waitFor(b.engine.refreshConnection());
         const ClipboardItem fromB = b.capture({.text = QStringLiteral("from B")});
         QTRY_VERIFY_WITH_TIMEOUT(a.find(fromB.id()), 10'000);

@@ -1,45 +1,25 @@
-#include "FakeHistoryStore.h"
 #include "LocalbaseStack.h"
+#include "SyncAccountFixture.h"
 #include "SyncTestDevice.h"
+#include "SyncTestInstallation.h"
 #include "WaitFor.h"
 
 #include "core/QuilletError.h"
 #include "core/SystemClock.h"
-#include "core/Uuid.h"
 #include "sync/SyncTexts.h"
 #include "sync/supabase/SupabaseBlobStorageBackend.h"
-#include "sync/supabase/SupabaseInitializer.h"
 #include "sync/supabase/SupabaseSyncBackend.h"
 
 #include <QFile>
 #include <QImage>
 #include <QTest>
 
-#include <memory>
-
 using namespace quillet;
 using namespace quillet::testing;
 
 namespace {
 
-const QString kPassword = QStringLiteral("device password");
 const QString kPassphrase = QStringLiteral("shared");
-
-// A device whose history and keyring outlive it: started again, it is the same installation.
-struct Installation {
-    FakeHistoryStore history;
-    std::map<QString, QString> keyring;
-    std::unique_ptr<SyncTestDevice> device;
-
-    SyncTestDevice& start(const LocalbaseStack& stack) {
-        device = std::make_unique<SyncTestDevice>(history);
-        device->secure.values = keyring;
-        device->start(stack, 3, kPassphrase);
-        keyring = device->secure.values; // the device identifier made at the first start
-        return *device;
-    }
-    void stop() { device.reset(); }
-};
 
 } // namespace
 
@@ -47,55 +27,22 @@ struct Installation {
 class TestSyncErasure final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<LocalbaseStack> m_stack;
-    FakeSecureStore m_sessions;
-    QString m_email;
-
-    void newAccount(const LocalbaseStack& stack) {
-        static int n = 0;
-        m_email = QStringLiteral("erase%1@example.org").arg(++n);
-        QVERIFY(stack.createUser(m_email, kPassword));
-    }
-    void signIn(SyncTestDevice& first, SyncTestDevice& second) {
-        testing::waitFor(first.engine.signIn(m_email, kPassword));
-        testing::waitFor(second.engine.refreshConnection());
-        for (const SyncTestDevice* device : {&first, &second}) {
-            QVERIFY2(device->engine.status() == SyncStatus::Synced,
-                     qPrintable(device->engine.statusMessage().value_or(QStringLiteral("?"))));
-        }
-    }
-    // The account's rows as the service holds them.
-    QHash<QString, SyncRecord> rows(SyncTestDevice& device) {
-        SupabaseSyncBackend backend;
-        QHash<QString, SyncRecord> byId;
-        const QString user = device.engine.currentUser()->id;
-        for (SyncRecord& record : testing::waitFor(backend.fetchAllClips(user)))
-            byId.insert(record.id, std::move(record));
-        return byId;
-    }
+    SyncAccountFixture m_fixture{QStringLiteral("erase")};
 
 private Q_SLOTS:
-    void initTestCase() {
-        m_stack = std::make_unique<LocalbaseStack>();
-        QVERIFY2(m_stack->isRunning(), qPrintable(m_stack->error()));
-    }
-    void init() {
-        SupabaseInitializer::reset();
-        m_sessions.values.clear();
-        SupabaseInitializer::setEnvironment({&m_sessions, &SystemClock::instance(), {}});
-        newAccount(*m_stack);
-    }
-    void cleanupTestCase() { SupabaseInitializer::reset(); }
+    void initTestCase() { m_fixture.start(); }
+    void init() { m_fixture.beginTest(); }
+    void cleanupTestCase() { m_fixture.finish(); }
 
     // B's text and picture, removed on A: gone on B, on A after B's next copy and after A's
     // restart; the row keeps no content and the blob is deleted. The same text copied again is
     // a new entry that syncs.
     void erasureOfAnotherDevicesEntryHolds() {
-        Installation a;
+        SyncTestInstallation a;
         SyncTestDevice b;
-        a.start(*m_stack);
-        b.start(*m_stack, 3, kPassphrase);
-        signIn(*a.device, b);
+        a.start(m_fixture.stack(), kPassphrase);
+        b.start(m_fixture.stack(), 3, kPassphrase);
+        m_fixture.signIn(*a.device, b);
 
         const QString png = b.dir.path() + QStringLiteral("/dot.png");
         QImage dot(8, 8, QImage::Format_RGB32);
@@ -106,7 +53,7 @@ private Q_SLOTS:
                                               .text = QStringLiteral("erase me")});
         const ClipboardItem image = b.capture({.type = ClipboardItemType::Image, .imageUrl = png});
         QTRY_VERIFY_WITH_TIMEOUT(a.device->find(text.id()) && a.device->find(image.id()), 10'000);
-        const QString blob = *rows(b).value(image.id()).blobPath;
+        const QString blob = *SyncAccountFixture::clipRows(b).value(image.id()).blobPath;
         testing::waitFor(SupabaseBlobStorageBackend().downloadEncryptedBlob(blob));
 
         testing::waitFor(a.device->repo.removeItem(text.id()));
@@ -115,7 +62,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(png));
         QTRY_COMPARE_WITH_TIMEOUT(a.device->engine.pendingCount(), 0, 10'000);
         for (const QString& id : {text.id(), image.id()}) {
-            const SyncRecord row = rows(b).value(id);
+            const SyncRecord row = SyncAccountFixture::clipRows(b).value(id);
             QVERIFY2(row.isErased(), qPrintable(id));
             QVERIFY(row.ciphertext.isEmpty());
             QVERIFY(!row.blobPath);
@@ -141,10 +88,10 @@ private Q_SLOTS:
                                               .text = QStringLiteral("next")});
         QTRY_VERIFY_WITH_TIMEOUT(a.device->find(next.id()), 10'000);
         QVERIFY(!a.device->find(text.id()));
-        QVERIFY(rows(b).value(text.id()).isErased());
+        QVERIFY(SyncAccountFixture::clipRows(b).value(text.id()).isErased());
 
         a.stop();
-        a.start(*m_stack);
+        a.start(m_fixture.stack(), kPassphrase);
         testing::waitFor(a.device->engine.refreshConnection());
         QVERIFY(a.device->find(next.id()));
         QVERIFY(!a.device->find(text.id()) && !a.device->find(image.id()));
@@ -168,10 +115,10 @@ private Q_SLOTS:
     void deviceAwayDuringTheErasureDropsIt() {
         QFETCH(bool, pastTheHorizon);
         SyncTestDevice a;
-        Installation b;
-        a.start(*m_stack, 3, kPassphrase);
-        b.start(*m_stack);
-        signIn(a, *b.device);
+        SyncTestInstallation b;
+        a.start(m_fixture.stack(), 3, kPassphrase);
+        b.start(m_fixture.stack(), kPassphrase);
+        m_fixture.signIn(a, *b.device);
         const ClipboardItem kept = a.capture({.type = ClipboardItemType::Text,
                                               .preview = QStringLiteral("kept"),
                                               .text = QStringLiteral("kept")});
@@ -186,11 +133,11 @@ private Q_SLOTS:
         if (pastTheHorizon) {
             // The tombstone is pruned (as a connection 30 days later would), and B's last full
             // view is older than the day's margin.
-            QVERIFY(m_stack->runSql(
+            QVERIFY(m_fixture.stack().runSql(
                 QStringLiteral("delete from public.clips where erased_at is not null")));
             b.history.ageViews(qint64(3) * 86'400'000'000LL);
         }
-        b.start(*m_stack);
+        b.start(m_fixture.stack(), kPassphrase);
         // An entry of B's that never reached the service stays, whatever the horizon.
         testing::waitFor(b.device->settings.setMultiDeviceSyncEnabled(false));
         const ClipboardItem offline = b.device->capture({.type = ClipboardItemType::Text,
@@ -209,17 +156,16 @@ private Q_SLOTS:
     void erasureDuringThePushFollowsIt() {
         SyncTestDevice a;
         SyncTestDevice b;
-        a.start(*m_stack, 3, kPassphrase);
-        b.start(*m_stack, 3, kPassphrase);
-        signIn(a, b);
+        m_fixture.startSignedIn(a, b, kPassphrase);
         const ClipboardItem item = a.capture({.type = ClipboardItemType::Text,
                                               .preview = QStringLiteral("brief"),
                                               .text = QStringLiteral("brief")});
         testing::waitFor(a.repo.removeItem(item.id()));
         QTRY_COMPARE_WITH_TIMEOUT(a.engine.pendingCount(), 0, 10'000);
         // Whether the copy went up before the removal or not, nothing of it is left anywhere.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !rows(a).contains(item.id()) || rows(a).value(item.id()).isErased(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(!SyncAccountFixture::clipRows(a).contains(item.id()) ||
+                                     SyncAccountFixture::clipRows(a).value(item.id()).isErased(),
+                                 10'000);
         testing::waitFor(b.engine.refreshConnection(true));
         QVERIFY(!b.find(item.id()));
     }
@@ -230,12 +176,10 @@ private Q_SLOTS:
         LocalbaseStack earlier(LocalbaseStack::Options{
             .setupSqlFile = QStringLiteral(QUILLET_SOURCE_DIR "/tests/sync/previous-setup.sql")});
         QVERIFY2(earlier.isRunning(), qPrintable(earlier.error()));
-        newAccount(earlier);
+        m_fixture.newAccount(earlier);
         SyncTestDevice a;
         SyncTestDevice b;
-        a.start(earlier, 3, kPassphrase);
-        b.start(earlier, 3, kPassphrase);
-        signIn(a, b);
+        m_fixture.startSignedIn(earlier, a, b, kPassphrase);
         const ClipboardItem item = a.capture({.type = ClipboardItemType::Text,
                                               .preview = QStringLiteral("old project"),
                                               .text = QStringLiteral("old project")});

@@ -1,43 +1,20 @@
-#include "FakeHistoryStore.h"
-#include "FakePreferencesStore.h"
 #include "LocalbaseStack.h"
+#include "SyncAccountFixture.h"
 #include "SyncTestDevice.h"
+#include "SyncTestInstallation.h"
 #include "WaitFor.h"
 
-#include "core/SystemClock.h"
 #include "sync/SyncTexts.h"
-#include "sync/supabase/SupabaseInitializer.h"
 #include "sync/supabase/SupabaseSyncBackend.h"
 
 #include <QTest>
-
-#include <memory>
 
 using namespace quillet;
 using namespace quillet::testing;
 
 namespace {
 
-const QString kPassword = QStringLiteral("device password");
 const QString kPassphrase = QStringLiteral("shared");
-
-// A device whose history, boards and keyring outlive it: started again, it is the same
-// installation.
-struct Installation {
-    FakeHistoryStore history;
-    FakePreferencesStore prefs;
-    std::map<QString, QString> keyring;
-    std::unique_ptr<SyncTestDevice> device;
-
-    SyncTestDevice& start(const LocalbaseStack& stack) {
-        device = std::make_unique<SyncTestDevice>(history, &prefs);
-        device->secure.values = keyring;
-        device->start(stack, 3, kPassphrase);
-        keyring = device->secure.values; // the device identifier made at the first start
-        return *device;
-    }
-    void stop() { device.reset(); }
-};
 
 // The board the entry is pinned to; empty when it is not pinned, "(none)" without the entry.
 QString boardOf(const SyncTestDevice& device, const QString& entry) {
@@ -57,40 +34,10 @@ QString labelOf(const SyncTestDevice& device, const QString& board) {
 class TestSyncPins final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<LocalbaseStack> m_stack;
-    FakeSecureStore m_sessions;
-    QString m_email;
+    SyncAccountFixture m_fixture{QStringLiteral("pins")};
 
-    void newAccount(const LocalbaseStack& stack) {
-        static int n = 0;
-        m_email = QStringLiteral("pins%1@example.org").arg(++n);
-        QVERIFY(stack.createUser(m_email, kPassword));
-    }
-    void signIn(SyncTestDevice& first, SyncTestDevice& second) {
-        testing::waitFor(first.engine.signIn(m_email, kPassword));
-        testing::waitFor(second.engine.refreshConnection());
-        for (const SyncTestDevice* device : {&first, &second}) {
-            QVERIFY2(device->engine.status() == SyncStatus::Synced,
-                     qPrintable(device->engine.statusMessage().value_or(QStringLiteral("?"))));
-        }
-    }
     static ClipboardItem copy(SyncTestDevice& device, const QString& text) {
         return device.capture({.type = ClipboardItemType::Text, .preview = text, .text = text});
-    }
-    // The account's boards and entries as the service holds them.
-    static QHash<QString, SyncBoardRecord> boardRows(SyncTestDevice& device) {
-        QHash<QString, SyncBoardRecord> byId;
-        for (SyncBoardRecord& board :
-             testing::waitFor(SupabaseSyncBackend().fetchBoards(device.engine.currentUser()->id)))
-            byId.insert(board.id, std::move(board));
-        return byId;
-    }
-    static QHash<QString, SyncRecord> clipRows(SyncTestDevice& device) {
-        QHash<QString, SyncRecord> byId;
-        for (SyncRecord& record :
-             testing::waitFor(SupabaseSyncBackend().fetchAllClips(device.engine.currentUser()->id)))
-            byId.insert(record.id, std::move(record));
-        return byId;
     }
     // The board deleted as the strip deletes it: its entries unpinned, then the board.
     static void deleteBoard(SyncTestDevice& device, const QString& board) {
@@ -104,17 +51,9 @@ class TestSyncPins final : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        m_stack = std::make_unique<LocalbaseStack>();
-        QVERIFY2(m_stack->isRunning(), qPrintable(m_stack->error()));
-    }
-    void init() {
-        SupabaseInitializer::reset();
-        m_sessions.values.clear();
-        SupabaseInitializer::setEnvironment({&m_sessions, &SystemClock::instance(), {}});
-        newAccount(*m_stack);
-    }
-    void cleanupTestCase() { SupabaseInitializer::reset(); }
+    void initTestCase() { m_fixture.start(); }
+    void init() { m_fixture.beginTest(); }
+    void cleanupTestCase() { m_fixture.finish(); }
 
     // A pins B's entry to a new board, B renames and recolours it, A puts another board first,
     // B unpins, and B deletes the board with an entry of each device on it: each change reaches
@@ -122,9 +61,7 @@ private Q_SLOTS:
     void everyChangeReachesTheOtherDevice() {
         SyncTestDevice a;
         SyncTestDevice b;
-        a.start(*m_stack, 3, kPassphrase);
-        b.start(*m_stack, 3, kPassphrase);
-        signIn(a, b);
+        m_fixture.startSignedIn(a, b, kPassphrase);
         const ClipboardItem theirs = copy(b, QStringLiteral("copied on B"));
         QTRY_VERIFY_WITH_TIMEOUT(a.find(theirs.id()), 10'000);
 
@@ -134,7 +71,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(boardOf(b, theirs.id()), work.id(), 10'000);
         QCOMPARE(labelOf(b, work.id()), QStringLiteral("Work"));
         QCOMPARE(b.boards.boardById(work.id())->color(), 0xFF22C55Eu);
-        QCOMPARE(clipRows(b).value(theirs.id()).originDeviceId, *b.repo.deviceId());
+        QCOMPARE(SyncAccountFixture::clipRows(b).value(theirs.id()).originDeviceId,
+                 *b.repo.deviceId());
 
         testing::waitFor(b.boards.updateBoard(work.id(), QStringLiteral("Job"), 0xFFEF4444));
         QTRY_COMPARE_WITH_TIMEOUT(labelOf(a, work.id()), QStringLiteral("Job"), 10'000);
@@ -161,7 +99,7 @@ private Q_SLOTS:
         QVERIFY(a.boards.boardById(later.id()));
         for (SyncTestDevice* device : {&a, &b})
             QTRY_COMPARE_WITH_TIMEOUT(device->engine.pendingCount(), 0, 10'000);
-        const SyncBoardRecord row = boardRows(a).value(work.id());
+        const SyncBoardRecord row = SyncAccountFixture::boardRows(a).value(work.id());
         QVERIFY(row.isErased());
         QVERIFY(row.label.isEmpty());
         QCOMPARE(labelOf(a, later.id()), QStringLiteral("Later"));
@@ -174,10 +112,10 @@ private Q_SLOTS:
     // deletion holds (a tombstone is final), A's new board and pin arrive, B's reach A.
     void deviceAwayCatchesUp() {
         SyncTestDevice a;
-        Installation b;
-        a.start(*m_stack, 3, kPassphrase);
-        b.start(*m_stack);
-        signIn(a, *b.device);
+        SyncTestInstallation b{SyncTestInstallation::Preferences::Kept};
+        a.start(m_fixture.stack(), 3, kPassphrase);
+        b.start(m_fixture.stack(), kPassphrase);
+        m_fixture.signIn(a, *b.device);
         const ClipboardItem first = copy(a, QStringLiteral("first"));
         const ClipboardItem second = copy(a, QStringLiteral("second"));
         const ClipboardItem third = copy(a, QStringLiteral("third"));
@@ -202,7 +140,7 @@ private Q_SLOTS:
         testing::waitFor(a.repo.pinItem(first.id(), fresh.id()));
         QTRY_COMPARE_WITH_TIMEOUT(a.engine.pendingCount(), 0, 10'000);
 
-        SyncTestDevice& back = b.start(*m_stack);
+        SyncTestDevice& back = b.start(m_fixture.stack(), kPassphrase);
         QCOMPARE(int(back.engine.status()), int(SyncStatus::Synced));
         for (SyncTestDevice* device : {&a, &back}) {
             QTRY_VERIFY_WITH_TIMEOUT(!device->boards.boardById(work.id()), 10'000);
@@ -212,7 +150,7 @@ private Q_SLOTS:
             QCOMPARE(labelOf(*device, own.id()), QStringLiteral("B's own"));
             QCOMPARE(labelOf(*device, fresh.id()), QStringLiteral("Fresh"));
         }
-        QVERIFY(boardRows(a).value(work.id()).isErased());
+        QVERIFY(SyncAccountFixture::boardRows(a).value(work.id()).isErased());
         for (SyncTestDevice* device : {&a, &back})
             QTRY_COMPARE_WITH_TIMEOUT(device->engine.pendingCount(), 0, 10'000);
     }
@@ -228,9 +166,7 @@ private Q_SLOTS:
         QFETCH(bool, newerBackFirst);
         SyncTestDevice a;
         SyncTestDevice b;
-        a.start(*m_stack, 3, kPassphrase);
-        b.start(*m_stack, 3, kPassphrase);
-        signIn(a, b);
+        m_fixture.startSignedIn(a, b, kPassphrase);
         const ClipboardItem entry = copy(a, QStringLiteral("contested"));
         const ClipboardBoard shared =
             testing::waitFor(a.boards.createBoard(QStringLiteral("Shared"), 0xFF22C55E));
@@ -262,7 +198,8 @@ private Q_SLOTS:
             QCOMPARE(device->boards.boardById(shared.id())->color(), 2u);
             QTRY_COMPARE_WITH_TIMEOUT(device->engine.pendingCount(), 0, 10'000);
         }
-        QCOMPARE(boardRows(a).value(shared.id()).label, QStringLiteral("newer"));
+        QCOMPARE(SyncAccountFixture::boardRows(a).value(shared.id()).label,
+                 QStringLiteral("newer"));
     }
 
     // A project set up by an earlier version: pins still travel with their entries (and the
@@ -272,12 +209,10 @@ private Q_SLOTS:
         LocalbaseStack earlier(LocalbaseStack::Options{
             .setupSqlFile = QStringLiteral(QUILLET_SOURCE_DIR "/tests/sync/previous-setup.sql")});
         QVERIFY2(earlier.isRunning(), qPrintable(earlier.error()));
-        newAccount(earlier);
+        m_fixture.newAccount(earlier);
         SyncTestDevice a;
         SyncTestDevice b;
-        a.start(earlier, 3, kPassphrase);
-        b.start(earlier, 3, kPassphrase);
-        signIn(a, b);
+        m_fixture.startSignedIn(earlier, a, b, kPassphrase);
         const ClipboardItem entry = copy(a, QStringLiteral("old project"));
         QTRY_VERIFY_WITH_TIMEOUT(b.find(entry.id()), 10'000);
 
