@@ -1,20 +1,8 @@
 #!/usr/bin/env bash
 # One device of sync-e2e.sh, inside its own keyring session and X display.
 set -uo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-role=$1 quillet=$2 device_setup=$3 url=$4 anon=$5 email=$6 password=$7 passphrase=$8 shared=$9
-export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
-failures=0
-check() { # description, then a command that must succeed
-  local what=$1; shift
-  if "$@"; then echo "ok   - $role: $what"; else echo "FAIL - $role: $what"; failures=$((failures + 1)); fi
-}
-wait_until() { # seconds, then a command
-  local end=$((SECONDS + $1)); shift
-  while [ $SECONDS -lt $end ]; do "$@" && return 0; sleep 0.2; done
-  "$@"
-}
-synced() { "$quillet" sync --json 2>/dev/null | grep -q '"status": "synced"'; }
+. "$(dirname "$0")/sync-e2e-lib.sh"
+device_begin "$@"
 devices() { "$quillet" sync --json | python3 -c 'import json,sys; print(len(json.load(sys.stdin)["devices"]))'; }
 entries=0
 [ "$role" = A ] && entries=3000
@@ -34,7 +22,6 @@ if [ "$role" = A ]; then
 fi
 check "status reads synced" wait_until 60 synced
 touch "$shared/$role.synced"
-other=B; [ "$role" = B ] && other=A
 check "the other device is up" wait_until 60 test -e "$shared/$other.synced"
 
 if [ "$role" = A ]; then
@@ -51,7 +38,5 @@ check "sync prints the account" bash -c "'$quillet' sync | grep -q '$email'"
 "$quillet" sync --json
 touch "$shared/$role.done"
 wait_until 60 test -e "$shared/$other.done"
-kill "$pid" 2>/dev/null
-wait "$pid" 2>/dev/null
-[ $failures -eq 0 ] || { echo "--- $role log"; tail -20 "$HOME/quillet.log"; }
-exit $failures
+stop
+device_end 20

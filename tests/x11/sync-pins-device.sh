@@ -1,23 +1,8 @@
 #!/usr/bin/env bash
 # One device of sync-pins-e2e.sh, inside its own keyring session and X display.
 set -uo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-role=$1 quillet=$2 device_setup=$3 url=$4 anon=$5 email=$6 password=$7 passphrase=$8 shared=$9
-export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
-failures=0
-check() { # description, then a command that must succeed
-  local what=$1; shift
-  if "$@"; then echo "ok   - $role: $what"; else echo "FAIL - $role: $what"; failures=$((failures + 1)); fi
-}
-wait_until() { # seconds, then a command
-  local end=$((SECONDS + $1)); shift
-  while [ $SECONDS -lt $end ]; do "$@" && return 0; sleep 0.2; done
-  "$@"
-}
-await() { wait_until 120 test -e "$shared/$1" || { echo "FAIL - $role: no $1"; exit 1; }; }
-synced() { "$quillet" sync --json 2>/dev/null | grep -q '"status": "synced"'; }
-nothing_pending() { "$quillet" sync --json 2>/dev/null | grep -q '"pending": 0'; }
-visible() { xdotool search --onlyvisible --name '^Quillet$' >/dev/null 2>&1; }
+. "$(dirname "$0")/sync-e2e-lib.sh"
+device_begin "$@"
 hidden() { ! visible; }
 # The board the entry with this id is pinned to ("" when none).
 board_of() {
@@ -40,13 +25,6 @@ print(entries[0]["id"] if entries else "")' "$1"
 }
 stored() { [ -n "$(newest_id "$1")" ]; }
 holds() { "$quillet" history --json | grep -q "\"id\": \"$1\""; }
-start() {
-  "$quillet" >>"$HOME/quillet.log" 2>&1 &
-  pid=$!
-  wait_until 20 "$quillet" toggle >/dev/null 2>&1 && "$quillet" toggle >/dev/null 2>&1
-  check "status reads synced" wait_until 60 synced
-}
-stop() { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
 show() {
   "$quillet" toggle
   wait_until 10 visible
@@ -165,8 +143,6 @@ else
   touch "$shared/A.unpinned"
 fi
 touch "$shared/$role.done"
-other=B; [ "$role" = B ] && other=A
 wait_until 180 test -e "$shared/$other.done"
 stop
-[ $failures -eq 0 ] || { echo "--- $role log"; tail -30 "$HOME/quillet.log"; }
-exit $failures
+device_end 30

@@ -6,37 +6,11 @@
 # again, has both. The service holds the board with its last name.
 # Usage: sync-pins-e2e.sh <quillet> <sync_device> <quillet_localbase> <quillet_setup_sql>
 set -uo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-quillet=$1
-device_setup=$2
-export QUILLET_LOCALBASE=$3 QUILLET_SETUP_SQL=$4
-stack=$(mktemp -d)
-shared=$(mktemp -d)
-chmod 777 "$shared"
-trap '"$root/tools/localbase/localbase.sh" stop "$stack" >/dev/null 2>&1; rm -rf "$stack" "$shared"' EXIT
-info=$("$root/tools/localbase/localbase.sh" start "$stack" | tail -n1) || { echo "no stack"; exit 1; }
-field() { python3 -c 'import json,sys; print(json.loads(sys.argv[1])[sys.argv[2]])' "$info" "$1"; }
-url=$(field url)
-anon=$(field publishable_key)
-service=$(field service_key)
-email=pin-devices@example.org
-password=device-password
-python3 "$here/sync_rest.py" create-user "$url" "$service" "$email" "$password" || exit 1
-
-device() {
-  "$root/tests/securestore/run-with-keyring.sh" "$here/run-with-display.sh" \
-    "$here/sync-pins-device.sh" "$1" "$quillet" "$device_setup" "$url" "$anon" "$email" \
-    "$password" "one passphrase" "$shared" >"$shared/$1.out" 2>&1
-  echo $? >"$shared/$1.status"
-}
-device A &
-device B &
-wait
-cat "$shared/A.out" "$shared/B.out"
+. "$(dirname "$0")/sync-e2e-lib.sh"
+scenario_begin pin-devices@example.org "$@"
+run_devices sync-pins-device.sh
 
 failures=0
-sql() { "$root/tools/localbase/localbase-db.sh" psql "$stack" -tA -c "$1"; }
 last=$(cat "$shared/label2" 2>/dev/null)
 row=$(sql "select label || '|' || (erased_at is null)::text from public.boards")
 if [ -n "$last" ] && [ "$row" = "$last|true" ]; then
@@ -44,5 +18,4 @@ if [ -n "$last" ] && [ "$row" = "$last|true" ]; then
 else
   echo "FAIL - service: the boards read '$row'"; failures=$((failures + 1))
 fi
-echo "exit statuses: A $(cat "$shared/A.status") B $(cat "$shared/B.status")"
-[ "$(cat "$shared/A.status")" = 0 ] && [ "$(cat "$shared/B.status")" = 0 ] && [ $failures = 0 ]
+devices_passed && [ $failures = 0 ]
