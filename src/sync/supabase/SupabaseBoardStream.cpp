@@ -3,18 +3,13 @@
 #include "core/QuilletError.h"
 #include "sync/supabase/SupabaseRealtimeChannel.h"
 #include "sync/supabase/SupabaseRows.h"
+#include "sync/supabase/SupabaseRowsRead.h"
 
 #include <QPointer>
 
-#include <algorithm>
-#include <array>
+#include <utility>
 
 namespace quillet {
-namespace {
-
-constexpr std::array<int, 4> kRetryMs{1'000, 2'000, 5'000, 10'000};
-
-} // namespace
 
 SupabaseBoardStream::SupabaseBoardStream(std::unique_ptr<SupabaseRealtimeChannel> channel,
                                          Loader loader)
@@ -47,33 +42,18 @@ QCoro::Task<> SupabaseBoardStream::load() {
     m_loading = true;
     m_retry.stop();
     QPointer<SupabaseBoardStream> self(this);
-    QList<SyncBoardRecord> boards;
-    QString error;
-    QString code;
-    try {
-        auto read = m_loader();
-        const nlohmann::json rows = co_await read;
-        if (!self)
-            co_return;
-        for (const auto& row : rows)
-            boards.append(supabaseRows::boardFromRow(row));
-    } catch (const QuilletError& e) {
-        error = e.message();
-        code = e.code();
-    } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
-    }
+    auto read =
+        co_await SupabaseRowsRead<SyncBoardRecord>::from(m_loader, supabaseRows::boardFromRow);
     if (!self)
         co_return;
     m_loading = false;
-    if (!error.isEmpty()) {
-        m_retry.start(kRetryMs[static_cast<std::size_t>(
-            std::min<int>(m_retryAttempt++, static_cast<int>(kRetryMs.size()) - 1))]);
-        Q_EMIT failed(error, code);
+    if (!read.error.isEmpty()) {
+        m_retry.start(SupabaseRowsRead<SyncBoardRecord>::retryDelayMs(m_retryAttempt++));
+        Q_EMIT failed(read.error, read.code);
         co_return;
     }
     m_retryAttempt = 0;
-    Q_EMIT this->boards(boards);
+    Q_EMIT this->boards(read.records);
     if (std::exchange(m_reloadWanted, false))
         load();
 }

@@ -3,16 +3,15 @@
 #include "core/QuilletError.h"
 #include "sync/supabase/SupabaseRealtimeChannel.h"
 #include "sync/supabase/SupabaseRows.h"
+#include "sync/supabase/SupabaseRowsRead.h"
 
 #include <QPointer>
 
 #include <algorithm>
-#include <array>
 
 namespace quillet {
 namespace {
 
-constexpr std::array<int, 4> kRetryMs{1'000, 2'000, 5'000, 10'000};
 constexpr int kFirstLoadFallbackMs = 10'000;
 // Changes arriving closer together than this are delivered together.
 constexpr int kBurstMs = 5;
@@ -22,12 +21,6 @@ bool comesBefore(const SyncRecord& a, const SyncRecord& b) {
     if (a.updatedAt.microsecondsSinceEpoch() != b.updatedAt.microsecondsSinceEpoch())
         return a.updatedAt.microsecondsSinceEpoch() > b.updatedAt.microsecondsSinceEpoch();
     return a.id < b.id;
-}
-
-QString errorText(const std::exception& e) {
-    if (const auto* error = dynamic_cast<const QuilletError*>(&e))
-        return error->message();
-    return QString::fromUtf8(e.what());
 }
 
 } // namespace
@@ -82,37 +75,20 @@ QCoro::Task<> SupabaseClipStream::load() {
     m_loading = true;
     m_retry.stop();
     QPointer<SupabaseClipStream> self(this);
-    QList<SyncRecord> records;
-    QString error;
-    QString code;
-    try {
-        auto read = m_loader();
-        const nlohmann::json rows = co_await read;
-        if (!self)
-            co_return;
-        records.reserve(static_cast<qsizetype>(rows.size()));
-        for (const auto& row : rows)
-            records.append(supabaseRows::recordFromRow(row));
-    } catch (const QuilletError& e) {
-        error = e.message();
-        code = e.code();
-    } catch (const std::exception& e) {
-        error = errorText(e);
-    }
+    auto read = co_await SupabaseRowsRead<SyncRecord>::from(m_loader, supabaseRows::recordFromRow);
     if (!self)
         co_return;
     m_loading = false;
-    if (!error.isEmpty()) {
+    if (!read.error.isEmpty()) {
         // Read again after a wait, the first read as any later one: the watch goes on.
         m_buffered.clear();
-        m_retry.start(kRetryMs[static_cast<std::size_t>(
-            std::min<int>(m_retryAttempt++, static_cast<int>(kRetryMs.size()) - 1))]);
-        Q_EMIT failed(error, code);
+        m_retry.start(SupabaseRowsRead<SyncRecord>::retryDelayMs(m_retryAttempt++));
+        Q_EMIT failed(read.error, read.code);
         co_return;
     }
     m_retryAttempt = 0;
-    std::stable_sort(records.begin(), records.end(), comesBefore);
-    m_records = std::move(records);
+    m_records = std::move(read.records);
+    std::stable_sort(m_records.begin(), m_records.end(), comesBefore);
     m_updatedById.clear();
     m_updatedById.reserve(m_records.size());
     for (const SyncRecord& record : std::as_const(m_records))
