@@ -39,6 +39,29 @@ SupabaseRequest SupabaseRestClient::pageRequest(const QString& table, const QUrl
     return request;
 }
 
+SupabaseRequest SupabaseRestClient::writeRequest(QByteArray method, const QString& table,
+                                                 QUrlQuery query, QByteArray prefer,
+                                                 std::optional<QByteArray> json) const {
+    SupabaseRequest request;
+    request.method = std::move(method);
+    request.path = tablePath(table);
+    request.query = std::move(query);
+    request.headers = {{"Content-Profile", "public"}};
+    if (json)
+        request.headers.emplaceBack("Content-Type", "application/json");
+    request.headers.emplaceBack("Prefer", std::move(prefer));
+    request.body = std::move(json).value_or(QByteArray());
+    request.bearer = m_bearer();
+    return request;
+}
+
+QCoro::Task<SupabaseResponse> SupabaseRestClient::send(SupabaseRequest request) {
+    auto sent = m_http.send(std::move(request));
+    SupabaseResponse response = co_await sent;
+    throwUnlessOk(SupabaseService::Rest, response);
+    co_return response;
+}
+
 QCoro::Task<nlohmann::json> SupabaseRestClient::select(QString table, QUrlQuery filters) {
     nlohmann::json rows = nlohmann::json::array();
     // The next page is asked for while this one is read, so the two overlap.
@@ -66,33 +89,17 @@ QCoro::Task<nlohmann::json> SupabaseRestClient::select(QString table, QUrlQuery 
 
 QCoro::Task<> SupabaseRestClient::upsert(QString table, QByteArray json, QString onConflict,
                                          QString columns) {
-    SupabaseRequest request;
-    request.method = "POST";
-    request.path = tablePath(table);
+    QUrlQuery query;
     if (!onConflict.isEmpty())
-        request.query.addQueryItem(QStringLiteral("on_conflict"), onConflict);
+        query.addQueryItem(QStringLiteral("on_conflict"), onConflict);
     if (!columns.isEmpty())
-        request.query.addQueryItem(QStringLiteral("columns"), columns);
-    request.headers = {{"Content-Profile", "public"},
-                       {"Content-Type", "application/json"},
-                       {"Prefer", "resolution=merge-duplicates,return=minimal"}};
-    request.body = std::move(json);
-    request.bearer = m_bearer();
-    auto send = m_http.send(std::move(request));
-    const SupabaseResponse response = co_await send;
-    throwUnlessOk(SupabaseService::Rest, response);
+        query.addQueryItem(QStringLiteral("columns"), columns);
+    co_await send(writeRequest("POST", table, std::move(query),
+                               "resolution=merge-duplicates,return=minimal", std::move(json)));
 }
 
 QCoro::Task<> SupabaseRestClient::remove(QString table, QUrlQuery filters) {
-    SupabaseRequest request;
-    request.method = "DELETE";
-    request.path = tablePath(table);
-    request.query = std::move(filters);
-    request.headers = {{"Content-Profile", "public"}, {"Prefer", "return=minimal"}};
-    request.bearer = m_bearer();
-    auto send = m_http.send(std::move(request));
-    const SupabaseResponse response = co_await send;
-    throwUnlessOk(SupabaseService::Rest, response);
+    co_await send(writeRequest("DELETE", table, std::move(filters), "return=minimal"));
 }
 
 QCoro::Task<nlohmann::json> SupabaseRestClient::selectFirst(QString table, QUrlQuery filters,
@@ -106,42 +113,21 @@ QCoro::Task<nlohmann::json> SupabaseRestClient::selectFirst(QString table, QUrlQ
         request.query.addQueryItem(QStringLiteral("select"),
                                    filters.queryItemValue(QStringLiteral("select")));
     }
-    auto send = m_http.send(std::move(request));
-    const SupabaseResponse response = co_await send;
-    throwUnlessOk(SupabaseService::Rest, response);
+    const SupabaseResponse response = co_await send(std::move(request));
     co_return supabaseRows::rowPage(response.body);
 }
 
 QCoro::Task<> SupabaseRestClient::insertIfAbsent(QString table, QByteArray json) {
-    SupabaseRequest request;
-    request.method = "POST";
-    request.path = tablePath(table);
-    request.headers = {{"Content-Profile", "public"},
-                       {"Content-Type", "application/json"},
-                       {"Prefer", "resolution=ignore-duplicates,return=minimal"}};
-    request.body = std::move(json);
-    request.bearer = m_bearer();
-    auto send = m_http.send(std::move(request));
-    const SupabaseResponse response = co_await send;
-    throwUnlessOk(SupabaseService::Rest, response);
+    co_await send(writeRequest("POST", table, {}, "resolution=ignore-duplicates,return=minimal",
+                               std::move(json)));
 }
 
 QCoro::Task<qsizetype> SupabaseRestClient::update(QString table, QByteArray json,
                                                   QUrlQuery filters) {
-    SupabaseRequest request;
-    request.method = "PATCH";
-    request.path = tablePath(table);
-    request.query = std::move(filters);
     // Only the keys of the changed rows come back, however large the rows are.
-    request.query.addQueryItem(QStringLiteral("select"), QStringLiteral("user_id"));
-    request.headers = {{"Content-Profile", "public"},
-                       {"Content-Type", "application/json"},
-                       {"Prefer", "return=representation"}};
-    request.body = std::move(json);
-    request.bearer = m_bearer();
-    auto send = m_http.send(std::move(request));
-    const SupabaseResponse response = co_await send;
-    throwUnlessOk(SupabaseService::Rest, response);
+    filters.addQueryItem(QStringLiteral("select"), QStringLiteral("user_id"));
+    const SupabaseResponse response = co_await send(
+        writeRequest("PATCH", table, std::move(filters), "return=representation", std::move(json)));
     co_return static_cast<qsizetype>(supabaseRows::rowPage(response.body).size());
 }
 

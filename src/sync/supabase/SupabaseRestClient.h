@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <optional>
 
 namespace quillet {
 
@@ -44,6 +45,12 @@ public:
 private:
     struct SupabaseRequest pageRequest(const QString& table, const QUrlQuery& filters,
                                        qint64 offset) const;
+    // A write to the table: `prefer` is its Prefer header; `json`, when given, its body.
+    struct SupabaseRequest writeRequest(QByteArray method, const QString& table, QUrlQuery query,
+                                        QByteArray prefer,
+                                        std::optional<QByteArray> json = std::nullopt) const;
+    // Sent; a refusal is thrown as the service's error.
+    QCoro::Task<struct SupabaseResponse> send(struct SupabaseRequest request);
 
     SupabaseHttp& m_http;
     std::function<QByteArray()> m_bearer;
