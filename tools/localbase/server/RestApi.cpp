@@ -118,6 +118,30 @@ Where whereOf(const QUrlQuery& query, const TableInfo& table, int firstParam) {
     return where;
 }
 
+// The columns of the query's `select` list, quoted for SQL ("*" when it names none), or the
+// error naming one the table lacks.
+struct Columns {
+    QByteArray sql = "*";
+    QString error;
+};
+
+Columns selectedColumns(const QUrlQuery& query, const TableInfo& info, const QString& table) {
+    Columns columns;
+    const QString selectList = query.queryItemValue(QStringLiteral("select"), QUrl::FullyDecoded);
+    if (selectList.isEmpty() || selectList == QLatin1String("*"))
+        return columns;
+    QList<QByteArray> names;
+    for (const QString& name : selectList.split(QLatin1Char(','))) {
+        if (!info.columns.contains(name.trimmed())) {
+            columns.error = QStringLiteral("column %1.%2 does not exist").arg(table, name);
+            return columns;
+        }
+        names.append(quoted(name.trimmed()));
+    }
+    columns.sql = names.join(", ");
+    return columns;
+}
+
 QSet<QByteArray> preferences(const QHttpServerRequest& request) {
     QSet<QByteArray> out;
     for (const QByteArray& part : requestHeader(request, "Prefer").split(','))
@@ -183,18 +207,9 @@ HttpReply RestApi::select(const QHttpServerRequest& request, const QString& tabl
                           const RequestContext& context) {
     const TableInfo info = tableInfo(m_db, table).value_or(TableInfo{});
     const QUrlQuery query = request.query();
-    QByteArray columns = "*";
-    const QString selectList = query.queryItemValue(QStringLiteral("select"), QUrl::FullyDecoded);
-    if (!selectList.isEmpty() && selectList != QLatin1String("*")) {
-        QList<QByteArray> names;
-        for (const QString& name : selectList.split(QLatin1Char(','))) {
-            if (!info.columns.contains(name.trimmed()))
-                return pgrstError(400, "42703",
-                                  QStringLiteral("column %1.%2 does not exist").arg(table, name));
-            names.append(quoted(name.trimmed()));
-        }
-        columns = names.join(", ");
-    }
+    const Columns columns = selectedColumns(query, info, table);
+    if (!columns.error.isEmpty())
+        return pgrstError(400, "42703", columns.error);
     const Where where = whereOf(query, info, 1);
     if (!where.error.isEmpty())
         return pgrstError(400, where.unknownColumn ? "42703" : "PGRST100", where.error);
@@ -245,8 +260,8 @@ HttpReply RestApi::select(const QHttpServerRequest& request, const QString& tabl
     if (!context.begin(m_db, "GET", request.url().path().toUtf8()))
         return pgrstError(500, "PGRST000", QStringLiteral("Could not switch role"));
     const QByteArray sql = "select coalesce(json_agg(t), '[]')::text, count(*) from (select " +
-                           columns + " from public." + quoted(table) + where.sql + order + limit +
-                           ") t";
+                           columns.sql + " from public." + quoted(table) + where.sql + order +
+                           limit + ") t";
     const PgResult result = m_db.exec(sql, where.params);
     if (!result.ok)
         return sqlError(result, context);
@@ -392,21 +407,11 @@ HttpReply RestApi::update(const QHttpServerRequest& request, const QString& tabl
         return pgrstError(400, "21000", QStringLiteral("UPDATE requires a WHERE clause"));
     if (sets.isEmpty())
         return HttpReply::empty(204);
-    QByteArray returned = "*";
-    const QString selectList =
-        request.query().queryItemValue(QStringLiteral("select"), QUrl::FullyDecoded);
-    if (!selectList.isEmpty() && selectList != QLatin1String("*")) {
-        QList<QByteArray> names;
-        for (const QString& name : selectList.split(QLatin1Char(','))) {
-            if (!info.columns.contains(name.trimmed()))
-                return pgrstError(400, "42703",
-                                  QStringLiteral("column %1.%2 does not exist").arg(table, name));
-            names.append(quoted(name.trimmed()));
-        }
-        returned = names.join(", ");
-    }
+    const Columns returned = selectedColumns(request.query(), info, table);
+    if (!returned.error.isEmpty())
+        return pgrstError(400, "42703", returned.error);
     const QByteArray sql = "with changed as (update public." + quoted(table) + " set " +
-                           sets.join(", ") + where.sql + " returning " + returned +
+                           sets.join(", ") + where.sql + " returning " + returned.sql +
                            ") select coalesce(json_agg(c), '[]')::text from changed c";
     if (!context.begin(m_db, "PATCH", request.url().path().toUtf8()))
         return pgrstError(500, "PGRST000", QStringLiteral("Could not switch role"));
