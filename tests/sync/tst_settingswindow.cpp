@@ -1,4 +1,5 @@
 #include "Alerts.h"
+#include "EarlierDeviceRecord.h"
 #include "FakeBiometricFacility.h"
 #include "LocalbaseStack.h"
 #include "LoopbackFaultProxy.h"
@@ -215,15 +216,9 @@ private Q_SLOTS:
         SupabaseSyncBackend backend;
         QList<SyncRecord> old;
         for (int i = 0; i < 30; ++i) {
-            SyncRecord r;
-            r.id = randomUuid();
-            r.originDeviceId = QStringLiteral("a device of an earlier version");
-            r.createdAt = SystemClock::instance().nowUtc();
-            r.updatedAt = r.createdAt;
-            r.type = QStringLiteral("text");
-            r.ciphertext = crypto.encryptPayload({.text = QStringLiteral("old %1").arg(i)},
-                                                 crypto.deriveWorkspaceKey(QStringLiteral("old")));
-            old.append(r);
+            old.append(earlierDeviceRecord(QStringLiteral("a device of an earlier version"),
+                                           QStringLiteral("old %1").arg(i),
+                                           crypto.deriveWorkspaceKey(QStringLiteral("old"))));
         }
         testing::waitFor(backend.upsertClips(user, old));
         testing::waitFor(device.engine.configurePassphrase(QStringLiteral("old")));

@@ -1,3 +1,4 @@
+#include "EarlierDeviceRecord.h"
 #include "LocalbaseStack.h"
 #include "SyncAccountFixture.h"
 #include "SyncTestDevice.h"
@@ -207,13 +208,9 @@ private Q_SLOTS:
         // A record of a device of an earlier version, which is gone now.
         CryptoService crypto;
         const WorkspaceKey oldKey = crypto.deriveWorkspaceKey(QStringLiteral("shared"));
-        SyncRecord gone;
-        gone.id = randomUuid();
-        gone.originDeviceId = QStringLiteral("a device of an earlier version");
-        gone.createdAt = SystemClock::instance().nowUtc();
-        gone.updatedAt = gone.createdAt;
-        gone.type = QStringLiteral("text");
-        gone.ciphertext = crypto.encryptPayload({.text = QStringLiteral("from before")}, oldKey);
+        const SyncRecord gone =
+            earlierDeviceRecord(QStringLiteral("a device of an earlier version"),
+                                QStringLiteral("from before"), oldKey);
         SupabaseSyncBackend backend;
         testing::waitFor(backend.upsertClip(user, gone));
         testing::waitFor(a.engine.configurePassphrase(QStringLiteral("shared")));
@@ -286,13 +283,8 @@ private Q_SLOTS:
         QStringList ids;
         QList<SyncRecord> records;
         for (int i = 0; i < 20; ++i) {
-            SyncRecord r;
-            r.id = randomUuid();
-            r.originDeviceId = QStringLiteral("elsewhere");
-            r.createdAt = SystemClock::instance().nowUtc();
-            r.updatedAt = r.createdAt;
-            r.type = QStringLiteral("text");
-            r.ciphertext = crypto.encryptPayload({.text = QString::number(i)}, oldKey);
+            const SyncRecord r =
+                earlierDeviceRecord(QStringLiteral("elsewhere"), QString::number(i), oldKey);
             records.append(r);
             ids.append(r.id);
         }
