@@ -367,17 +367,9 @@ HttpReply RestApi::remove(const QHttpServerRequest& request, const QString& tabl
         return pgrstError(400, where.unknownColumn ? "42703" : "PGRST100", where.error);
     if (where.sql.isEmpty())
         return pgrstError(400, "21000", QStringLiteral("DELETE requires a WHERE clause"));
-    if (!context.begin(m_db, "DELETE", request.url().path().toUtf8()))
-        return pgrstError(500, "PGRST000", QStringLiteral("Could not switch role"));
     const QByteArray sql = "with gone as (delete from public." + quoted(table) + where.sql +
                            " returning *) select coalesce(json_agg(g), '[]')::text from gone g";
-    const PgResult result = m_db.exec(sql, where.params);
-    if (!result.ok)
-        return sqlError(result, context);
-    m_db.exec("commit");
-    if (preferences(request).contains("return=representation"))
-        return HttpReply::rawJson(200, result.value().value_or("[]"));
-    return HttpReply::empty(204);
+    return changeRows(request, "DELETE", sql, where.params, context);
 }
 
 HttpReply RestApi::update(const QHttpServerRequest& request, const QString& table,
@@ -413,10 +405,16 @@ HttpReply RestApi::update(const QHttpServerRequest& request, const QString& tabl
     const QByteArray sql = "with changed as (update public." + quoted(table) + " set " +
                            sets.join(", ") + where.sql + " returning " + returned.sql +
                            ") select coalesce(json_agg(c), '[]')::text from changed c";
-    if (!context.begin(m_db, "PATCH", request.url().path().toUtf8()))
-        return pgrstError(500, "PGRST000", QStringLiteral("Could not switch role"));
     QList<std::optional<QByteArray>> params{QByteArray::fromStdString(body.dump())};
     params.append(where.params);
+    return changeRows(request, "PATCH", sql, params, context);
+}
+
+HttpReply RestApi::changeRows(const QHttpServerRequest& request, const QByteArray& method,
+                              const QByteArray& sql, const QList<std::optional<QByteArray>>& params,
+                              const RequestContext& context) {
+    if (!context.begin(m_db, method, request.url().path().toUtf8()))
+        return pgrstError(500, "PGRST000", QStringLiteral("Could not switch role"));
     const PgResult result = m_db.exec(sql, params);
     if (!result.ok)
         return sqlError(result, context);

@@ -4,8 +4,12 @@
 #include "HttpReply.h"
 #include "Jwt.h"
 
+#include <QByteArray>
 #include <QHttpServerRequest>
+#include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace localbase {
 
@@ -33,6 +37,11 @@ private:
                      const RequestContext& context);
     HttpReply update(const QHttpServerRequest& request, const QString& table,
                      const RequestContext& context);
+    // Runs a delete or update whose SQL answers the changed rows as one JSON array, in the
+    // request's role; the rows are the reply when the request prefers them, else 204.
+    HttpReply changeRows(const QHttpServerRequest& request, const QByteArray& method,
+                         const QByteArray& sql, const QList<std::optional<QByteArray>>& params,
+                         const RequestContext& context);
     HttpReply sqlError(const PgResult& result, const RequestContext& context);
 
     PgConnection& m_db;
