@@ -28,23 +28,14 @@ if [ "$(id -u)" -eq 0 ]; then
   # The user may not reach into the checkout (under /root, say): programs and scripts run from
   # copies then, and it writes into a folder of its own that is copied out afterwards.
   mkdir -p "$work/out" && chown "$user" "$work/out"
-  reachable() { runuser -u "$user" -- test -r "$1" 2>/dev/null; }
-  args=()
-  for a in "$0" "$@"; do
-    if [ -n "$writable" ] && [ "$a" = "$writable" ]; then
-      a=$work/out
-    elif [ -f "$a" ] && ! reachable "$a"; then
-      mkdir -p "$work/bin"
-      cp "$a" "$work/bin/" && chmod 755 "$work/bin/$(basename "$a")"
-      a=$work/bin/$(basename "$a")
-    fi
-    args+=("$a")
-  done
+  # shellcheck source=user-copies.sh
+  . "$(dirname "$0")/user-copies.sh"
+  reachable_args "$0" "$@"
   status=0
   runuser -u "$user" -- env -i PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 \
     HOME="$work/home" XDG_RUNTIME_DIR="$work/run" WORK="$work" COMPOSITOR="$compositor" \
     dbus-run-session -- "${args[0]}" "$compositor" "${args[@]:1}" || status=$?
-  if [ -n "$writable" ]; then mkdir -p "$writable" && cp -r "$work/out/." "$writable/"; fi
+  copy_out
   exit $status
 fi
 

@@ -162,18 +162,9 @@ for tool in wl-copy wl-paste wtype grim gdbus; do
 done
 
 # Programs and scripts the user cannot reach (a checkout under /root, say) run from copies.
-reachable() { runuser -u "$user" -- test -r "$1" 2>/dev/null; }
-args=()
-for a in "$@"; do
-  if [ -n "$writable" ] && [ "$a" = "$writable" ]; then
-    a=$work/out
-  elif [ -f "$a" ] && ! reachable "$a"; then
-    mkdir -p "$work/bin"
-    cp "$a" "$work/bin/" && chmod 755 "$work/bin/$(basename "$a")"
-    a=$work/bin/$(basename "$a")
-  fi
-  args+=("$a")
-done
+# shellcheck source=user-copies.sh
+. "$here/user-copies.sh"
+reachable_args "$@"
 status=0
 # A gnome-keyring of the host's on the session's bus holds the program's secrets.
 # shellcheck disable=SC2016
@@ -190,5 +181,5 @@ runuser -u "$user" -- env -i PATH="$work/peers:/usr/local/bin:/usr/bin:/bin" LAN
       sleep 0.1
     done
     exec "$@"' bash "${args[@]}" || status=$?
-if [ -n "$writable" ]; then mkdir -p "$writable" && cp -r "$work/out/." "$writable/"; fi
+copy_out
 exit $status
