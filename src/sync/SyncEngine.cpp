@@ -63,6 +63,21 @@ SyncEngine::SyncEngine(SettingsService& settings, ClipboardRepository& repositor
     });
     connect(&m_flow, &SyncRecordFlow::changed, this, &SyncEngine::changed);
     connect(&m_keyring, &WorkspaceKeyring::changed, this, &SyncEngine::changed);
+    // Strengthened elsewhere while this device is connected: its watch would go on delivering
+    // records it cannot read, and it would write the weaker format, until its next connection.
+    // The workspace is read again at once; only once, should it still read as passphrase-only
+    // (its record removed by hand), so that every delivery does not start another connection.
+    connect(
+        &m_flow, &SyncRecordFlow::strongerKeyWritten, this,
+        [this](quint64 generation) {
+            if (generation != m_generation || m_followedStrongerKey)
+                return;
+            m_followedStrongerKey = true;
+            qInfo("The account's encryption was strengthened on another device; reading its "
+                  "workspace again");
+            refreshConnection();
+        },
+        Qt::QueuedConnection);
     m_flow.setFailureHandler([this](std::exception_ptr error, quint64 generation) {
         handleFailure(std::move(error), generation);
     });
@@ -293,6 +308,8 @@ QCoro::Task<> SyncEngine::runCycle(quint64 generation, AppSettings settings, boo
     const std::shared_ptr<const WorkspaceCipher> cipher = co_await keys;
     if (stale())
         co_return;
+    if (cipher->argon2idKey())
+        m_followedStrongerKey = false;
     m_flow.begin(
         {roles.backend, roles.blobs, user->id, syncTarget(user->id, *cipher), cipher, generation},
         settings.retentionDays);

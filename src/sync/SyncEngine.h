@@ -173,6 +173,7 @@ private:
     QList<SyncDevice> m_devices;
     // Every cycle, sign-out and stop takes a new generation; work of an older one ends.
     quint64 m_generation = 0;
+    bool m_followedStrongerKey = false; // re-read the workspace after an Argon2id record
     QTimer m_retryTimer;
     int m_retryAttempt = 0;
     std::optional<DateTime> m_nextRetryAt;

@@ -6,6 +6,7 @@
 #include "models/AppSettings.h"
 #include "services/BoardRepository.h"
 #include "services/ClipboardRepository.h"
+#include "sync/crypto/WorkspaceCipher.h"
 
 #include <QFile>
 #include <QPointer>
@@ -403,7 +404,13 @@ QCoro::Task<> SyncRecordFlow::mergeRemoteRecords(QList<SyncRecord> records, Sync
                                             item.imageUrl() && QFile::exists(*item.imageUrl())});
     }
     QList<ClipboardRepository::RemoteRecord> batch;
+    bool strongerKey = false;
     for (SyncRecord& record : records) {
+        if (!strongerKey && !session.key->argon2idKey() && !record.ciphertext.isEmpty() &&
+            WorkspaceCipher::formatOf(record.ciphertext) == 2) {
+            strongerKey = true;
+            Q_EMIT strongerKeyWritten(session.generation);
+        }
         // Nothing erased comes back: neither a tombstone nor a live version of what was erased
         // here (an older list, or a device of an earlier version writing it again). A record of
         // this device's own comes back only as a change to an entry it still holds.

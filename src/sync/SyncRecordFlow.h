@@ -108,6 +108,9 @@ Q_SIGNALS:
     // The pending count or a counter changed.
     void changed();
     void pushRunEnded();
+    // A record of the Argon2id format reached a session that has only the passphrase key: the
+    // account was strengthened on another device since this one read its workspace.
+    void strongerKeyWritten(quint64 generation);
 
 private:
     struct PushRun {

@@ -248,12 +248,13 @@ private Q_SLOTS:
                                   20'000);
         QCOMPARE(formats(), QSet<int>{2});
         QCOMPARE(a.engine.strengthenedCount(), a.engine.toStrengthenCount());
-        // The old key reads nothing any more; B follows at its next connection.
+        // The old key reads nothing any more. B, connected all along, follows by itself: the
+        // records encrypted again reach it through its watch.
         for (const SyncRecord& r : testing::waitFor(backend.fetchAllClips(user)))
             QVERIFY_THROWS_EXCEPTION(QuilletError, crypto.decryptPayload(r.ciphertext, oldKey));
-        testing::waitFor(b.engine.refreshConnection());
-        QCOMPARE(int(b.engine.keyFormat()), int(SyncEngine::KeyFormat::Argon2id));
-        QCOMPARE(int(b.engine.status()), int(SyncStatus::Synced));
+        QTRY_COMPARE_WITH_TIMEOUT(int(b.engine.keyFormat()), int(SyncEngine::KeyFormat::Argon2id),
+                                  20'000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(b.engine.status()), int(SyncStatus::Synced), 10'000);
         const ClipboardItem later = b.capture({.text = QStringLiteral("B, format 2")});
         QTRY_VERIFY_WITH_TIMEOUT(a.find(later.id()), 10'000);
         // Nothing lost, images included: a third device reads everything afresh.
