@@ -108,9 +108,12 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
     } else if (first == "history" || first == "sync") {
         line.command = first == "sync" ? Command::Sync : Command::History;
         for (const std::string& arg : rest) {
-            if (arg != "--json")
+            if (arg == "--json")
+                line.json = true;
+            else if (arg == "--now" && line.command == Command::Sync)
+                line.now = true;
+            else
                 return invalid("unknown option for " + first + ": " + arg);
-            line.json = true;
         }
         return line;
     } else if (first == "copy") {
@@ -189,7 +192,10 @@ const char* CommandLine::usage() {
            "  toggle             show or hide the clipboard strip of the running Quillet\n"
            "  settings           open the settings of the running Quillet\n"
            "  history [--json]   print the stored history, newest first (as JSON with --json)\n"
-           "  sync [--json]      the running Quillet's sync status, account and devices\n"
+           "  sync [--json] [--now]\n"
+           "                     the running Quillet's sync status, account and devices\n"
+           "                     (--now: try to reach the sync service now, not at the next\n"
+           "                     planned try, e.g. after restoring a paused project)\n"
            "\n"
            "  copy [TEXT|-]      put TEXT on the clipboard and in the history (no TEXT or -:\n"
            "                     read it from standard input)\n"

@@ -36,6 +36,8 @@ struct CommandLine {
     bool readsInput = false;
     // Clear: pinned entries and boards too.
     bool all = false;
+    // Sync: try to reach the service now rather than at the planned retry.
+    bool now = false;
     // Why the arguments were refused (Invalid only).
     std::string error;
 

@@ -33,7 +33,7 @@ std::string CommandRequest::requestLine(const CommandLine& line) {
     case C::Settings:
         return "openSettings";
     case C::Sync:
-        return line.json ? "syncStatus" : "syncReport";
+        return std::string(line.json ? "syncStatus" : "syncReport") + (line.now ? " now" : "");
     case C::Copy:
         return "copy";
     case C::Get:

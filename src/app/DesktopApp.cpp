@@ -241,6 +241,15 @@ QCoro::Task<QByteArray> DesktopApp::handleCommand(QString request, QByteArray bo
         auto task = m_services->commands.handle(std::move(request), std::move(body));
         co_return co_await task;
     }
+    const QLatin1String tryNow(" now");
+    if (request.endsWith(tryNow)) {
+        request.chop(tryNow.size());
+        if (request != QLatin1String("syncStatus") && request != QLatin1String("syncReport"))
+            throw QuilletError(QuilletError::Kind::Argument,
+                               QStringLiteral("unknown request: %1").arg(request.left(40)));
+        // A cycle of its own, in place of the planned try; the report tells how it starts.
+        m_services->sync.refreshConnection(false, true);
+    }
     if (request == QLatin1String("syncStatus") || request == QLatin1String("syncReport")) {
         // Like the settings screen's device section, the report reads the device list afresh.
         QPointer<DesktopApp> self(this);

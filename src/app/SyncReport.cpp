@@ -24,6 +24,21 @@ std::string statusWord(SyncStatus status) {
     return "unknown";
 }
 
+// How the account's key is made, for scripts; null until the workspace has been read.
+nlohmann::ordered_json encryptionWord(SyncEngine::KeyFormat format) {
+    switch (format) {
+    case SyncEngine::KeyFormat::Unknown:
+        return nullptr;
+    case SyncEngine::KeyFormat::Passphrase:
+        return "passphrase";
+    case SyncEngine::KeyFormat::Strengthening:
+        return "strengthening";
+    case SyncEngine::KeyFormat::Argon2id:
+        return "argon2id";
+    }
+    return nullptr;
+}
+
 } // namespace
 
 QByteArray SyncReport::json(const SyncEngine& engine) {
@@ -36,6 +51,7 @@ QByteArray SyncReport::json(const SyncEngine& engine) {
     report["nextRetryAt"] = engine.nextRetryAt()
                                 ? nlohmann::ordered_json(engine.nextRetryAt()->toUtc().toIsoUtf8())
                                 : nlohmann::ordered_json();
+    report["encryption"] = encryptionWord(engine.keyFormat());
     const auto user = engine.currentUser();
     report["email"] = user && user->email ? nlohmann::ordered_json(user->email->toStdString())
                                           : nlohmann::ordered_json();

@@ -106,6 +106,7 @@ private Q_SLOTS:
         QTest::newRow("sync") << QStringList{"sync"} << int(C::Sync) << false;
         QTest::newRow("sync json") << QStringList{"sync", "--json"} << int(C::Sync) << true;
         QTest::newRow("sync option") << QStringList{"sync", "-x"} << int(C::Invalid) << false;
+        QTest::newRow("history now") << QStringList{"history", "--now"} << int(C::Invalid) << false;
         QTest::newRow("history option")
             << QStringList{"history", "--xml"} << int(C::Invalid) << false;
         QTest::newRow("extra argument") << QStringList{"toggle", "now"} << int(C::Invalid) << false;
@@ -136,6 +137,8 @@ private Q_SLOTS:
                                 << QString::fromUtf8(text);
         };
         row("toggle", {"toggle"}, "toggleOverlay");
+        row("sync now", {"sync", "--now"}, "syncReport now");
+        row("sync now as JSON", {"sync", "--json", "--now"}, "syncStatus now");
         row("history is no request", {"history"}, "");
         row("pause until resumed", {"pause"}, "pause");
         row("pause 30s", {"pause", "30s"}, "pause 30");
