@@ -18,6 +18,8 @@ report() { "$QUILLET" sync --json 2>/dev/null; }
 ask() { report | python3 -c 'import json,sys; r=json.load(sys.stdin); sys.exit(0 if eval(sys.argv[1]) else 1)' "$1" 2>/dev/null; }
 in_step() { ask 'r["status"] == "synced" and r["pending"] == 0 and r["email"]'; }
 offline() { ask 'r["status"] == "error" and (r["message"] or "").startswith("Offline")'; }
+project_paused() { ask 'r["status"] == "paused" and r["message"] == "Your Supabase project is paused. Restore it in the Supabase dashboard." and r["email"]'; }
+encryption() { ask "r[\"encryption\"] == \"$1\""; }
 signed_in() { ask 'r["email"]'; }
 copy() { printf '%s' "$1" | xclip -selection clipboard; }
 copy_image() { xclip -selection clipboard -t image/png -i "$1"; }
@@ -55,13 +57,28 @@ stop() {
   kill -9 "$pid" 2>/dev/null
 }
 restart() { stop && start "$@"; }
+# quillet again, on this session's accessibility bus (started once), as for a screen reader.
+restart_accessible() {
+  if [ ! -e "$HOME/atspi.pid" ]; then
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+    echo $! >"$HOME/atspi.pid"
+    wait_until 20 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+      org.a11y.Bus.GetAddress >/dev/null 2>&1 || return 1
+  fi
+  stop && QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 start
+}
+# Privacy's "Strengthen encryption" pressed in the settings window through the accessibility bus.
+strengthen() {
+  "$QUILLET" settings && "$HERE/a11y_press.py" Privacy "Strengthen encryption"
+}
 # Neither the account's password nor the passphrase in the log, the preferences or the data.
 no_secrets() {
   ! grep -rqF -e "$PASSWORD" -e "$PASSPHRASE" "$HOME/quillet.log" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 }
-export -f wait_until report ask in_step offline signed_in copy copy_image history_json has lacks \
-  newest_image image_of strip_shown erase_newest screenshot start stop restart no_secrets
-export faketime_lib PASSWORD=$password PASSPHRASE=$passphrase
+export -f wait_until report ask in_step offline project_paused encryption signed_in copy copy_image \
+  history_json has lacks newest_image image_of strip_shown erase_newest screenshot start stop \
+  restart restart_accessible strengthen no_secrets
+export faketime_lib PASSWORD=$password PASSPHRASE=$passphrase HERE=$(cd "$(dirname "$0")" && pwd)
 
 if ! "$device_setup" "$url" "$anon" "$email" "$password" "$passphrase" || ! start; then
   echo "$role: the device could not be prepared"
@@ -76,6 +93,7 @@ while :; do
   command=$(cat "$base.cmd")
   if [ "$command" = quit ]; then
     stop
+    [ -e "$HOME/atspi.pid" ] && kill "$(cat "$HOME/atspi.pid")" 2>/dev/null
     echo "--- $role: the end of quillet's log"
     tail -n 15 "$HOME/quillet.log"
     : >"$base.out"

@@ -2,9 +2,10 @@
 # Two real Quillet programs, each with its own HOME, keyring and X display (fault-device.sh),
 # reach one local stack through the loopback fault proxy (quillet_fault_proxy). Scenarios: the
 # service away for 30 s while both copy; a reset in the middle of an image upload; a login
-# refresh answered 503, then 200; device B's clock an hour ahead. After each one: every copy is on
-# the other device, the entry erased on A has not come back, both are signed in and
-# `quillet sync --json` reads "synced" with nothing pending.
+# refresh answered 503, then 200; device B's clock an hour ahead; the project paused for a minute;
+# the account's key, made by a device of an earlier version, strengthened from A's Privacy
+# settings. After each one: every copy is on the other device, the entry erased on A has not come
+# back, both are signed in and `quillet sync --json` reads "synced" with nothing pending.
 # Usage: fault-devices.sh <quillet> <sync_device> <quillet_localbase> <quillet_setup_sql>
 #                         <quillet_fault_proxy> [screenshot folder]
 set -uo pipefail
@@ -113,6 +114,15 @@ service=$(field "$info" service_key)
 email=fault-devices@example.org
 password=device-password
 python3 "$here/sync_rest.py" create-user "$url" "$service" "$email" "$password" || exit 1
+# The account predates workspace records: a device of an earlier version wrote one record.
+earlier="written by an earlier version"
+QUILLET_EARLIER_RECORD=$earlier "$root/tests/securestore/run-with-keyring.sh" "$device_setup" \
+  "$url" "$anon" "$email" "$password" "one passphrase" || { echo "no earlier record"; exit 1; }
+# The project's state, as its owner pauses and restores it in the dashboard.
+project() {
+  curl -sf -X POST -H "apikey: $service" -H "Authorization: Bearer $service" \
+    -H 'Content-Type: application/json' -d "{\"paused\": $1}" "$url/localbase/v1/control" >/dev/null
+}
 "$fault_proxy" "$url" >"$shared/proxy.json" 2>"$shared/proxy.log" &
 proxy_pid=$!
 for _ in $(seq 1 100); do [ -s "$shared/proxy.json" ] && break; sleep 0.1; done
@@ -141,6 +151,10 @@ if [ ! -e "$shared/A.ready" ] || [ ! -e "$shared/B.ready" ]; then
 fi
 check "both devices connected" on A "wait_until 60 in_step"
 check "both devices connected" on B "wait_until 60 in_step"
+for role in A B; do
+  check "$role reads the earlier version's record" on $role "wait_until 30 has '$earlier'"
+  check "$role keeps the account's passphrase-only key" on $role "encryption passphrase"
+done
 echo "# set up at $((SECONDS - started)) s"
 
 # 1. The service away for 30 s while both devices copy. Before it, A erases one of its copies.
@@ -205,6 +219,44 @@ check "no refresh storm (at most 6 login requests in 15 s)" at_most "$logins" 6
 on A "copy 'A while B is ahead'"
 on B "copy 'B from an hour ahead'"
 in_step "clock an hour ahead" "A:A while B is ahead" "B:B from an hour ahead"
+
+# 5. The project paused for a minute under both devices: a status of its own, the login kept
+# (it expires meanwhile), and once the owner restores it every copy is delivered. The paused
+# project is tried again every five minutes; each device is told to try now, as its user would
+# after restoring it (the engine's own retry after the pause is tested on its own).
+check "the project is paused" project true
+paused=()
+for i in 1 2 3; do
+  on A "copy 'A while the project is paused $i'"
+  on B "copy 'B while the project is paused $i'"
+  paused+=("A:A while the project is paused $i" "B:B while the project is paused $i")
+  sleep 20
+done
+check "A reads the paused project, signed in" on A "wait_until 30 project_paused"
+check "B reads the paused project, signed in" on B "wait_until 30 project_paused"
+check "the project is restored" project false
+for role in A B; do on $role '"$QUILLET" sync --now >/dev/null'; done
+in_step "project paused for a minute" "${paused[@]}"
+
+# 6. The key strengthened from A's Privacy settings, the button pressed through the
+# accessibility bus: A encrypts every record again, B, connected all along, follows by itself,
+# and nothing is lost on either.
+check "A started again with the accessibility bus" on A "restart_accessible && wait_until 60 in_step"
+check "A's Privacy settings strengthen the key" on A strengthen
+check "A's key is Argon2id" on A "wait_until 60 encryption argon2id"
+[ -n "$shots" ] && on A "sleep 1; screenshot '$shots/fault-devices-strengthened.png'" >/dev/null
+check "B follows by itself" on B "wait_until 60 encryption argon2id"
+on A "copy 'A with the strong key'"
+on B "copy 'B with the strong key'"
+in_step "key strengthened" "A:A with the strong key" "B:B with the strong key"
+for role in A B; do
+  check "$role still reads the earlier version's record" on $role "has '$earlier'"
+  check "$role still reads the copies made during the outage" on $role "has 'A during the outage 1' && has 'B during the outage 3'"
+done
+encrypted=$("$root/tools/localbase/localbase-db.sh" psql "$stack" -tA -c \
+  "select count(*) filter (where ciphertext not like 'v2:%'), count(*) from public.clips where erased_at is null")
+echo "# records not in the strong format, of all: $encrypted"
+check "every record on the service is in the strong format" equal "${encrypted%%|*}" 0
 
 check "A keeps no password or passphrase in its log or files" on A no_secrets
 check "B keeps no password or passphrase in its log or files" on B no_secrets

@@ -2,6 +2,10 @@
 // local stack's URL and anon key, the passphrase in the keyring, signed in (the login session
 // kept in the keyring); optionally a stored history of N entries captured on this device.
 //   sync_device URL ANON_KEY EMAIL PASSWORD PASSPHRASE [ENTRIES]
+// With QUILLET_EARLIER_RECORD=TEXT in the environment it plays a device of an earlier version
+// instead: it stores one record of TEXT under the passphrase-only key, as such devices wrote
+// them before accounts had a workspace record.
+#include "EarlierDeviceRecord.h"
 #include "WaitFor.h"
 
 #include "core/AppPaths.h"
@@ -15,16 +19,31 @@
 #include "services/SettingsService.h"
 #include "services/SqliteHistoryStore.h"
 #include "services/StoredStringList.h"
+#include "sync/crypto/CryptoService.h"
 #include "sync/crypto/PassphraseStorage.h"
 #include "sync/supabase/SupabaseAuthProvider.h"
 #include "sync/supabase/SupabaseClient.h"
 #include "sync/supabase/SupabaseInitializer.h"
+#include "sync/supabase/SupabaseSyncBackend.h"
 
 #include <QCoreApplication>
 #include <QTest>
 #include <QTextStream>
 
 using namespace quillet;
+
+namespace {
+
+// One record as a device of an earlier version stored it: the passphrase-only key, no workspace.
+void storeEarlierRecord(const QString& userId, const QString& passphrase, const QString& text) {
+    const SyncRecord record =
+        testing::earlierDeviceRecord(QStringLiteral("a device of an earlier version"), text,
+                                     CryptoService().deriveWorkspaceKey(passphrase));
+    SupabaseSyncBackend backend;
+    testing::waitFor(backend.upsertClip(userId, record));
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -54,6 +73,12 @@ int main(int argc, char** argv) {
         testing::waitFor(SupabaseInitializer::initialize({url, anonKey}));
         SupabaseAuthProvider auth;
         testing::waitFor(auth.signIn({email, password}));
+        if (const QString earlier = qEnvironmentVariable("QUILLET_EARLIER_RECORD");
+            !earlier.isEmpty()) {
+            storeEarlierRecord(auth.currentUser().value().id, passphrase, earlier);
+            SupabaseInitializer::reset();
+            return 0;
+        }
         testing::waitFor(settings.setSyncEmail(email));
         // The session is written to the keyring behind the sign-in; wait until it is there.
         const QString sessionKey = SupabaseClient::sessionStoreKey(QUrl(url.trimmed()));
