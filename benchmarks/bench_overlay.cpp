@@ -1,5 +1,6 @@
 // The overlay screen with a large history: first frame after showing, switching category, a
-// search keystroke with the strip update, and memory while scrolling through image cards.
+// search keystroke with the strip update, memory while scrolling through image cards, and the
+// preview of a long text.
 #include "FakeOverlayStack.h"
 #include "HistoryFixture.h"
 #include "WaitFor.h"
@@ -9,6 +10,7 @@
 #include "sync/SyncEngine.h"
 #include "ui/overlay/ClipboardItemStrip.h"
 #include "ui/overlay/ClipboardOverlay.h"
+#include "ui/overlay/ClipboardPreview.h"
 #include "ui/overlay/ImagePreviewCache.h"
 #include "ui/platform/AppShell.h"
 #include "ui/platform/PlatformSearchField.h"
@@ -195,6 +197,60 @@ void BM_OpenSettings(benchmark::State& state) {
 BENCHMARK(BM_OpenSettings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// A text of a million characters, in lines or as one line.
+QString longText(bool oneLine) {
+    QString text;
+    text.reserve(1 << 20);
+    for (int line = 0; text.size() < (1 << 20); ++line)
+        text += QStringLiteral("line %1 of a long text copied from a log file ").arg(line) +
+                (oneLine ? QString() : QStringLiteral("\n"));
+    return text;
+}
+
+// Opening the preview of a text of 1 MB, in lines (arg 0) or as one line (arg 1), until it is
+// drawn: the time a user waits after Space.
+void BM_OpenPreviewOfLongText(benchmark::State& state) {
+    const QString text = longText(state.range(0) != 0);
+    ClipboardItemFields f;
+    f.id = QStringLiteral("long");
+    f.createdAt = kNow;
+    f.text = text;
+    f.metadata = QStringLiteral("%1 characters").arg(text.size());
+    OverlayBench b(1, {ClipboardItem(std::move(f))});
+    ObservableFlag& open = b.service.isPreviewOpen();
+    for (auto _ : state) {
+        state.PauseTiming();
+        open.setValue(false);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        open.setValue(true);
+        b.overlay->preview()->repaint();
+    }
+}
+BENCHMARK(BM_OpenPreviewOfLongText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same text added whole to the preview after opening, a block between events.
+void BM_FillPreviewOfLongText(benchmark::State& state) {
+    const QString text = longText(state.range(0) != 0);
+    ClipboardItemFields f;
+    f.id = QStringLiteral("long");
+    f.createdAt = kNow;
+    f.text = text;
+    OverlayBench b(1, {ClipboardItem(std::move(f))});
+    ObservableFlag& open = b.service.isPreviewOpen();
+    for (auto _ : state) {
+        state.PauseTiming();
+        open.setValue(false);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        open.setValue(true);
+        while (b.overlay->preview()->isLoading())
+            QApplication::processEvents();
+        b.overlay->preview()->repaint();
+    }
+}
+BENCHMARK(BM_FillPreviewOfLongText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

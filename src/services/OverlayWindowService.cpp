@@ -116,6 +116,7 @@ QCoro::Task<> OverlayWindowService::hide() {
         co_await closeSettings();
         co_return;
     }
+    m_isPreviewOpen.setValue(false);
     dismissSearchIfNeeded();
     m_isVisible.setValue(false);
     co_await hideNativeWindowAfterAnimation();

@@ -25,7 +25,7 @@ class WindowManager;
 
 // Owns the one window: shows it as the overlay along the bottom of the primary display or as the
 // centred settings screen, hides it, keeps the global shortcut registered and answers the tray's
-// requests. Publishes isVisible, isSettingsOpen and isSearchActive.
+// requests. Publishes isVisible, isSettingsOpen, isSearchActive and isPreviewOpen.
 class OverlayWindowService final : public QObject, public InstalledInstance<OverlayWindowService> {
     Q_OBJECT
 public:
@@ -39,6 +39,8 @@ public:
     ObservableFlag& isVisible() { return m_isVisible; }
     ObservableFlag& isSettingsOpen() { return m_isSettingsOpen; }
     ObservableFlag& isSearchActive() { return m_isSearchActive; }
+    // The large view of the selected card is open over the strip; hiding the overlay closes it.
+    ObservableFlag& isPreviewOpen() { return m_isPreviewOpen; }
     bool isInitialized() const { return m_initialized; }
     const std::optional<AppHotkey>& registeredAppHotkey() const { return m_registeredAppHotkey; }
 
@@ -87,6 +89,7 @@ private:
     ObservableFlag m_isVisible;
     ObservableFlag m_isSettingsOpen;
     ObservableFlag m_isSearchActive;
+    ObservableFlag m_isPreviewOpen;
     std::optional<QString> m_searchSeedCharacter;
     bool m_initialized = false;
     bool m_restoreOverlayAfterSettings = false;

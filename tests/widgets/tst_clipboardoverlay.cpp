@@ -229,7 +229,7 @@ private Q_SLOTS:
             if (row->accessibleName() == QLatin1String("Delete"))
                 deleteRow = row;
         }
-        QCOMPARE(labels, QStringList({"Pin to board", "Delete"}));
+        QCOMPARE(labels, QStringList({"Pin to board", "Preview", "Delete"}));
         QCOMPARE(menu->findChildren<QWidget*>(QStringLiteral("contextMenuDivider")).size(), 1);
         QTest::mouseClick(deleteRow, Qt::LeftButton);
         QTRY_COMPARE(f.shownIds(), QStringList({"t2"}));
@@ -482,10 +482,10 @@ private Q_SLOTS:
         testing::waitFor(f.repo.pinItem(QStringLiteral("t1"), work.id()));
         ClipboardOverlay& o = f.makeOverlay();
         QCOMPARE(o.strip()->menuLabelsFor(f.repo.itemById(QStringLiteral("t2")).value()),
-                 QStringList({"Pin to board", "Delete"}));
+                 QStringList({"Pin to board", "Preview", "Delete"}));
         o.selectCategory(work.id());
         QCOMPARE(o.strip()->menuLabelsFor(f.repo.itemById(QStringLiteral("t1")).value()),
-                 QStringList({"Unpin", "Delete"}));
+                 QStringList({"Unpin", "Preview", "Delete"}));
         const QList<CategoryChip*> chips = o.categoryBar()->chips();
         QCOMPARE(chips.size(), 2);
         QVERIFY(chips[0]->category().isHistory && !chips[0]->isSelected());
@@ -692,7 +692,7 @@ private Q_SLOTS:
         QCOMPARE(card->text(QAccessible::Description),
                  QStringLiteral("From Notes, 1 minute ago, pinned"));
         QCOMPARE(card->actionInterface()->actionNames(),
-                 QStringList({"Put back", "Unpin", "Delete"}));
+                 QStringList({"Put back", "Unpin", "Preview", "Delete"}));
         card->actionInterface()->doAction(QStringLiteral("Unpin"));
         QTRY_VERIFY(!f.repo.items()[0].boardId());
         QCOMPARE(list->childCount(), 0);

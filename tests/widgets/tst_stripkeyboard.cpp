@@ -185,7 +185,8 @@ private Q_SLOTS:
         search("Down from the field", "field", 0, Qt::Key_Down, 0, 0, -1, "strip", "alpha");
         search("Up from the strip", "strip", 2, Qt::Key_Up, 0, 2, -1, "field", "alpha");
         search("Down in the strip", "strip", 2, Qt::Key_Down, 0, 2, -1, "strip", "alpha");
-        search("typing in the strip", "strip", 2, Qt::Key_Space, 0, 0, -1, "field", "alpha ");
+        search("Space on a card (its preview)", "strip", 2, Qt::Key_Space, 0, 2, -1, "strip",
+               "alpha");
         search("Backspace in the strip", "strip", 2, Qt::Key_Backspace, 0, 0, -1, "field", "alph");
         // With the search closed, Up and Down walk the categories; typing opens the search.
         const auto categories = [](const char* context, const char* what, int key, int selected,

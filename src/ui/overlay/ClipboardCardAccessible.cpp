@@ -86,6 +86,8 @@ void ClipboardCardAccessible::doAction(const QString& name) {
 QStringList ClipboardCardAccessible::keyBindingsForAction(const QString& name) const {
     if (name == ClipboardItemStrip::putBackAction())
         return {QStringLiteral("Return")};
+    if (name == ClipboardItemStrip::previewAction())
+        return {QStringLiteral("space")};
     return {QStringLiteral("Menu")};
 }
 

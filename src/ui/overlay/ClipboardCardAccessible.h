@@ -9,7 +9,7 @@ class ClipboardItemStrip;
 
 // One card of the strip for assistive tools: a list item named by its kind and content,
 // described by where and when it was copied, selected and focused while the strip's frame is
-// on it, with the card's actions (put back, pin or unpin, delete).
+// on it, with the card's actions (put back, preview, pin or unpin, delete).
 class ClipboardCardAccessible final : public QAccessibleInterface,
                                       public QAccessibleActionInterface {
 public:

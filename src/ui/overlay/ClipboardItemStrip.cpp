@@ -120,6 +120,8 @@ void ClipboardItemStrip::triggerAction(int row, const QString& action) {
     const ClipboardItem item = m_model->itemAt(row);
     if (action == putBackAction())
         Q_EMIT itemDoubleClicked(item);
+    else if (action == previewAction())
+        requestPreview(item);
     else if (action == QLatin1String("Pin to board"))
         Q_EMIT pinRequested(item);
     else if (action == QLatin1String("Unpin"))
@@ -171,7 +173,7 @@ QStringList ClipboardItemStrip::menuLabelsFor(const ClipboardItem& item) const {
         labels << QStringLiteral("Pin to board");
     if (item.boardId())
         labels << QStringLiteral("Unpin");
-    labels << QStringLiteral("Delete");
+    labels << previewAction() << QStringLiteral("Delete");
     return labels;
 }
 
@@ -210,10 +212,16 @@ void ClipboardItemStrip::showMenu(const ClipboardItem& item, QPoint viewportPos,
     if (item.boardId())
         rows.append({QStringLiteral("Unpin"), [this, item] { Q_EMIT unpinRequested(item); }, false,
                      IconKind::PinOff});
+    rows.append({previewAction(), [this, item] { requestPreview(item); }, false, IconKind::Search});
     rows.append({QStringLiteral("Delete"), [this, item] { Q_EMIT deleteRequested(item); }, true,
                  IconKind::Trash});
     const QPoint inWindow = m_view->viewport()->mapTo(window(), viewportPos);
     showPlatformContextMenu(this, std::move(rows), inWindow, fromKeyboard);
+}
+
+void ClipboardItemStrip::requestPreview(const ClipboardItem& item) {
+    Q_EMIT itemSelected(item);
+    Q_EMIT previewRequested(item);
 }
 
 void ClipboardItemStrip::onPress(QMouseEvent* event) {

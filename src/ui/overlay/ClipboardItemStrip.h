@@ -55,10 +55,14 @@ public:
     QStringList actionsAt(int row) const;
     void triggerAction(int row, const QString& action);
     static QString putBackAction() { return QStringLiteral("Put back"); }
+    // The large view of the card (Space on the selected card).
+    static QString previewAction() { return tr("Preview"); }
 
 Q_SIGNALS:
     void itemSelected(const ClipboardItem& item);
     void itemDoubleClicked(const ClipboardItem& item);
+    // The card's large view is asked for; the card has been selected first.
+    void previewRequested(const ClipboardItem& item);
     // The entry is to be put back as its text alone, without its formatting.
     void plainTextRequested(const ClipboardItem& item);
     void pinRequested(const ClipboardItem& item);
@@ -74,6 +78,7 @@ private:
     bool canPin(const ClipboardItem& item) const;
     void showMenu(const ClipboardItem& item, QPoint viewportPos, bool fromKeyboard = false);
     void onPress(QMouseEvent* event);
+    void requestPreview(const ClipboardItem& item);
     // Tells assistive tools which card the selection is on, once per move.
     void announceSelection();
     void forgetAccessibleCards();

@@ -6,11 +6,13 @@
 #include "services/OverlayWindowService.h"
 #include "ui/overlay/ClipboardItemModel.h"
 #include "ui/overlay/ClipboardItemStrip.h"
+#include "ui/overlay/ClipboardPreview.h"
 #include "ui/overlay/OverlayEmptyState.h"
 #include "ui/platform/OverlayPalette.h"
 #include "ui/platform/PlatformContextMenu.h"
 #include "ui/platform/PlatformSearchField.h"
 #include "ui/platform/QtKeyEvents.h"
+#include "ui/widgets/AppShortcutHandler.h"
 #include "ui/widgets/BoardDialogs.h"
 #include "ui/widgets/CategoryBar.h"
 #include "utils/TypeToSearch.h"
@@ -60,6 +62,7 @@ ClipboardOverlay::ClipboardOverlay(OverlayWindowService& windowService,
     , m_panel(new QWidget(this))
     , m_bar(new CategoryBar(m_panel))
     , m_strip(new ClipboardItemStrip(clock, m_panel))
+    , m_preview(new ClipboardPreview(*m_strip, windowService.isPreviewOpen(), this))
     , m_slide(new QPropertyAnimation(this, "slideOffset", this))
     , m_searchOn(new QTimer(this)) {
     setObjectName(QStringLiteral("clipboardOverlay"));
@@ -101,6 +104,7 @@ ClipboardOverlay::ClipboardOverlay(OverlayWindowService& windowService,
         m_strip->scrollToRow(0);
     });
     setFocusProxy(m_strip);
+    m_strip->setProperty(AppShortcutHandler::kTakesSpaceProperty, true);
     m_strip->installEventFilter(this);
     m_bar->searchField()->installEventFilter(this);
 
@@ -111,6 +115,8 @@ ClipboardOverlay::ClipboardOverlay(OverlayWindowService& windowService,
     });
     connect(m_strip, &ClipboardItemStrip::itemDoubleClicked, this,
             [this](const ClipboardItem& item) { onItemDoubleTap(item); });
+    connect(m_strip, &ClipboardItemStrip::previewRequested, this,
+            [this] { m_windowService.isPreviewOpen().setValue(true); });
     connect(m_strip, &ClipboardItemStrip::plainTextRequested, this,
             [this](const ClipboardItem& item) { onItemDoubleTap(item, true); });
     connect(m_strip, &ClipboardItemStrip::pinRequested, this,
@@ -147,6 +153,7 @@ ClipboardOverlay::ClipboardOverlay(OverlayWindowService& windowService,
 }
 
 ClipboardOverlay::~ClipboardOverlay() {
+    m_windowService.isPreviewOpen().setValue(false);
     m_windowService.isSearchActive().setValue(false);
 }
 
@@ -192,6 +199,7 @@ void ClipboardOverlay::syncVisibilityAnimation(bool visible) {
 void ClipboardOverlay::onSearchActiveChanged(bool active) {
     m_bar->setSearchActive(active);
     PlatformSearchField* field = m_bar->searchField();
+    m_fieldFocusPending = active;
     if (!active) {
         const bool hadFocus = field->hasFocus();
         field->clear();
@@ -296,6 +304,8 @@ QCoro::Task<> ClipboardOverlay::putBack(ClipboardItem item, bool asPlainText) {
 }
 
 bool ClipboardOverlay::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && watched == m_bar->searchField())
+        m_fieldFocusPending = false;
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     auto& key = static_cast<QKeyEvent&>(*event);
@@ -335,6 +345,21 @@ bool ClipboardOverlay::handleStripKey(QKeyEvent& event) {
     const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
     const bool searchActive = m_windowService.isSearchActive().value();
     PlatformSearchField* field = m_bar->searchField();
+    // Space previews the selected card, or closes its preview. Keys typed while the search
+    // field is still on its way to the focus are typing, Space among them.
+    if (event.key() == Qt::Key_Space && modifiers == Qt::NoModifier && !m_fieldFocusPending) {
+        ObservableFlag& preview = m_windowService.isPreviewOpen();
+        if (selectedRow() >= 0) {
+            preview.setValue(!preview.value());
+            return true;
+        }
+        if (!searchActive) {
+            m_windowService.beginTypeToSearch(QStringLiteral(" "));
+            return true;
+        }
+    }
+    if (m_preview->handleScrollKey(event))
+        return true;
     // With the search open, typing in the strip goes on typing into the field, at its end.
     if (searchActive && (event.key() == Qt::Key_Backspace ||
                          typeToSearchCharacter(appKeyEventFrom(event), heldModifiersFrom(event)))) {

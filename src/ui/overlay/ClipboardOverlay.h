@@ -22,6 +22,7 @@ class BoardRepository;
 class CaptureControl;
 class CategoryBar;
 class ClipboardItemStrip;
+class ClipboardPreview;
 class ClipboardRepository;
 class Clock;
 class OverlayWindowService;
@@ -52,6 +53,7 @@ public:
     std::optional<QString> shownSelection() const;
     CategoryBar* categoryBar() const { return m_bar; }
     ClipboardItemStrip* strip() const { return m_strip; }
+    ClipboardPreview* preview() const { return m_preview; }
 
     void selectCategory(const QString& id);
     QCoro::Task<> onItemDoubleTap(ClipboardItem item, bool asPlainText = false);
@@ -111,6 +113,7 @@ private:
     QWidget* m_panel;
     CategoryBar* m_bar;
     ClipboardItemStrip* m_strip;
+    ClipboardPreview* m_preview;
     QPropertyAnimation* m_slide;
     int m_slideOffset = kPanelHeight;
     QString m_selectedCategoryId = ClipboardCategory::historyId();
@@ -119,6 +122,9 @@ private:
     ClipboardItemSelection m_shown;
     ClipboardSearchSession m_search;
     QTimer* m_searchOn;
+    // The search has opened and its field has not had the focus yet (it takes it after the
+    // next frame): keys meanwhile are typing.
+    bool m_fieldFocusPending = false;
 };
 
 } // namespace quillet

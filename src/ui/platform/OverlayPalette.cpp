@@ -33,6 +33,9 @@ QList<OverlayPalette::TextPair> OverlayPalette::textPairs() {
         {QStringLiteral("selected category chip"), kSelectedChipText, panel},
         {QStringLiteral("search text"), kFieldText, kSearchField},
         {QStringLiteral("search placeholder"), kPlaceholderText, kSearchField},
+        {QStringLiteral("preview title"), kPreviewTitle, kPreviewBackground},
+        {QStringLiteral("preview details"), kPreviewDetails, kPreviewBackground},
+        {QStringLiteral("preview text"), kPreviewText, kPreviewContent},
     };
 }
 

@@ -29,6 +29,12 @@ struct OverlayPalette final {
     static constexpr QRgb kSelectedChipText = qRgba(255, 255, 255, 242);
     static constexpr QRgb kFieldText = qRgba(255, 255, 255, 230);
     static constexpr QRgb kPlaceholderText = qRgba(255, 255, 255, 153);
+    // The large view of a card: opaque, so its texts never depend on what lies behind.
+    static constexpr QRgb kPreviewBackground = kCardBody;
+    static constexpr QRgb kPreviewContent = kCardFooter;
+    static constexpr QRgb kPreviewTitle = qRgba(255, 255, 255, 242);
+    static constexpr QRgb kPreviewDetails = qRgba(255, 255, 255, 166);
+    static constexpr QRgb kPreviewText = qRgba(255, 255, 255, 230);
 
     struct TextPair {
         QString what;

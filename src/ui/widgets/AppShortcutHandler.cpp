@@ -46,12 +46,19 @@ bool AppShortcutHandler::handleKeyEvent(const QKeyEvent& qtEvent) {
     const AppKeyEvent event = appKeyEventFrom(qtEvent);
     const HeldModifiers held = heldModifiersFrom(qtEvent);
     if (!m_windowService.isSettingsOpen().value()) {
+        // The preview is the innermost layer: either close shortcut closes it alone.
+        if (m_windowService.isPreviewOpen().value() &&
+            (matchesAppHotkey(event, held, settings.closeSearchHotkey) ||
+             matchesAppHotkey(event, held, settings.closeOverlayHotkey))) {
+            m_windowService.isPreviewOpen().setValue(false);
+            return true;
+        }
         if (m_windowService.isSearchActive().value() &&
             matchesAppHotkey(event, held, settings.closeSearchHotkey)) {
             m_windowService.closeSearch();
             return true;
         }
-        if (!m_windowService.isSearchActive().value() &&
+        if (!m_windowService.isSearchActive().value() && !takesSpace(qtEvent) &&
             shouldOfferTypeToSearch(event, held, isTextInputFocused(), isModalRouteOpen())) {
             m_windowService.beginTypeToSearch(*typeToSearchCharacter(event, held));
             return true;
@@ -62,6 +69,12 @@ bool AppShortcutHandler::handleKeyEvent(const QKeyEvent& qtEvent) {
         return true;
     }
     return false;
+}
+
+bool AppShortcutHandler::takesSpace(const QKeyEvent& event) {
+    const QWidget* focused = QApplication::focusWidget();
+    return event.key() == Qt::Key_Space && focused &&
+           focused->property(kTakesSpaceProperty).toBool();
 }
 
 bool AppShortcutHandler::isTextInputFocused() {

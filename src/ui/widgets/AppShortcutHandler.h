@@ -23,6 +23,10 @@ public:
     // Whether the event was used up here.
     bool handleKeyEvent(const QKeyEvent& event);
 
+    // A focused control with this property set uses a bare Space itself (the strip previews
+    // its selected card with it), so Space does not open the search there.
+    static constexpr const char* kTakesSpaceProperty = "quilletTakesSpace";
+
     static bool isTextInputFocused();
     static bool isModalRouteOpen();
 
@@ -30,6 +34,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static bool takesSpace(const QKeyEvent& event);
+
     QPointer<QWidget> m_window;
     OverlayWindowService& m_windowService;
     SettingsService& m_settings;

@@ -1,0 +1,284 @@
+#include "ui/overlay/ClipboardPreview.h"
+
+#include "core/ObservableFlag.h"
+#include "ui/overlay/ClipboardItemModel.h"
+#include "ui/overlay/ClipboardItemStrip.h"
+#include "ui/platform/OverlayPalette.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QTextCursor>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillet {
+
+namespace {
+
+constexpr QSize kLargest(960, 600);
+constexpr int kScreenMargin = 24;
+constexpr int kGapAboveStrip = 12;
+constexpr int kPadding = 16;
+// The view's height less the room of its content: padding, title, details and spacing.
+constexpr int kChromeHeight = 100;
+
+QString absoluteTime(const DateTime& time) {
+    const QDateTime at =
+        QDateTime::fromMSecsSinceEpoch(time.microsecondsSinceEpoch() / 1000).toLocalTime();
+    return QLocale().toString(at, QLocale::ShortFormat);
+}
+
+} // namespace
+
+ClipboardPreview::ClipboardPreview(ClipboardItemStrip& strip, ObservableFlag& open, QWidget* parent)
+    // A window that is never activated (a tool tip's kind): the strip's window keeps the
+    // focus, so its keys and its hiding on losing the focus work as without the view.
+    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+    , m_strip(strip)
+    , m_open(open)
+    , m_title(new QLabel(this))
+    , m_details(new QLabel(this))
+    , m_text(new QPlainTextEdit(this))
+    , m_imageArea(new QScrollArea(this))
+    , m_image(new QLabel(m_imageArea))
+    , m_more(new QTimer(this)) {
+    setObjectName(QStringLiteral("cardPreview"));
+    setAccessibleName(tr("Preview"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    setAutoFillBackground(true);
+    setStyleSheet(
+        QStringLiteral("#cardPreview { background: %1; border: 1px solid %2; }"
+                       "QLabel#previewTitle { color: %3; font-size: 15px; font-weight: 600; }"
+                       "QLabel#previewDetails { color: %4; font-size: 12px; }"
+                       "QPlainTextEdit { background: %5; color: %6; border: none;"
+                       " font-size: 14px; selection-background-color: %2; }"
+                       "QScrollArea, QScrollArea > QWidget > QWidget { background: %5;"
+                       " border: none; }")
+            .arg(OverlayPalette::css(OverlayPalette::kPreviewBackground),
+                 OverlayPalette::css(OverlayPalette::kFocusRing),
+                 OverlayPalette::css(OverlayPalette::kPreviewTitle),
+                 OverlayPalette::css(OverlayPalette::kPreviewDetails),
+                 OverlayPalette::css(OverlayPalette::kPreviewContent),
+                 OverlayPalette::css(OverlayPalette::kPreviewText)));
+    m_title->setObjectName(QStringLiteral("previewTitle"));
+    m_details->setObjectName(QStringLiteral("previewDetails"));
+    m_details->setWordWrap(true);
+    m_text->setReadOnly(true);
+    m_text->setFocusPolicy(Qt::NoFocus);
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_imageArea->setWidget(m_image);
+    m_imageArea->setAlignment(Qt::AlignCenter);
+    m_imageArea->setFocusPolicy(Qt::NoFocus);
+    m_image->setAlignment(Qt::AlignCenter);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kPadding, kPadding - 4, kPadding, kPadding - 4);
+    layout->setSpacing(8);
+    layout->addWidget(m_title);
+    auto* pages = new QWidget(this);
+    m_pages = new QStackedLayout(pages);
+    m_pages->addWidget(m_text);
+    m_pages->addWidget(m_imageArea);
+    layout->addWidget(pages, 1);
+    layout->addWidget(m_details);
+
+    m_more->setInterval(0);
+    connect(m_more, &QTimer::timeout, this, &ClipboardPreview::loadMore);
+    connect(&m_open, &ObservableFlag::changed, this, &ClipboardPreview::onOpenChanged);
+    ClipboardItemModel* model = m_strip.model();
+    connect(model, &QAbstractItemModel::modelReset, this, &ClipboardPreview::followSelection);
+    connect(model, &QAbstractItemModel::dataChanged, this, &ClipboardPreview::followSelection);
+}
+
+ClipboardPreview::~ClipboardPreview() = default;
+
+bool ClipboardPreview::isLoading() const {
+    return m_more->isActive();
+}
+
+void ClipboardPreview::onOpenChanged(bool open) {
+    if (open) {
+        followSelection();
+        return;
+    }
+    m_more->stop();
+    m_pending.clear();
+    m_text->clear();
+    m_image->clear();
+    m_itemId.reset();
+    hide();
+}
+
+void ClipboardPreview::followSelection() {
+    if (!m_open.value())
+        return;
+    const int row = m_strip.selectedRow();
+    if (row < 0 || m_strip.isShowingEmptyState()) {
+        m_open.setValue(false);
+        return;
+    }
+    const ClipboardItem& item = m_strip.model()->itemAt(row);
+    place();
+    if (m_itemId != item.id())
+        showItem(item);
+    if (!isVisible())
+        show();
+}
+
+void ClipboardPreview::showItem(const ClipboardItem& item) {
+    m_itemId = item.id();
+    m_more->stop();
+    m_pending.clear();
+    m_image->clear();
+    QString title = ClipboardItemModel::kindLabel(item.type());
+    // What each kind shows; another kind adds a case and, where it needs one, a page.
+    switch (item.type()) {
+    case ClipboardItemType::Text:
+        if (const QString size = item.metadata().value_or(QString()); !size.isEmpty())
+            title += QStringLiteral(" \u00B7 ") + size;
+        if (item.html())
+            title += QStringLiteral(" \u00B7 ") + tr("formatted, shown as plain text");
+        m_text->setAccessibleName(tr("Previewed text"));
+        showText(item.text().value_or(QString()));
+        break;
+    case ClipboardItemType::Link:
+        if (const QString host = item.metadata().value_or(QString()); !host.isEmpty())
+            title += QStringLiteral(" \u00B7 ") + host;
+        m_text->setAccessibleName(tr("Previewed address"));
+        showText(item.url().value_or(QString()));
+        break;
+    case ClipboardItemType::Image:
+        showImage(item);
+        title = m_image->accessibleName();
+        break;
+    }
+    m_title->setText(title);
+    setAccessibleDescription(title);
+    const DateTime now = m_strip.model()->now();
+    QString details =
+        tr("Copied %1 (%2) from %3")
+            .arg(item.timestamp(now), absoluteTime(item.createdAt()), item.sourceApp());
+    if (item.updatedAt() &&
+        item.updatedAt()->microsecondsSinceEpoch() != item.createdAt().microsecondsSinceEpoch())
+        details +=
+            QStringLiteral(" \u00B7 ") + tr("changed %1").arg(absoluteTime(*item.updatedAt()));
+    m_details->setText(details);
+}
+
+void ClipboardPreview::showText(const QString& text) {
+    m_pages->setCurrentWidget(m_text);
+    if (text.size() <= kFirstBlock) {
+        m_text->setPlainText(text);
+        return;
+    }
+    // A long text: its beginning now, the rest a block at a time, so that opening stays quick.
+    m_pending = text;
+    m_loaded = 0;
+    m_text->clear();
+    loadMore();
+    m_text->moveCursor(QTextCursor::Start);
+}
+
+void ClipboardPreview::loadMore() {
+    qsizetype count = std::min(kFirstBlock, m_pending.size() - m_loaded);
+    // Never between the two halves of a surrogate pair.
+    if (m_loaded + count < m_pending.size() && m_pending.at(m_loaded + count - 1).isHighSurrogate())
+        ++count;
+    const int scroll = m_text->verticalScrollBar()->value();
+    QTextCursor end(m_text->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringView(m_pending).mid(m_loaded, count).toString());
+    m_text->verticalScrollBar()->setValue(scroll);
+    m_loaded += count;
+    if (m_loaded < m_pending.size()) {
+        m_more->start();
+        return;
+    }
+    m_more->stop();
+    m_pending.clear();
+}
+
+void ClipboardPreview::showImage(const ClipboardItem& item) {
+    m_pages->setCurrentWidget(m_imageArea);
+    const QString path = item.imageUrl().value_or(QString());
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize real = reader.size();
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !real.isValid()) {
+        m_image->setText(tr("The picture is not on this device."));
+        m_image->setAccessibleName(ClipboardItemModel::kindLabel(item.type()));
+        return;
+    }
+    const QString pixels = tr("%1 \u00D7 %2 pixels").arg(real.width()).arg(real.height());
+    // Fitted into the room the view has for it (less its title and details); never enlarged.
+    const QSize room = size() - QSize(2 * kPadding + 4, kChromeHeight);
+    QString title =
+        ClipboardItemModel::kindLabel(item.type()) + QStringLiteral(" \u00B7 ") + pixels;
+    if (real.width() > room.width() || real.height() > room.height()) {
+        const QSize fitted = real.scaled(room, Qt::KeepAspectRatio);
+        reader.setScaledSize(fitted);
+        const int percent = static_cast<int>(std::lround(100.0 * fitted.width() / real.width()));
+        title += QStringLiteral(" \u00B7 ") + tr("shown at %1%").arg(percent);
+    }
+    const QImage image = reader.read();
+    m_image->setPixmap(QPixmap::fromImage(image));
+    m_image->resize(image.size());
+    m_image->setAccessibleName(title);
+}
+
+bool ClipboardPreview::handleScrollKey(const QKeyEvent& event) {
+    if (!m_open.value() || (event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    QAbstractScrollArea* area = m_pages->currentWidget() == m_text
+                                    ? static_cast<QAbstractScrollArea*>(m_text)
+                                    : m_imageArea;
+    QScrollBar* bar = area->verticalScrollBar();
+    switch (event.key()) {
+    case Qt::Key_Up:
+        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        return true;
+    case Qt::Key_Down:
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        return true;
+    case Qt::Key_PageUp:
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        return true;
+    case Qt::Key_PageDown:
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ClipboardPreview::place() {
+    // Above the strip's window, centred on it, on the screen it shows on.
+    const QWidget* overlay = m_strip.window();
+    const QRect strip = overlay->frameGeometry();
+    const QScreen* screen = overlay->screen();
+    const QRect area = screen ? screen->availableGeometry() : strip;
+    const int width = std::min(kLargest.width(), area.width() - 2 * kScreenMargin);
+    const int room = strip.top() - area.top() - kGapAboveStrip - kScreenMargin;
+    // Without room above (a strip not at the bottom), over the strip's upper part.
+    const int height = std::clamp(room, 240, kLargest.height());
+    const int left = strip.left() + (strip.width() - width) / 2;
+    const int top = std::max(area.top() + kScreenMargin, strip.top() - kGapAboveStrip - height);
+    setGeometry(left, top, width, height);
+}
+
+} // namespace quillet
