@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 
 using namespace quillet;
 using namespace quillet::testing;
@@ -286,15 +287,21 @@ private Q_SLOTS:
     }
 
     // A text of a megabyte opens with its beginning and fills in between events, whole and in
-    // order (a character of two code units across a block's end stays whole); moving on while
-    // it fills shows the next card alone.
+    // order (a character of two code units across a block's end stays whole); one long line is
+    // shown in paragraphs of bounded length. Moving on while it fills shows the next card alone.
+    void longText_data() {
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("in lines") << false;
+        QTest::newRow("one line") << true;
+    }
     void longText() {
+        QFETCH(bool, oneLine);
         Fixture f;
         QString text;
         text.reserve(1 << 20);
         for (int line = 0; text.size() < (1 << 20); ++line)
             text += QStringLiteral("line %1 of a long text ").arg(line) +
-                    (line % 7 ? QStringLiteral("\n") : QString());
+                    (oneLine || line % 7 == 0 ? QString() : QStringLiteral("\n"));
         // Two code units straddling the end of the first block.
         text.replace(ClipboardPreview::kFirstBlock - 1, 2, QStringLiteral("\U0001F680"));
         f.addText(text);
@@ -302,11 +309,19 @@ private Q_SLOTS:
         f.service.isPreviewOpen().setValue(true);
         QPlainTextEdit* view = f.preview().textView();
         QVERIFY(f.preview().isLoading());
-        QVERIFY(view->toPlainText().size() < text.size());
-        QVERIFY(text.startsWith(view->toPlainText()));
-        QTRY_VERIFY_WITH_TIMEOUT(!f.preview().isLoading(), 10'000);
-        QCOMPARE(view->toPlainText(), text);
+        const auto shown = [view, oneLine] {
+            QString all = view->toPlainText();
+            return oneLine ? all.remove(QLatin1Char('\n')) : all;
+        };
+        QVERIFY(shown().size() < text.size());
+        QVERIFY(text.startsWith(shown()));
+        QTRY_VERIFY_WITH_TIMEOUT(!f.preview().isLoading(), 20'000);
+        QCOMPARE(shown(), text);
         QCOMPARE(view->verticalScrollBar()->value(), 0);
+        int longest = 0;
+        for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next())
+            longest = std::max(longest, block.length());
+        QVERIFY(longest <= 2 * ClipboardPreview::kLongestParagraph + 2);
 
         f.service.isPreviewOpen().setValue(false);
         f.service.isPreviewOpen().setValue(true);

@@ -33,6 +33,10 @@ constexpr int kGapAboveStrip = 12;
 constexpr int kPadding = 16;
 // The view's height less the room of its content: padding, title, details and spacing.
 constexpr int kChromeHeight = 100;
+constexpr int kSmallestHeight = 180;
+constexpr int kScrollBarWidth = 10;
+// Texts up to this length are measured to size the view to them; longer ones get it whole.
+constexpr qsizetype kMeasuredLength = 4000;
 
 QString absoluteTime(const DateTime& time) {
     const QDateTime at =
@@ -57,6 +61,7 @@ ClipboardPreview::ClipboardPreview(ClipboardItemStrip& strip, ObservableFlag& op
     setObjectName(QStringLiteral("cardPreview"));
     setAccessibleName(tr("Preview"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_StyledBackground);
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(true);
     setStyleSheet(
@@ -66,13 +71,20 @@ ClipboardPreview::ClipboardPreview(ClipboardItemStrip& strip, ObservableFlag& op
                        "QPlainTextEdit { background: %5; color: %6; border: none;"
                        " font-size: 14px; selection-background-color: %2; }"
                        "QScrollArea, QScrollArea > QWidget > QWidget { background: %5;"
-                       " border: none; }")
+                       " border: none; }"
+                       "QScrollBar { background: %5; border: none; width: %8px; height: %8px; }"
+                       "QScrollBar::handle { background: %7; border-radius: 3px; margin: 2px;"
+                       " min-height: 32px; min-width: 32px; }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+                       "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
             .arg(OverlayPalette::css(OverlayPalette::kPreviewBackground),
                  OverlayPalette::css(OverlayPalette::kFocusRing),
                  OverlayPalette::css(OverlayPalette::kPreviewTitle),
                  OverlayPalette::css(OverlayPalette::kPreviewDetails),
                  OverlayPalette::css(OverlayPalette::kPreviewContent),
-                 OverlayPalette::css(OverlayPalette::kPreviewText)));
+                 OverlayPalette::css(OverlayPalette::kPreviewText),
+                 OverlayPalette::css(OverlayPalette::kPreviewScrollHandle))
+            .arg(kScrollBarWidth));
     m_title->setObjectName(QStringLiteral("previewTitle"));
     m_details->setObjectName(QStringLiteral("previewDetails"));
     m_details->setWordWrap(true);
@@ -133,9 +145,11 @@ void ClipboardPreview::followSelection() {
         return;
     }
     const ClipboardItem& item = m_strip.model()->itemAt(row);
-    place();
-    if (m_itemId != item.id())
+    if (m_itemId != item.id()) {
+        place(kLargest.height());
         showItem(item);
+    }
+    place(contentHeight());
     if (!isVisible())
         show();
 }
@@ -189,6 +203,7 @@ void ClipboardPreview::showText(const QString& text) {
     // A long text: its beginning now, the rest a block at a time, so that opening stays quick.
     m_pending = text;
     m_loaded = 0;
+    m_lineLength = 0;
     m_text->clear();
     loadMore();
     m_text->moveCursor(QTextCursor::Start);
@@ -202,7 +217,7 @@ void ClipboardPreview::loadMore() {
     const int scroll = m_text->verticalScrollBar()->value();
     QTextCursor end(m_text->document());
     end.movePosition(QTextCursor::End);
-    end.insertText(QStringView(m_pending).mid(m_loaded, count).toString());
+    end.insertText(brokenIntoParagraphs(QStringView(m_pending).mid(m_loaded, count)));
     m_text->verticalScrollBar()->setValue(scroll);
     m_loaded += count;
     if (m_loaded < m_pending.size()) {
@@ -211,6 +226,33 @@ void ClipboardPreview::loadMore() {
     }
     m_more->stop();
     m_pending.clear();
+}
+
+QString ClipboardPreview::brokenIntoParagraphs(QStringView chunk) {
+    // The view lays out a paragraph whole, and again as it grows: a text of one long line (a
+    // minified file) would take seconds. Such a line is shown as paragraphs of a few thousand
+    // characters, broken after a space where there is one, as a wrap would break it.
+    QString out;
+    out.reserve(chunk.size() + chunk.size() / kLongestParagraph + 1);
+    qsizetype from = 0;
+    for (qsizetype at = 0; at < chunk.size(); ++at) {
+        const QChar c = chunk.at(at);
+        if (c == QLatin1Char('\n')) {
+            m_lineLength = 0;
+            continue;
+        }
+        ++m_lineLength;
+        const bool atSpace = c == QLatin1Char(' ') && m_lineLength >= kLongestParagraph;
+        const bool tooLong = m_lineLength >= 2 * kLongestParagraph && !c.isHighSurrogate();
+        if (atSpace || tooLong) {
+            out += chunk.mid(from, at + 1 - from);
+            out += QLatin1Char('\n');
+            from = at + 1;
+            m_lineLength = 0;
+        }
+    }
+    out += chunk.mid(from);
+    return out;
 }
 
 void ClipboardPreview::showImage(const ClipboardItem& item) {
@@ -266,7 +308,21 @@ bool ClipboardPreview::handleScrollKey(const QKeyEvent& event) {
     }
 }
 
-void ClipboardPreview::place() {
+int ClipboardPreview::contentHeight() const {
+    if (m_pages->currentWidget() == m_imageArea)
+        return m_image->height() + 2;
+    if (!m_pending.isEmpty() || m_text->document()->characterCount() > kMeasuredLength)
+        return kLargest.height();
+    // A short text takes the room its lines need, so a few words do not sit in a large box.
+    const int margin = static_cast<int>(m_text->document()->documentMargin());
+    const int width = this->width() - 2 * kPadding - kScrollBarWidth - 2 * margin;
+    const QRect lines = m_text->fontMetrics().boundingRect(
+        QRect(0, 0, std::max(1, width), kLargest.height()), Qt::TextWordWrap | Qt::TextWrapAnywhere,
+        m_text->toPlainText());
+    return lines.height() + 2 * margin + 4;
+}
+
+void ClipboardPreview::place(int contentHeight) {
     // Above the strip's window, centred on it, on the screen it shows on.
     const QWidget* overlay = m_strip.window();
     const QRect strip = overlay->frameGeometry();
@@ -275,7 +331,8 @@ void ClipboardPreview::place() {
     const int width = std::min(kLargest.width(), area.width() - 2 * kScreenMargin);
     const int room = strip.top() - area.top() - kGapAboveStrip - kScreenMargin;
     // Without room above (a strip not at the bottom), over the strip's upper part.
-    const int height = std::clamp(room, 240, kLargest.height());
+    const int largest = std::clamp(room, 240, kLargest.height());
+    const int height = std::clamp(contentHeight + kChromeHeight, kSmallestHeight, largest);
     const int left = strip.left() + (strip.width() - width) / 2;
     const int top = std::max(area.top() + kScreenMargin, strip.top() - kGapAboveStrip - height);
     setGeometry(left, top, width, height);

@@ -29,6 +29,8 @@ class ClipboardPreview final : public QWidget {
 public:
     // Texts longer than this are shown a block at a time, the rest added between events.
     static constexpr qsizetype kFirstBlock = 64 * 1024;
+    // Of such a text, a line longer than this is shown as several paragraphs.
+    static constexpr qsizetype kLongestParagraph = 4096;
 
     ClipboardPreview(ClipboardItemStrip& strip, ObservableFlag& open, QWidget* parent);
     ~ClipboardPreview() override;
@@ -54,7 +56,11 @@ private:
     void showLink(const ClipboardItem& item);
     void showImage(const ClipboardItem& item);
     void loadMore();
-    void place();
+    QString brokenIntoParagraphs(QStringView chunk);
+    // The room the shown content needs, and the view placed above the strip to give it that
+    // (within the largest it may be).
+    int contentHeight() const;
+    void place(int contentHeight);
 
     ClipboardItemStrip& m_strip;
     ObservableFlag& m_open;
@@ -67,6 +73,8 @@ private:
     QTimer* m_more;
     QString m_pending;
     qsizetype m_loaded = 0;
+    // The length of the last line added so far.
+    qsizetype m_lineLength = 0;
     std::optional<QString> m_itemId;
 };
 

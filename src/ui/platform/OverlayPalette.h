@@ -35,6 +35,7 @@ struct OverlayPalette final {
     static constexpr QRgb kPreviewTitle = qRgba(255, 255, 255, 242);
     static constexpr QRgb kPreviewDetails = qRgba(255, 255, 255, 166);
     static constexpr QRgb kPreviewText = qRgba(255, 255, 255, 230);
+    static constexpr QRgb kPreviewScrollHandle = qRgba(255, 255, 255, 70);
 
     struct TextPair {
         QString what;
