@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program read through a real AT-SPI registry, as a screen reader reads it: the strip's
-# cards with a text, a link and an image, the focus moving with Right, the settings window.
+# cards with a text, a link and an image, the focus moving with Right, a card's preview, the
+# settings window.
 # Usage: a11y-e2e.sh <quillet binary>   (inside run-with-display.sh, with a fresh HOME)
 set -uo pipefail
 quillet=$1
@@ -40,6 +41,8 @@ check "a text is kept" wait_until entries 3
 check "the strip shows" wait_until visible
 sleep 0.5
 check "the strip reads as a screen reader needs" /usr/bin/python3 "$here/a11y_tree.py" strip
+# Right has moved the selection to the link's card.
+check "the link's preview reads as a screen reader needs" /usr/bin/python3 "$here/a11y_tree.py" preview
 
 "$quillet" settings
 sleep 1

@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """Reads the running Quillet through the AT-SPI registry, as a screen reader does.
 
-Usage: a11y_tree.py strip|settings
+Usage: a11y_tree.py strip|preview|settings
   strip:    the card strip (names, descriptions, positions, actions) and the focus event that
             Right sends, with the window's focusable controls.
+  preview:  Space on the selected card opens its preview, named and with its text readable;
+            Escape closes it and leaves the strip.
   settings: every control of the settings window.
 Prints what a screen reader reads for each object; exits 1 on a failed check, among them a
 focusable control without a name.
@@ -110,6 +112,7 @@ def strip(application):
         check("card %d is described by its source and age" % position, card.description.startswith("From "))
         check("card %d offers put back and delete" % position, "Put back" in names and "Delete" in names)
         check("card %d offers pinning" % position, "Pin to board" in names or "Unpin" in names)
+        check("card %d offers its preview" % position, "Preview" in names)
     check("the cards are named by kind", sorted(kinds) == ["Image", "Link", "Text"])
     first = cards.getChildAtIndex(0)
     check("the first card is selected", states(first).contains(pyatspi.STATE_SELECTED))
@@ -135,6 +138,40 @@ def strip(application):
     window = [n for n in nodes if showing(n)]
     dump(window, "the window")
     check_focusable_named(window, "the window")
+
+
+def preview(application):
+    def shown_previews():
+        return [n for n in walk(application) if n.name == "Preview" and showing(n)]
+
+    def wait_for(condition):
+        for _ in range(50):
+            if condition():
+                return True
+            time.sleep(0.1)
+        return False
+
+    check("no preview before Space", not shown_previews())
+    subprocess.call(["xdotool", "key", "space"])
+    check("Space opens a window named Preview", wait_for(lambda: bool(shown_previews())))
+    views = shown_previews()
+    if not views:
+        return
+    view = views[0]
+    print("# the preview")
+    print("  " + spoken(view))
+    texts = [n for n in walk(view) if n.name in ("Previewed text", "Previewed address")]
+    check("its text is a named text object", len(texts) == 1)
+    if texts:
+        print("  " + spoken(texts[0]))
+        content = texts[0].queryText().getText(0, -1)
+        print("  reads: " + content)
+        check("its text is readable", "example.org/page" in content)
+    check("it says what it shows", view.description.startswith("Link"))
+    subprocess.call(["xdotool", "key", "Escape"])
+    check("Escape closes the preview", wait_for(lambda: not shown_previews()))
+    lists = [n for n in walk(application) if n.getRole() == pyatspi.ROLE_LIST and n.name == "Clipboard entries"]
+    check("and leaves the strip", bool(lists) and showing(lists[0]))
 
 
 def settings(application):
@@ -163,7 +200,7 @@ def main():
     application = app()
     check("Quillet is on the accessibility bus", application is not None)
     if application is not None:
-        {"strip": strip, "settings": settings}[sys.argv[1]](application)
+        {"strip": strip, "preview": preview, "settings": settings}[sys.argv[1]](application)
     sys.exit(1 if failures else 0)
 
 
