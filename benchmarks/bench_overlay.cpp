@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QListView>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 
@@ -251,6 +252,37 @@ void BM_FillPreviewOfLongText(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FillPreviewOfLongText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Opening the preview of a screenshot of 3840 × 2160: the time on the UI thread (the picture is
+// decoded on a worker, some 100 ms, and shown when it is ready).
+void BM_OpenPreviewOfPicture(benchmark::State& state) {
+    QTemporaryDir folder;
+    const QString path = folder.path() + QStringLiteral("/screen.png");
+    QImage image(3840, 2160, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = qRgb((x * 7 + y) & 0xFF, (x ^ y) & 0xFF, (y * 3) & 0xFF);
+    }
+    image.save(path);
+    ClipboardItemFields f;
+    f.id = QStringLiteral("screen");
+    f.type = ClipboardItemType::Image;
+    f.createdAt = kNow;
+    f.imageUrl = path;
+    f.metadata = QStringLiteral("3840 x 2160");
+    OverlayBench b(1, {ClipboardItem(std::move(f))});
+    ObservableFlag& open = b.service.isPreviewOpen();
+    for (auto _ : state) {
+        state.PauseTiming();
+        open.setValue(false);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        open.setValue(true);
+        b.overlay->preview()->repaint();
+    }
+}
+BENCHMARK(BM_OpenPreviewOfPicture)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

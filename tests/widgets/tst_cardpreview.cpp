@@ -244,6 +244,7 @@ private Q_SLOTS:
         QCOMPARE(f.preview().itemId(), std::optional<QString>(QStringLiteral("t5")));
         QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&f.preview());
         QCOMPARE(view->text(QAccessible::Name), QStringLiteral("Preview"));
+        QCOMPARE(view->role(), QAccessible::ToolTip);
         QCOMPARE(view->text(QAccessible::Description), QStringLiteral("Text \u00B7 11 characters"));
         QAccessibleInterface* text = QAccessible::queryAccessibleInterface(f.preview().textView());
         QCOMPARE(text->text(QAccessible::Name), QStringLiteral("Previewed text"));
@@ -268,6 +269,8 @@ private Q_SLOTS:
         QCOMPARE(f.preview().itemId(), f.overlay->shownSelection());
         QString title =
             QStringLiteral("Image \u00B7 %1 \u00D7 %2 pixels").arg(real.width()).arg(real.height());
+        // Decoded in the background.
+        QTRY_VERIFY(!f.preview().imageView()->pixmap().isNull());
         const QSize shown = f.preview().imageView()->pixmap().size();
         QTest::qWait(20);
         const QSize room = f.preview().imageView()->parentWidget()->size();

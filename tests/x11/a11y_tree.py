@@ -168,6 +168,7 @@ def preview(application):
         print("  reads: " + content)
         check("its text is readable", "example.org/page" in content)
     check("it says what it shows", view.description.startswith("Link"))
+    check("it is read out as it appears, as a tool tip is", view.getRole() == pyatspi.ROLE_TOOL_TIP)
     subprocess.call(["xdotool", "key", "Escape"])
     check("Escape closes the preview", wait_for(lambda: not shown_previews()))
     lists = [n for n in walk(application) if n.getRole() == pyatspi.ROLE_LIST and n.name == "Clipboard entries"]

@@ -12,6 +12,7 @@ check() { # description, then a command that must succeed
   if "$@"; then echo "ok   - $what"; else echo "FAIL - $what"; failures=$((failures + 1)); fi
 }
 visible() { xdotool search --onlyvisible --name '^Quillet$' >/dev/null 2>&1; }
+previewing() { xdotool search --onlyvisible --name '^Preview$' >/dev/null 2>&1; }
 wait_until() { for _ in $(seq 1 50); do "$@" && return 0; sleep 0.1; done; return 1; }
 not() { ! "$@"; }
 
@@ -40,6 +41,14 @@ xdotool key super+shift+t
 check "the global shortcut shows the window" wait_until visible
 sleep 0.5
 import -window root "$shots/overlay.png"
+xdotool key space
+check "Space shows the card's preview" wait_until previewing
+sleep 0.3
+import -window root "$shots/overlay-preview.png"
+xdotool key Escape
+sleep 0.3
+check "Escape closes the preview" wait_until not previewing
+check "and leaves the strip" visible
 "$quillet" settings
 sleep 0.5
 import -window root "$shots/settings.png"

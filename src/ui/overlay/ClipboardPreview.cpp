@@ -5,8 +5,10 @@
 #include "ui/overlay/ClipboardItemStrip.h"
 #include "ui/platform/OverlayPalette.h"
 
+#include <QAccessibleWidget>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +21,7 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +40,14 @@ constexpr int kSmallestHeight = 180;
 constexpr int kScrollBarWidth = 10;
 // Texts up to this length are measured to size the view to them; longer ones get it whole.
 constexpr qsizetype kMeasuredLength = 4000;
+
+// For assistive tools the view is what it is to the window system, a tool tip: shown beside
+// the focus without taking it, and read out as it appears.
+QAccessibleInterface* previewFactory(const QString&, QObject* object) {
+    if (auto* preview = qobject_cast<ClipboardPreview*>(object))
+        return new QAccessibleWidget(preview, QAccessible::ToolTip);
+    return nullptr;
+}
 
 QString absoluteTime(const DateTime& time) {
     const QDateTime at =
@@ -58,7 +69,13 @@ ClipboardPreview::ClipboardPreview(ClipboardItemStrip& strip, ObservableFlag& op
     , m_imageArea(new QScrollArea(this))
     , m_image(new QLabel(m_imageArea))
     , m_more(new QTimer(this)) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&previewFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setObjectName(QStringLiteral("cardPreview"));
+    setWindowTitle(tr("Preview"));
     setAccessibleName(tr("Preview"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_StyledBackground);
@@ -67,7 +84,8 @@ ClipboardPreview::ClipboardPreview(ClipboardItemStrip& strip, ObservableFlag& op
     setStyleSheet(
         QStringLiteral("#cardPreview { background: %1; border: 1px solid %2; }"
                        "QLabel#previewTitle { color: %3; font-size: 15px; font-weight: 600; }"
-                       "QLabel#previewDetails { color: %4; font-size: 12px; }"
+                       "QLabel#previewDetails, QLabel#previewPicture { color: %4;"
+                       " font-size: 12px; }"
                        "QPlainTextEdit { background: %5; color: %6; border: none;"
                        " font-size: 14px; selection-background-color: %2; }"
                        "QScrollArea, QScrollArea > QWidget > QWidget { background: %5;"
@@ -96,6 +114,7 @@ ClipboardPreview::ClipboardPreview(ClipboardItemStrip& strip, ObservableFlag& op
     m_imageArea->setWidget(m_image);
     m_imageArea->setAlignment(Qt::AlignCenter);
     m_imageArea->setFocusPolicy(Qt::NoFocus);
+    m_image->setObjectName(QStringLiteral("previewPicture"));
     m_image->setAlignment(Qt::AlignCenter);
 
     auto* layout = new QVBoxLayout(this);
@@ -271,16 +290,27 @@ void ClipboardPreview::showImage(const ClipboardItem& item) {
     const QSize room = size() - QSize(2 * kPadding + 4, kChromeHeight);
     QString title =
         ClipboardItemModel::kindLabel(item.type()) + QStringLiteral(" \u00B7 ") + pixels;
+    QSize shown = real;
     if (real.width() > room.width() || real.height() > room.height()) {
-        const QSize fitted = real.scaled(room, Qt::KeepAspectRatio);
-        reader.setScaledSize(fitted);
-        const int percent = static_cast<int>(std::lround(100.0 * fitted.width() / real.width()));
+        shown = real.scaled(room, Qt::KeepAspectRatio);
+        const int percent = static_cast<int>(std::lround(100.0 * shown.width() / real.width()));
         title += QStringLiteral(" \u00B7 ") + tr("shown at %1%").arg(percent);
     }
-    const QImage image = reader.read();
-    m_image->setPixmap(QPixmap::fromImage(image));
-    m_image->resize(image.size());
+    m_image->resize(shown);
     m_image->setAccessibleName(title);
+    // Decoded off the UI thread (a screenshot's PNG takes some 100 ms), at the size shown.
+    auto* decoding = new QFutureWatcher<QImage>(this);
+    connect(decoding, &QFutureWatcher<QImage>::finished, this, [this, decoding, id = item.id()] {
+        decoding->deleteLater();
+        if (m_itemId == id && m_open.value())
+            m_image->setPixmap(QPixmap::fromImage(decoding->result()));
+    });
+    decoding->setFuture(QtConcurrent::run([path, shown] {
+        QImageReader file(path);
+        file.setAutoTransform(true);
+        file.setScaledSize(shown);
+        return file.read();
+    }));
 }
 
 bool ClipboardPreview::handleScrollKey(const QKeyEvent& event) {

@@ -35,7 +35,8 @@ struct OverlayPalette final {
     static constexpr QRgb kPreviewTitle = qRgba(255, 255, 255, 242);
     static constexpr QRgb kPreviewDetails = qRgba(255, 255, 255, 166);
     static constexpr QRgb kPreviewText = qRgba(255, 255, 255, 230);
-    static constexpr QRgb kPreviewScrollHandle = qRgba(255, 255, 255, 70);
+    // Not a text: 3.7:1 against the view's content, over the 3:1 a control's part needs.
+    static constexpr QRgb kPreviewScrollHandle = qRgba(255, 255, 255, 100);
 
     struct TextPair {
         QString what;
