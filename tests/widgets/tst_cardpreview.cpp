@@ -228,8 +228,18 @@ private Q_SLOTS:
         strip.openMenuAt(1);
         auto* menu = qobject_cast<PlatformContextMenu*>(QApplication::activePopupWidget());
         QVERIFY(menu);
+        const auto focusedRow = [menu] {
+            return QAccessible::queryAccessibleInterface(menu->focusWidget())
+                ->text(QAccessible::Name);
+        };
+        // End and Home reach the last and the first row.
+        QTest::keyClick(menu->focusWidget(), Qt::Key_End);
+        QCOMPARE(focusedRow(), QStringLiteral("Delete"));
+        QTest::keyClick(menu->focusWidget(), Qt::Key_Home);
+        QCOMPARE(focusedRow(), QStringLiteral("Paste as Plain Text"));
         QTest::keyClick(menu->focusWidget(), Qt::Key_Down);
         QTest::keyClick(menu->focusWidget(), Qt::Key_Down);
+        QCOMPARE(focusedRow(), QStringLiteral("Preview"));
         QTest::keyClick(menu->focusWidget(), Qt::Key_Return);
         QTRY_VERIFY(f.previewShown());
         QCOMPARE(f.preview().itemId(), std::optional<QString>(QStringLiteral("t4")));

@@ -34,7 +34,7 @@ strip_shown() { xdotool search --onlyvisible --name '^Quillet$' >/dev/null 2>&1;
 # Erases the newest entry from the strip's card menu, as a user at the keyboard would.
 erase_newest() {
   "$QUILLET" toggle && wait_until 10 strip_shown && sleep 0.5 &&
-    xdotool key shift+F10 && sleep 0.5 && xdotool key Down && sleep 0.2 && xdotool key Return &&
+    xdotool key shift+F10 && sleep 0.5 && xdotool key End && sleep 0.2 && xdotool key Return &&
     sleep 0.5 && "$QUILLET" toggle
 }
 screenshot() { import -window root "$1"; }
@@ -71,9 +71,12 @@ restart_accessible() {
 strengthen() {
   "$QUILLET" settings && "$HERE/a11y_press.py" Privacy "Strengthen encryption"
 }
-# Neither the account's password nor the passphrase in the log, the preferences or the data.
+# Neither the account's password, the passphrase nor a login token (a JWT: the devices use the
+# project's publishable key, which is none) in the log, the preferences or the data; the login is
+# in the keyring, which keeps it encrypted.
 no_secrets() {
-  ! grep -rqF -e "$PASSWORD" -e "$PASSPHRASE" "$HOME/quillet.log" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+  ! grep -rqF -e "$PASSWORD" -e "$PASSPHRASE" "$HOME/quillet.log" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" &&
+    ! grep -rqaE 'eyJ[A-Za-z0-9_-]+\.eyJ' "$HOME/quillet.log" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 }
 export -f wait_until report ask in_step offline project_paused encryption signed_in copy copy_image \
   history_json has lacks newest_image image_of strip_shown erase_newest screenshot start stop \

@@ -258,8 +258,8 @@ encrypted=$("$root/tools/localbase/localbase-db.sh" psql "$stack" -tA -c \
 echo "# records not in the strong format, of all: $encrypted"
 check "every record on the service is in the strong format" equal "${encrypted%%|*}" 0
 
-check "A keeps no password or passphrase in its log or files" on A no_secrets
-check "B keeps no password or passphrase in its log or files" on B no_secrets
+check "A keeps no password, passphrase or login token in its log or files" on A no_secrets
+check "B keeps no password, passphrase or login token in its log or files" on B no_secrets
 
 echo "# $((SECONDS - started)) s in all"
 if [ $failures -gt 0 ]; then

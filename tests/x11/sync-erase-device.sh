@@ -21,7 +21,7 @@ delete_newest() {
   sleep 0.6
   xdotool key Menu
   sleep 0.4
-  xdotool key Down
+  xdotool key End # Delete, the last row
   sleep 0.2
   xdotool key Return
   sleep 0.4

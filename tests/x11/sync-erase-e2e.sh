@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # An erase holds everywhere, with two real Quillet programs (each with its own HOME, keyring and
 # X display) on one local stack: B copies a text and a picture, A deletes both cards from the
-# strip with the keyboard (Menu, Down, Enter). They leave B, stay gone on A after B's next copy
+# strip with the keyboard (Menu, End, Enter). They leave B, stay gone on A after B's next copy
 # and after A's restart, and the service keeps no content of them (their rows are tombstones,
 # the picture's blob is deleted). B is stopped while A deletes an entry that B holds: B drops it
 # when it starts again. The erased text copied again on B is a new entry that reaches A.

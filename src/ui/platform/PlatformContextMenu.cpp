@@ -87,6 +87,15 @@ void PlatformContextMenu::keyPressEvent(QKeyEvent* event) {
         focusNextPrevChild(event->key() == Qt::Key_Down);
         return;
     }
+    // Home and End: the first and the last row, as in the desktop's menus.
+    if (event->modifiers() == Qt::NoModifier &&
+        (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {
+        const QList<PlatformContextMenuRow*> rows = findChildren<PlatformContextMenuRow*>();
+        if (!rows.isEmpty())
+            (event->key() == Qt::Key_Home ? rows.first() : rows.last())
+                ->setFocus(Qt::TabFocusReason);
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 
