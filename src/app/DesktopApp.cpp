@@ -15,6 +15,7 @@
 #include "nativehost/LocalMenuBarChannel.h"
 #include "nativehost/QtScreenGeometry.h"
 #include "nativehost/SessionHotkeyRegistrar.h"
+#include "nativehost/SwayWindowPlacer.h"
 #include "nativehost/X11ActiveWindowPaster.h"
 #include "nativehost/XdgAutostartChannel.h"
 #include "services/ActiveWindowPasteService.h"
@@ -85,7 +86,9 @@ struct DesktopApp::Services {
     ClipboardMonitorService monitor{*clipboardChannel.channel, clipboard, SystemClock::instance(),
                                     AppPaths::imageFolder(), &capture};
     ControlCommands commands{clipboard, boards, monitor, capture};
-    WidgetWindowManager windows;
+    // sway would float the strip in the middle of the screen.
+    std::unique_ptr<SwayWindowPlacer> placer = SwayWindowPlacer::forThisSession();
+    WidgetWindowManager windows{placer.get()};
     QtScreenGeometry screens;
     // The portal learns the program's name on a connection of its own, before anything else.
     SessionHotkeyRegistrar registrar{

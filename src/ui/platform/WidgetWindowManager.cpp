@@ -1,6 +1,7 @@
 #include "ui/platform/WidgetWindowManager.h"
 
 #include "core/QuilletError.h"
+#include "nativehost/WindowPlacer.h"
 #include "nativehost/X11Display.h"
 #include "ui/platform/OverlayWindow.h"
 
@@ -8,8 +9,9 @@
 
 namespace quillet {
 
-WidgetWindowManager::WidgetWindowManager(QObject* parent)
-    : WindowManager(parent) {
+WidgetWindowManager::WidgetWindowManager(WindowPlacer* placer, QObject* parent)
+    : WindowManager(parent)
+    , m_placer(placer) {
 }
 
 WidgetWindowManager::~WidgetWindowManager() {
@@ -53,7 +55,15 @@ void WidgetWindowManager::markSkipTaskbar(OverlayWindow& window) {
 }
 
 QCoro::Task<> WidgetWindowManager::setFrame(QRect frame) {
-    requireWindow().setGeometry(frame);
+    OverlayWindow& window = requireWindow();
+    window.setGeometry(frame);
+    if (m_placer) {
+        // The X11 screen's pixels are the window's device pixels.
+        const qreal ratio = window.devicePixelRatioF();
+        const QRect native(QPoint(qRound(frame.x() * ratio), qRound(frame.y() * ratio)),
+                           QSize(qRound(frame.width() * ratio), qRound(frame.height() * ratio)));
+        m_placer->place(static_cast<quint32>(window.winId()), native);
+    }
     co_return;
 }
 

@@ -7,12 +7,15 @@
 namespace quillet {
 
 class OverlayWindow;
+class WindowPlacer;
 
 // The window manager facility over the program's one Qt window.
 class WidgetWindowManager final : public WindowManager {
     Q_OBJECT
 public:
-    explicit WidgetWindowManager(QObject* parent = nullptr);
+    // `placer`, when given, puts the window where setFrame() says on a desktop that would place
+    // it elsewhere; it outlives this.
+    explicit WidgetWindowManager(WindowPlacer* placer = nullptr, QObject* parent = nullptr);
     ~WidgetWindowManager() override;
 
     // Null before prepare().
@@ -29,6 +32,7 @@ private:
     static void markSkipTaskbar(OverlayWindow& window);
 
     QPointer<OverlayWindow> m_window;
+    WindowPlacer* m_placer;
     bool m_skipTaskbar = true;
 };
 
