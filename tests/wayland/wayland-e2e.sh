@@ -220,6 +220,90 @@ walk(json.load(sys.stdin))")
   kill $flower 2>/dev/null
 fi
 
+if [ "$kind" = sway ]; then
+  # sway floats an X11 window in the middle of the screen each time it maps it; the program moves
+  # its strip to the bottom edge through sway's IPC socket as soon as sway says it mapped it.
+  check "the log says the strip is placed through sway's IPC socket" \
+    grep -q "Window placement: through sway's IPC socket" "$WORK/quillet.log"
+  read -r screenWidth screenHeight < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
+  ids=$(xdotool search --name '^Quillet$' | paste -sd,)
+  # Runs the command that shows the strip while polling sway's tree, and prints the strip's first
+  # rect, its rect afterwards, the milliseconds from the first sight of it to its rect along the
+  # bottom edge, and whether sway gave it the keyboard.
+  watch_strip() {
+    python3 - "$screenHeight" "$ids" "$@" <<'PY'
+import json, os, socket, struct, subprocess, sys, time
+def tree(sock):
+    sock.sendall(b"i3-ipc" + struct.pack("<II", 0, 4))
+    data = b""
+    while len(data) < 14 or len(data) < 14 + struct.unpack("<I", data[6:10])[0]:
+        data += sock.recv(65536)
+    return json.loads(data[14:])
+def find(node, ids):
+    if node.get("window") in ids:
+        return node
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        if (found := find(child, ids)):
+            return found
+height, ids = int(sys.argv[1]), {int(i) for i in sys.argv[2].split(",")}
+sock = socket.socket(socket.AF_UNIX)
+sock.connect(os.environ["SWAYSOCK"])
+command = subprocess.Popen(sys.argv[3:])
+first = seen = settled = None
+deadline = time.monotonic() + 5
+while time.monotonic() < deadline and settled is None:
+    node = find(tree(sock), ids)
+    if node:
+        r = node["rect"]
+        first, seen = first or r, seen or time.monotonic()
+        if r["y"] + r["height"] >= height:
+            settled = round((time.monotonic() - seen) * 1000, 1)
+command.wait()
+time.sleep(0.4)
+node = find(tree(sock), ids) or {}
+print(json.dumps({"first": first, "last": node.get("rect"), "settled_ms": settled,
+                  "focused": bool(node.get("focused"))}))
+PY
+  }
+  # seen <python condition over the watch's result s>
+  seen() { python3 -c "import json, sys; s = json.loads(sys.argv[1]); sys.exit(0 if $1 else 1)" "$watched"; }
+  # An X11 program has the keyboard before the strip shows; sway gives the strip the keyboard, so
+  # XTest's keys (which go where the X server's focus is) reach it. (wtype's keys reach XWayland's
+  # windows translated by another keymap, as digits.) Typing searches; Escape closes the search,
+  # then the strip; the other window taking the keyboard back (as a click on it does) hides it.
+  xmessage -geometry 300x100+100+100 -title 'a window beside' 'beside' 2>/dev/null &
+  beside=$!
+  wait_until xdotool search --onlyvisible --name '^a window beside$' >/dev/null
+  for round in first second; do
+    swaymsg -q '[title="^a window beside$"] focus'
+    sleep 0.3
+    watched=$(watch_strip "$quillet" toggle)
+    note "strip shown the $round time: $watched"
+    check "shown the $round time, the strip lies along the bottom edge in sway's tree, as wide as the screen" \
+      seen "(s['last'] or {}).get('x') == 0 and s['last']['width'] == $screenWidth and $screenHeight <= s['last']['y'] + s['last']['height'] <= $screenHeight + 4"
+    check "shown the $round time, it is elsewhere for at most 100 ms" \
+      seen "s['settled_ms'] is not None and s['settled_ms'] <= 100"
+    check "shown the $round time, sway gives it the keyboard" seen "s['focused']"
+    if [ "$round" = first ]; then
+      # What it searches for is in the screenshot.
+      xdotool type --delay 100 wayland
+      sleep 0.6
+      shot "strip-search-$COMPOSITOR.png"
+      xdotool key Escape
+      sleep 0.5
+      check "the first Escape closes the search, not the strip" visible
+      xdotool key Escape
+      check "the second Escape hides the strip" wait_until not visible
+    else
+      swaymsg -q '[title="^a window beside$"] focus'
+      check "the strip hides when another window takes the keyboard" wait_until not visible
+    fi
+    visible && "$quillet" toggle
+    wait_until not visible
+  done
+  kill $beside 2>/dev/null
+fi
+
 # Put an older entry back: double-click its card on the strip.
 before=$(entries)
 "$quillet" toggle
@@ -230,13 +314,9 @@ window=$(xdotool search --onlyvisible --name '^Quillet$' | head -n1)
 eval "$(xdotool getwindowgeometry --shell "$window")"
 read -r screenWidth screenHeight < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
 note "strip at ${X},${Y} ${WIDTH}x${HEIGHT} on a ${screenWidth}x${screenHeight} screen"
-if [ "$kind" = sway ]; then
-  # sway floats X11 windows where it likes: in the middle.
-  check "the strip is as wide as the screen" test "$WIDTH" -eq "$screenWidth"
-else
-  check "the strip lies along the bottom edge, as wide as the screen" \
-    test "$X" -eq 0 -a "$WIDTH" -eq "$screenWidth" -a $((Y + HEIGHT)) -eq "$screenHeight"
-fi
+check "the strip lies along the bottom edge, as wide as the screen" \
+  test "$X" -eq 0 -a "$WIDTH" -eq "$screenWidth" -a $((Y + HEIGHT)) -ge "$screenHeight" -a \
+  $((Y + HEIGHT)) -le $((screenHeight + 4))
 # Cards (168 px and a 10 px gap) run left to right in the history's order, newest first.
 pos=$("$quillet" history --json | python3 -c "
 import json, sys
