@@ -40,6 +40,8 @@ packages=(
   librsvg2-bin desktop-file-utils appstream lintian
   # Wayland lane: headless compositors with XWayland, and wl-clipboard as the outside peer
   sway kwin-wayland weston xwayland wl-clipboard grim
+  # the Wayland text field that the paste lands in (Qt's Wayland platform), the keymap test
+  qt6-wayland libxkbcommon-dev
 )
 
 missing=()

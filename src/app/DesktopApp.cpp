@@ -16,6 +16,7 @@
 #include "nativehost/QtScreenGeometry.h"
 #include "nativehost/SessionHotkeyRegistrar.h"
 #include "nativehost/SwayWindowPlacer.h"
+#include "nativehost/WaylandActiveWindowPaster.h"
 #include "nativehost/X11ActiveWindowPaster.h"
 #include "nativehost/XdgAutostartChannel.h"
 #include "services/ActiveWindowPasteService.h"
@@ -61,6 +62,13 @@ QCoro::Task<> putBackAndPaste(ClipboardMonitorService& monitor, ActiveWindowPast
     paste.pasteWhenHidden();
 }
 
+// Types with the compositor's means on a Wayland session, with XTest on X11.
+std::unique_ptr<ActiveWindowPaster> pasterForThisSession() {
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return std::make_unique<X11ActiveWindowPaster>();
+    return std::make_unique<WaylandActiveWindowPaster>(qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
+}
+
 } // namespace
 
 struct DesktopApp::Services {
@@ -97,8 +105,8 @@ struct DesktopApp::Services {
         AppIdentity::applicationId()};
     LocalMenuBarChannel menuBar;
     OverlayWindowService overlay{windows, screens, registrar, menuBar, settings};
-    X11ActiveWindowPaster paster;
-    ActiveWindowPasteService pasteInto{paster, settings, overlay};
+    std::unique_ptr<ActiveWindowPaster> paster = pasterForThisSession();
+    ActiveWindowPasteService pasteInto{*paster, settings, overlay};
     TrayIcon tray{menuBar, capture, clipboard};
     FprintdBiometricFacility fingerprints;
     BiometricAuthService biometrics{fingerprints};
@@ -157,6 +165,10 @@ QCoro::Task<> DesktopApp::startUp() {
     co_await s.monitor.start();
     StartupTimeline::mark("capture started");
     qInfo().noquote() << "Clipboard:" << s.clipboardChannel.description;
+    if (const QString reason = s.paster->unavailableReason(); !reason.isEmpty())
+        qInfo().noquote() << "Paste into the active window: unavailable;" << reason;
+    else if (const QString means = s.paster->means(); !means.isEmpty())
+        qInfo().noquote() << "Paste into the active window:" << means;
     startCommandServer();
     StartupTimeline::mark("commands answered");
     co_await s.clipboard.initialize();

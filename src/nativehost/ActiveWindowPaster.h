@@ -28,6 +28,9 @@ public:
     // Why this desktop lets the program type into no other window, in words for the user; empty
     // when it can.
     virtual QString unavailableReason() const = 0;
+    // How the keystroke reaches the window, in words for the user ("through ..."); empty where
+    // there is nothing to say beyond the keystroke itself.
+    virtual QString means() const { return {}; }
     // The window that has the keyboard now; 0 when none, or when it is one of this program's own.
     virtual quint64 activeWindow() const = 0;
     // The class names the window gives (instance and class); empty when it gives none.

@@ -49,13 +49,36 @@ std::optional<QString> ForeignToplevelTracker::activeAppId() const {
     return std::nullopt;
 }
 
+std::optional<ForeignToplevelTracker::Toplevel> ForeignToplevelTracker::active() const {
+    for (const auto& [handle, window] : m_windows) {
+        if (window.activated)
+            return Toplevel{window.id, window.appId};
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> ForeignToplevelTracker::isActive(quint64 id) const {
+    for (const auto& [handle, window] : m_windows) {
+        if (window.id == id)
+            return window.activated;
+    }
+    return std::nullopt;
+}
+
+void ForeignToplevelTracker::activate(quint64 id, wl_seat* seat) {
+    for (const auto& [handle, window] : m_windows) {
+        if (window.id == id && seat)
+            zwlr_foreign_toplevel_handle_v1_activate(handle, seat);
+    }
+}
+
 void ForeignToplevelTracker::onToplevel(void* data, zwlr_foreign_toplevel_manager_v1*,
                                         zwlr_foreign_toplevel_handle_v1* handle) {
     static const zwlr_foreign_toplevel_handle_v1_listener listener{
         &ignoreTitle, &onAppId, &ignoreOutput, &ignoreOutput,
         &onState,     &onDone,  &onClosed,     &ignoreParent};
     auto* self = static_cast<ForeignToplevelTracker*>(data);
-    self->m_windows[handle] = Window{};
+    self->m_windows[handle] = Window{.id = ++self->m_lastId};
     zwlr_foreign_toplevel_handle_v1_add_listener(handle, &listener, self);
 }
 

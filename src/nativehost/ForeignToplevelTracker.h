@@ -9,6 +9,7 @@
 struct zwlr_foreign_toplevel_handle_v1;
 struct zwlr_foreign_toplevel_manager_v1;
 struct wl_array;
+struct wl_seat;
 
 namespace quillet {
 
@@ -24,11 +25,24 @@ public:
     ForeignToplevelTracker(const ForeignToplevelTracker&) = delete;
     ForeignToplevelTracker& operator=(const ForeignToplevelTracker&) = delete;
 
+    struct Toplevel {
+        // Stays the same for as long as the window is open; never 0.
+        quint64 id = 0;
+        QString appId;
+    };
+
     // The app id of the active window; null when none is active or it has no app id.
     std::optional<QString> activeAppId() const;
+    // The active window; null when none is.
+    std::optional<Toplevel> active() const;
+    // Whether the window is active now; null once it has closed.
+    std::optional<bool> isActive(quint64 id) const;
+    // Asks the compositor to give the window the seat's keyboard.
+    void activate(quint64 id, wl_seat* seat);
 
 private:
     struct Window {
+        quint64 id = 0;
         QString appId;
         bool activated = false;
         // Changes take effect together at the handle's "done".
@@ -47,6 +61,7 @@ private:
 
     zwlr_foreign_toplevel_manager_v1* m_manager;
     std::map<zwlr_foreign_toplevel_handle_v1*, Window> m_windows;
+    quint64 m_lastId = 0;
 };
 
 } // namespace quillet

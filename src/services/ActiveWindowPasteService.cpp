@@ -33,6 +33,10 @@ QString ActiveWindowPasteService::problem() const {
     return m_paster.unavailableReason();
 }
 
+QString ActiveWindowPasteService::means() const {
+    return m_paster.unavailableReason().isEmpty() ? m_paster.means() : QString();
+}
+
 void ActiveWindowPasteService::rememberTarget() {
     m_pending = false;
     m_target = 0;

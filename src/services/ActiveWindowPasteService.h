@@ -28,6 +28,8 @@ public:
     // Why entries are not pasted: the last failed paste, or what this desktop lacks; empty when
     // nothing is wrong.
     QString problem() const;
+    // How entries are pasted on this desktop, when it says ("through ..."); empty otherwise.
+    QString means() const;
     quint64 target() const { return m_target; }
 
 Q_SIGNALS:

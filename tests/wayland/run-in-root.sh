@@ -3,7 +3,7 @@
 # a trixie or forky root, scripts/debian-root.sh), each side as the same unprivileged user.
 #
 #   run-in-root.sh prepare                 makes the roots' layer with the compositors (cached)
-#   run-in-root.sh [--writable DIR] [--config FILE]... COMPOSITOR CMD [ARG]...
+#   run-in-root.sh [--writable DIR] [--config FILE]... [--application FILE]... COMPOSITOR CMD [ARG]...
 #
 # COMPOSITOR is kwin-forky, kwin-trixie, sway-forky or gnome-forky. The compositor runs headless
 # with XWayland inside its root, with a session bus; their runtime folder and /tmp/.X11-unix are
@@ -11,7 +11,9 @@
 # WAYLAND_DISPLAY (the socket's absolute path), DISPLAY, DBUS_SESSION_BUS_ADDRESS, COMPOSITOR,
 # COMPOSITOR_VERSION and WORK (a scratch folder); the root's own wl-copy, wl-paste, wtype, grim
 # and gdbus come first in its PATH (run in the root through a user namespace). It may write into
-# DIR (made for it). Each --config FILE is in the user's ~/.config before the compositor starts.
+# DIR (made for it). Each --config FILE is in the user's ~/.config before the compositor starts,
+# each --application FILE (a desktop entry) in ~/.local/share/applications (KWin reads those when
+# it starts and misses entries added later).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 roots=$(cd "$here/../.." && pwd)/scripts/debian-root.sh
@@ -61,10 +63,12 @@ fi
 
 writable=""
 configs=()
+entries=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --writable) writable=$2; shift 2 ;;
     --config) configs+=("$2"); shift 2 ;;
+    --application) entries+=("$2"); shift 2 ;;
     *) break ;;
   esac
 done
@@ -86,8 +90,9 @@ mkdir -p /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix
 work=$(mktemp -d /tmp/quillet-wayland.XXXXXX)
 chmod 755 "$work"
 mkdir -p "$work/home" "$work/run" "$work/out" "$work/peers"
-mkdir -p "$work/home/.config"
+mkdir -p "$work/home/.config" "$work/home/.local/share/applications"
 for config in "${configs[@]}"; do cp "$config" "$work/home/.config/"; done
+for entry in "${entries[@]}"; do cp "$entry" "$work/home/.local/share/applications/"; done
 chown -R "$user:" "$work" "$work/home" "$work/run" "$work/out"
 chmod 700 "$work/run"
 session=""

@@ -20,6 +20,15 @@ const QString kCaption = QStringLiteral(
     "Putting an entry back also pastes it where you were typing: Ctrl+V, or the keys the rules "
     "below give a window class.");
 
+// The caption, with how the keys get there when the desktop's way is worth naming.
+QString captionWith(const QString& means) {
+    if (means.isEmpty())
+        return kCaption;
+    return QStringLiteral("Putting an entry back also pastes it where you were typing, %1: "
+                          "Ctrl+V, or the keys the rules below give a window class.")
+        .arg(means);
+}
+
 } // namespace
 
 PasteSettingsGroup::PasteSettingsGroup(SettingsService& settings, ActiveWindowPasteService* paste,
@@ -116,7 +125,8 @@ void PasteSettingsGroup::refresh() {
     m_plainText->setChecked(s.pastePlainText);
     m_plainText->blockSignals(false);
     const QString problem = m_paste ? m_paste->problem() : QString();
-    m_caption->setText(problem.isEmpty() ? kCaption : problem);
+    m_caption->setText(problem.isEmpty() ? captionWith(m_paste ? m_paste->means() : QString())
+                                         : problem);
     m_caption->setProperty("warning", !problem.isEmpty());
     m_rulesBlock->setVisible(s.pasteIntoActiveWindow);
     // The rules as stored, unless the user is typing them.

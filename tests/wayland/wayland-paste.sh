@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# The real program pastes into a Wayland program's text field (run inside run-in-root.sh): the
+# field has the keyboard, the strip opens over it, a double click puts the second card back, and
+# once the strip has gone the field receives the keystroke and the entry's text. wlroots (sway)
+# takes the keys from the program's virtual keyboard, which also follows the window's app id for
+# the terminal rules; KWin from its fake input, which it offers only to a program whose desktop
+# entry asks for it (run-in-root.sh --application puts one in place); GNOME offers neither, and
+# the program says so.
+# Usage: wayland-paste.sh <quillet> <wayland_field> <paste_switch> <screenshot folder> [<desktop_peer>]
+set -uo pipefail
+quillet=$1 field=$2 pasteSwitch=$3 shots=$4 desktopPeer=${5:-}
+failures=0
+kind=${COMPOSITOR%%-*}
+check() { # description, then a command that must succeed
+  local what=$1; shift
+  if "$@"; then echo "ok   - $COMPOSITOR: $what"; else echo "FAIL - $COMPOSITOR: $what"; failures=$((failures + 1)); fi
+}
+wait_until() { for _ in $(seq 1 100); do "$@" && return 0; sleep 0.1; done; return 1; }
+not() { ! "$@"; }
+visible() { xdotool search --onlyvisible --name '^Quillet$' >/dev/null 2>&1; }
+stored() { "$quillet" history --json | grep -q "\"text\": \"$1\""; }
+copy() { timeout 10 wl-copy "$1"; wait_until stored "$1"; }
+clipboard_is() { [ "$(timeout 5 wl-paste --no-newline 2>/dev/null)" = "$1" ]; }
+mkdir -p "$shots"
+
+pid=""
+fieldPid=""
+cleanup() {
+  [ -n "$fieldPid" ] && kill "$fieldPid" 2>/dev/null
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+start_quillet() { # log file
+  "$quillet" >"$1" 2>&1 &
+  pid=$!
+  wait_until bash -c "'$quillet' toggle >/dev/null 2>&1" && "$quillet" toggle
+  wait_until not visible
+}
+stop_quillet() { kill "$pid"; wait "$pid" 2>/dev/null; pid=""; }
+start_field() { # app id, report file
+  : >"$2"
+  "$field" "$1" >"$2" 2>"$2.err" &
+  fieldPid=$!
+  wait_until grep -q '^ready' "$2"
+}
+stop_field() { kill "$fieldPid"; wait "$fieldPid" 2>/dev/null; fieldPid=""; }
+# Opens the strip over the field and puts the second card back with a double click, as
+# wayland-e2e.sh does (the strip need not take the keyboard on these compositors).
+put_back_second() {
+  "$quillet" toggle
+  wait_until visible && sleep 0.4
+  local window
+  window=$(xdotool search --onlyvisible --name '^Quillet$' | head -n1)
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  # Cards are 168 px wide with a 10 px gap; the pointer arrives before the clicks.
+  xdotool mousemove $((X + 15 + 178 + 84)) $((Y + HEIGHT / 2 + 30))
+  sleep 0.3
+  xdotool click 1
+  sleep 0.3
+  xdotool click --repeat 2 --delay 80 1
+  [ -n "${PASTE_DEBUG:-}" ] && { echo "strip $X,$Y ${WIDTH}x$HEIGHT"; xdotool getmouselocation; visible && echo still visible; }
+}
+shot() { # the whole screen where the lane can take it
+  case "$kind" in
+    sway) grim "$shots/$1" ;;
+    gnome) [ -n "$desktopPeer" ] && "$desktopPeer" screenshot "$shots/$1" ;;
+  esac
+}
+# The settings window with the paste switch's caption, as a picture of its own (KWin serves no
+# screenshots here).
+settings_shot() {
+  "$quillet" settings
+  wait_until xdotool search --onlyvisible --name 'Settings' >/dev/null
+  sleep 0.8
+  local w
+  w=$(xdotool search --onlyvisible --name 'Settings' | head -n1)
+  [ -n "$w" ] || { echo "     $COMPOSITOR: no settings window"; return; }
+  import -window "$w" "$shots/$1"
+  xdotool windowclose "$w" 2>/dev/null || xdotool key --window "$w" Escape
+}
+
+"$pasteSwitch" on
+
+if [ "$kind" = gnome ]; then
+  start_quillet "$WORK/quillet.log"
+  check "the log says that GNOME lets no program type into others" \
+    grep -q 'Paste into the active window: unavailable; GNOME does not let programs type into others' \
+    "$WORK/quillet.log"
+  settings_shot "paste-caption-$COMPOSITOR.png"
+  stop_quillet
+  exit "$failures"
+fi
+
+if [ "$kind" = kwin ]; then
+  # KWin offers its fake input to the program through its desktop entry, which run-in-root.sh
+  # put in place (the installed one, its Exec naming this build's desktop program).
+  check "the desktop entry asks for KWin's fake input" grep -q \
+    '^X-KDE-Wayland-Interfaces=.*org_kde_kwin_fake_input' \
+    "$HOME/.local/share/applications/io.github.quillet.Quillet.desktop"
+fi
+
+start_quillet "$WORK/quillet.log"
+case "$kind" in
+  sway) means="through the compositor's virtual keyboard" ;;
+  kwin) means="through KWin's fake input" ;;
+esac
+check "the log says the keys go $means" grep -q "Paste into the active window: $means" "$WORK/quillet.log"
+copy "the older entry"
+copy "the newer entry"
+
+start_field quillet-test-field "$WORK/field.out"
+check "the Wayland field has the keyboard" grep -q '^ready' "$WORK/field.out"
+start=$(date +%s%N)
+put_back_second
+check "the strip hides" wait_until not visible
+if [ -n "${PASTE_DEBUG:-}" ]; then
+  sleep 2; cat "$WORK/quillet.log" "$WORK/field.out" "$WORK/field.out.err"; "$quillet" history --json | head -30
+  grep -a -i 'desktop file\|Interfaces\|fake' "$WORK/compositor.log" | head -20
+  swaymsg -t get_tree 2>/dev/null | grep -E '"(app_id|focused|name|class)"' | head -40
+fi
+check "the Wayland field receives the second card's text" \
+  wait_until grep -qx 'text the older entry' "$WORK/field.out"
+echo "     $COMPOSITOR: pasted $((($(date +%s%N) - start) / 1000000)) ms after the strip opened"
+check "the keystroke was Ctrl+V" grep -qx 'key Ctrl+V' "$WORK/field.out"
+check "the clipboard holds the entry" clipboard_is "the older entry"
+shot "paste-field-$COMPOSITOR.png"
+stop_field
+
+if [ "$kind" = sway ]; then
+  # A terminal's app id takes Ctrl+Shift+V.
+  start_field foot "$WORK/terminal.out"
+  put_back_second
+  check "a terminal's app id receives Ctrl+Shift+V" wait_until grep -qx 'key Ctrl+Shift+V' "$WORK/terminal.out"
+  stop_field
+fi
+settings_shot "paste-caption-$COMPOSITOR.png"
+[ "$failures" -ne 0 ] && { cat "$WORK/quillet.log"; cat "$WORK"/*.out "$WORK"/*.out.err 2>/dev/null; }
+exit "$failures"
