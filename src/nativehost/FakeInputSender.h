@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nativehost/WaylandConnection.h"
 #include "nativehost/WaylandKeySender.h"
 
 #include <memory>
@@ -7,8 +8,6 @@
 struct org_kde_kwin_fake_input;
 
 namespace quillet {
-
-class WaylandConnection;
 
 // KWin's form: org_kde_kwin_fake_input, which KWin offers only to a program whose installed
 // desktop entry lists it under X-KDE-Wayland-Interfaces. The keys go through the user's own
@@ -25,10 +24,11 @@ public:
     void send(PasteKeys keys) override;
 
 private:
-    FakeInputSender(WaylandConnection& connection, org_kde_kwin_fake_input* input);
+    FakeInputSender(WaylandConnection& connection, WaylandConnection::Global global);
 
     WaylandConnection& m_connection;
-    org_kde_kwin_fake_input* m_input;
+    WaylandConnection::Global m_global;
+    org_kde_kwin_fake_input* m_input = nullptr;
 };
 
 } // namespace quillet

@@ -16,6 +16,7 @@ check() { # description, then a command that must succeed
   if "$@"; then echo "ok   - $COMPOSITOR: $what"; else echo "FAIL - $COMPOSITOR: $what"; failures=$((failures + 1)); fi
 }
 wait_until() { for _ in $(seq 1 100); do "$@" && return 0; sleep 0.1; done; return 1; }
+wait_short() { for _ in $(seq 1 10); do "$@" && return 0; sleep 0.1; done; return 1; }
 not() { ! "$@"; }
 visible() { xdotool search --onlyvisible --name '^Quillet$' >/dev/null 2>&1; }
 stored() { "$quillet" history --json | grep -q "\"text\": \"$1\""; }
@@ -49,6 +50,19 @@ stop_field() { kill "$fieldPid"; wait "$fieldPid" 2>/dev/null; fieldPid=""; }
 # wayland-e2e.sh does (the strip need not take the keyboard on these compositors).
 put_back_second() {
   "$quillet" toggle
+  if [ "$kind" = kwin ]; then
+    # KWin 6.7, with the program's desktop entry installed, takes the keyboard back from the
+    # strip a moment after it opens, which then hides: the keys go at once, again if they lost.
+    local attempt
+    for attempt in 1 2 3 4 5; do
+      wait_until visible
+      xdotool key Right Return
+      wait_short clipboard_is "$1" && return
+      echo "     $COMPOSITOR: the strip closed before the put-back (attempt $attempt)"
+      visible || "$quillet" toggle
+    done
+    return
+  fi
   wait_until visible && sleep 0.4
   local window
   window=$(xdotool search --onlyvisible --name '^Quillet$' | head -n1)
@@ -59,7 +73,6 @@ put_back_second() {
   xdotool click 1
   sleep 0.3
   xdotool click --repeat 2 --delay 80 1
-  [ -n "${PASTE_DEBUG:-}" ] && { echo "strip $X,$Y ${WIDTH}x$HEIGHT"; xdotool getmouselocation; visible && echo still visible; }
 }
 shot() { # the whole screen where the lane can take it
   case "$kind" in
@@ -67,19 +80,6 @@ shot() { # the whole screen where the lane can take it
     gnome) [ -n "$desktopPeer" ] && "$desktopPeer" screenshot "$shots/$1" ;;
   esac
 }
-# The settings window with the paste switch's caption, as a picture of its own (KWin serves no
-# screenshots here).
-settings_shot() {
-  "$quillet" settings
-  wait_until xdotool search --onlyvisible --name 'Settings' >/dev/null
-  sleep 0.8
-  local w
-  w=$(xdotool search --onlyvisible --name 'Settings' | head -n1)
-  [ -n "$w" ] || { echo "     $COMPOSITOR: no settings window"; return; }
-  import -window "$w" "$shots/$1"
-  xdotool windowclose "$w" 2>/dev/null || xdotool key --window "$w" Escape
-}
-
 "$pasteSwitch" on
 
 if [ "$kind" = gnome ]; then
@@ -87,7 +87,6 @@ if [ "$kind" = gnome ]; then
   check "the log says that GNOME lets no program type into others" \
     grep -q 'Paste into the active window: unavailable; GNOME does not let programs type into others' \
     "$WORK/quillet.log"
-  settings_shot "paste-caption-$COMPOSITOR.png"
   stop_quillet
   exit "$failures"
 fi
@@ -112,13 +111,8 @@ copy "the newer entry"
 start_field quillet-test-field "$WORK/field.out"
 check "the Wayland field has the keyboard" grep -q '^ready' "$WORK/field.out"
 start=$(date +%s%N)
-put_back_second
+put_back_second "the older entry"
 check "the strip hides" wait_until not visible
-if [ -n "${PASTE_DEBUG:-}" ]; then
-  sleep 2; cat "$WORK/quillet.log" "$WORK/field.out" "$WORK/field.out.err"; "$quillet" history --json | head -30
-  grep -a -i 'desktop file\|Interfaces\|fake' "$WORK/compositor.log" | head -20
-  swaymsg -t get_tree 2>/dev/null | grep -E '"(app_id|focused|name|class)"' | head -40
-fi
 check "the Wayland field receives the second card's text" \
   wait_until grep -qx 'text the older entry' "$WORK/field.out"
 echo "     $COMPOSITOR: pasted $((($(date +%s%N) - start) / 1000000)) ms after the strip opened"
@@ -130,10 +124,9 @@ stop_field
 if [ "$kind" = sway ]; then
   # A terminal's app id takes Ctrl+Shift+V.
   start_field foot "$WORK/terminal.out"
-  put_back_second
+  put_back_second "the newer entry"
   check "a terminal's app id receives Ctrl+Shift+V" wait_until grep -qx 'key Ctrl+Shift+V' "$WORK/terminal.out"
   stop_field
 fi
-settings_shot "paste-caption-$COMPOSITOR.png"
 [ "$failures" -ne 0 ] && { cat "$WORK/quillet.log"; cat "$WORK"/*.out "$WORK"/*.out.err 2>/dev/null; }
 exit "$failures"
