@@ -25,48 +25,47 @@ std::optional<uint32_t> modifierOf(uint32_t key) {
 
 // xkb numbers keys 8 above the Linux codes. Self-contained (no includes), so that neither the
 // compositor nor the program that receives the keys needs the system's keyboard data for it.
-constexpr char kKeymap[] = R"(xkb_keymap {
-xkb_keycodes "quillet" {
-    minimum = 8;
-    maximum = 255;
-    <LCTL> = 37;
-    <LFSH> = 50;
-    <AB04> = 55;
-    <INS> = 118;
-};
-xkb_types "quillet" {
-    type "ONE_LEVEL" {
-        modifiers = none;
-        level_name[Level1] = "Any";
-    };
-    type "TWO_LEVEL" {
-        modifiers = Shift;
-        map[Shift] = Level2;
-        level_name[Level1] = "Base";
-        level_name[Level2] = "Shift";
-    };
-    type "ALPHABETIC" {
-        modifiers = Shift+Lock;
-        map[Shift] = Level2;
-        map[Lock] = Level2;
-        level_name[Level1] = "Base";
-        level_name[Level2] = "Caps";
-    };
-};
-xkb_compatibility "quillet" {
-    interpret Control_L { action = SetMods(modifiers = Control); };
-    interpret Shift_L { action = SetMods(modifiers = Shift); };
-};
-xkb_symbols "quillet" {
-    key <LCTL> { [ Control_L ] };
-    key <LFSH> { [ Shift_L ] };
-    key <AB04> { type = "ALPHABETIC", [ v, V ] };
-    key <INS> { [ Insert ] };
-    modifier_map Control { <LCTL> };
-    modifier_map Shift { <LFSH> };
-};
-};
-)";
+constexpr char kKeymap[] = "xkb_keymap {\n"
+                           "xkb_keycodes \"quillet\" {\n"
+                           "    minimum = 8;\n"
+                           "    maximum = 255;\n"
+                           "    <LCTL> = 37;\n"
+                           "    <LFSH> = 50;\n"
+                           "    <AB04> = 55;\n"
+                           "    <INS> = 118;\n"
+                           "};\n"
+                           "xkb_types \"quillet\" {\n"
+                           "    type \"ONE_LEVEL\" {\n"
+                           "        modifiers = none;\n"
+                           "        level_name[Level1] = \"Any\";\n"
+                           "    };\n"
+                           "    type \"TWO_LEVEL\" {\n"
+                           "        modifiers = Shift;\n"
+                           "        map[Shift] = Level2;\n"
+                           "        level_name[Level1] = \"Base\";\n"
+                           "        level_name[Level2] = \"Shift\";\n"
+                           "    };\n"
+                           "    type \"ALPHABETIC\" {\n"
+                           "        modifiers = Shift+Lock;\n"
+                           "        map[Shift] = Level2;\n"
+                           "        map[Lock] = Level2;\n"
+                           "        level_name[Level1] = \"Base\";\n"
+                           "        level_name[Level2] = \"Caps\";\n"
+                           "    };\n"
+                           "};\n"
+                           "xkb_compatibility \"quillet\" {\n"
+                           "    interpret Control_L { action = SetMods(modifiers = Control); };\n"
+                           "    interpret Shift_L { action = SetMods(modifiers = Shift); };\n"
+                           "};\n"
+                           "xkb_symbols \"quillet\" {\n"
+                           "    key <LCTL> { [ Control_L ] };\n"
+                           "    key <LFSH> { [ Shift_L ] };\n"
+                           "    key <AB04> { type = \"ALPHABETIC\", [ v, V ] };\n"
+                           "    key <INS> { [ Insert ] };\n"
+                           "    modifier_map Control { <LCTL> };\n"
+                           "    modifier_map Shift { <LFSH> };\n"
+                           "};\n"
+                           "};\n";
 
 } // namespace
 
