@@ -1,6 +1,5 @@
 #include "nativehost/WaylandActiveWindowPaster.h"
 
-#include "nativehost/FakeInputSender.h"
 #include "nativehost/ForeignToplevelTracker.h"
 #include "nativehost/VirtualKeyboardSender.h"
 #include "nativehost/WaylandConnection.h"
@@ -26,9 +25,8 @@ QString reasonWithout(const QString& desktop) {
                               "only put on the clipboard.");
     }
     if (desktopIs(desktop, "KDE")) {
-        return QStringLiteral(
-            "KDE lets Quillet type into other programs only when it is installed with its "
-            "desktop entry, so entries are only put on the clipboard.");
+        return QStringLiteral("KDE Plasma's Wayland session does not let Quillet type into "
+                              "other programs yet, so entries are only put on the clipboard.");
     }
     return QStringLiteral("This Wayland desktop does not let programs type into others, so "
                           "entries are only put on the clipboard.");
@@ -50,10 +48,10 @@ WaylandActiveWindowPaster::WaylandActiveWindowPaster(const QString& desktop)
                                   "are only put on the clipboard.");
         return;
     }
+    // KWin's fake input (granted through the desktop entry) is not used: on KWin 6.7 the keys it
+    // takes did not reach the focused program, and 6.3 did not grant it.
     if (auto keyboard = VirtualKeyboardSender::create(*m_connection))
         m_sender = std::move(keyboard);
-    else if (auto input = FakeInputSender::create(*m_connection))
-        m_sender = std::move(input);
     if (!m_sender) {
         m_reason = reasonWithout(desktop);
         return;

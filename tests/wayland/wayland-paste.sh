@@ -82,27 +82,19 @@ shot() { # the whole screen where the lane can take it
 }
 "$pasteSwitch" on
 
-if [ "$kind" = gnome ]; then
+if [ "$kind" = gnome ] || [ "$kind" = kwin ]; then
   start_quillet "$WORK/quillet.log"
-  check "the log says that GNOME lets no program type into others" \
-    grep -q 'Paste into the active window: unavailable; GNOME does not let programs type into others' \
-    "$WORK/quillet.log"
+  reason="GNOME does not let programs type into others"
+  [ "$kind" = kwin ] && reason="KDE Plasma's Wayland session does not let Quillet type into other programs yet"
+  check "the log gives the reason no program is typed into ($kind)" \
+    grep -qF "Paste into the active window: unavailable; $reason" "$WORK/quillet.log"
   stop_quillet
   exit "$failures"
-fi
-
-if [ "$kind" = kwin ]; then
-  # KWin offers its fake input to the program through its desktop entry, which run-in-root.sh
-  # put in place (the installed one, its Exec naming this build's desktop program).
-  check "the desktop entry asks for KWin's fake input" grep -q \
-    '^X-KDE-Wayland-Interfaces=.*org_kde_kwin_fake_input' \
-    "$HOME/.local/share/applications/io.github.quillet.Quillet.desktop"
 fi
 
 start_quillet "$WORK/quillet.log"
 case "$kind" in
   sway) means="through the compositor's virtual keyboard" ;;
-  kwin) means="through KWin's fake input" ;;
 esac
 check "the log says the keys go $means" grep -q "Paste into the active window: $means" "$WORK/quillet.log"
 copy "the older entry"
