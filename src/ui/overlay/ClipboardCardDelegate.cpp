@@ -327,7 +327,7 @@ void ClipboardCardDelegate::paintFiles(QPainter& p, const QRect& r,
     const QFont font = sized(p.font(), 10);
     const QFontMetrics metrics(font);
     constexpr int kIcon = 16;
-    const int step = std::max(kIcon, metrics.height()) + 6;
+    const int step = std::max(kIcon, metrics.height()) + 3;
     const bool more = files.count > files.rows.size();
     const int lines =
         std::min<int>(int(files.rows.size()), (r.height() - (more ? step : 0)) / step);
@@ -342,10 +342,19 @@ void ClipboardCardDelegate::paintFiles(QPainter& p, const QRect& r,
         if (!picture.isNull()) {
             p.drawPixmap(icon, picture);
         } else {
-            // No theme icon: a plain sheet.
-            p.setPen(QPen(white(60), 1.2));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(QRectF(icon).adjusted(3, 1, -3, -1), 2, 2);
+            // No theme icon: a sheet with a folded corner.
+            const QRectF sheet = QRectF(icon).adjusted(3, 1, -3, -1);
+            const qreal fold = 4;
+            QPainterPath outline;
+            outline.moveTo(sheet.topLeft());
+            outline.lineTo(sheet.right() - fold, sheet.top());
+            outline.lineTo(sheet.right(), sheet.top() + fold);
+            outline.lineTo(sheet.bottomRight());
+            outline.lineTo(sheet.bottomLeft());
+            outline.closeSubpath();
+            p.setPen(QPen(white(65), 1.2));
+            p.setBrush(white(10));
+            p.drawPath(outline);
         }
         p.setOpacity(1.0);
         const QRect text(icon.right() + 7, y, r.right() - icon.right() - 7, step);

@@ -16,6 +16,19 @@ constexpr qsizetype kMaxCached = 256;
 constexpr qsizetype kMaxChecked = 100;
 
 QIcon themed(const QStringList& names) {
+    // A desktop that names no icon theme (a bare window manager: Qt then reads hicolor alone,
+    // which has no icons of file types) takes GNOME's theme when it is installed; it inherits
+    // hicolor, so every icon found before is found still.
+    static const bool bareDesktop = [] {
+        const QString theme = QIcon::themeName();
+        if (!theme.isEmpty() && theme != QLatin1String("hicolor"))
+            return false;
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+        if (!QIcon::hasThemeIcon(QStringLiteral("text-x-generic")))
+            QIcon::setThemeName(theme);
+        return true;
+    }();
+    Q_UNUSED(bareDesktop)
     for (const QString& name : names) {
         if (!name.isEmpty() && QIcon::hasThemeIcon(name))
             return QIcon::fromTheme(name);
