@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <vector>
@@ -34,11 +35,18 @@ bool hasColumn(sqlite3* db, const char* name) {
 // The columns to read or write. Given the database, NULL in the place of a column its
 // `entries` lacks (a database of an earlier layout, read without being converted).
 std::string columnList(sqlite3* db = nullptr) {
+    std::vector<std::string> present;
+    if (db) {
+        SqliteStatement names(db, "SELECT name FROM pragma_table_info('entries')");
+        while (names.step())
+            present.emplace_back(names.text(0));
+    }
     std::string out;
     for (const char* column : kColumns) {
         if (!out.empty())
             out.append(", ");
-        out.append(!db || hasColumn(db, column) ? column : "NULL");
+        const bool has = !db || std::find(present.begin(), present.end(), column) != present.end();
+        out.append(has ? column : "NULL");
     }
     return out;
 }
