@@ -38,6 +38,7 @@ ClipboardItemColumns columnsOf(const ClipboardItem& item, std::deque<QByteArray>
     c.originDeviceId = optional(item.originDeviceId());
     c.boardId = optional(item.boardId());
     c.html = optional(item.html());
+    c.files = optional(item.files());
     if (item.updatedAt()) {
         c.updatedAt = item.updatedAt()->microsecondsSinceEpoch();
         c.updatedAtUtc = item.updatedAt()->isUtc();
@@ -48,7 +49,7 @@ ClipboardItemColumns columnsOf(const ClipboardItem& item, std::deque<QByteArray>
 // The input's bytes cut at each 0x1F into the text columns, in order (what a damaged or foreign
 // database could hold: any bytes, not necessarily UTF-8).
 ClipboardItemColumns rawColumns(std::string_view text) {
-    std::array<std::optional<std::string_view>, 11> pieces;
+    std::array<std::optional<std::string_view>, 12> pieces;
     for (size_t i = 0; i < pieces.size() && !text.empty(); ++i) {
         const size_t cut = std::min(text.find('\x1f'), text.size());
         pieces[i] = text.substr(0, cut);
@@ -66,6 +67,7 @@ ClipboardItemColumns rawColumns(std::string_view text) {
     c.originDeviceId = pieces[8];
     c.boardId = pieces[9];
     c.html = pieces[10];
+    c.files = pieces[11];
     return c;
 }
 

@@ -111,6 +111,7 @@ QCoro::Task<QByteArray> ControlCommands::get(QStringList arguments) {
         co_return QByteArray::fromStdString(item.toJson().dump(2)) + '\n';
     switch (item.type()) {
     case ClipboardItemType::Text:
+    case ClipboardItemType::Files: // the paths, one a line
         co_return item.text().value_or(QString()).toUtf8();
     case ClipboardItemType::Link:
         co_return item.url().value_or(item.text().value_or(QString())).toUtf8();

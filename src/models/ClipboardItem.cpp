@@ -54,6 +54,7 @@ ClipboardItemFields readFields(const JsonFieldReader& in) {
     f.boardId = in.optionalSharedString("boardId");
     f.updatedAt = in.optionalTime("updatedAt");
     f.html = in.optionalString("html");
+    f.files = in.optionalString("files");
     return f;
 }
 
@@ -95,7 +96,8 @@ ClipboardItem::Data::Meta ClipboardItem::Data::metaOf(ClipboardItemFields&& f) {
               .updatedAt = f.updatedAt,
               .type = f.type,
               .rare = nullptr};
-    meta.setRare({std::move(f.imageUrl), std::move(f.boardId), std::move(f.html)});
+    meta.setRare(
+        {std::move(f.imageUrl), std::move(f.boardId), std::move(f.html), std::move(f.files)});
     return meta;
 }
 
@@ -111,8 +113,12 @@ const std::optional<QString>& ClipboardItem::Data::Meta::html() const {
     return rare ? rare->html : kAbsent;
 }
 
+const std::optional<QString>& ClipboardItem::Data::Meta::files() const {
+    return rare ? rare->files : kAbsent;
+}
+
 void ClipboardItem::Data::Meta::setRare(Rare values) {
-    if (!values.imageUrl && !values.boardId && !values.html)
+    if (!values.imageUrl && !values.boardId && !values.html && !values.files)
         rare.reset();
     else
         rare = std::make_shared<const Rare>(std::move(values));
@@ -132,6 +138,7 @@ ClipboardItemFields ClipboardItem::fields() const {
                           .sourceApp = m.sourceApp,
                           .imageUrl = m.imageUrl(),
                           .html = m.html(),
+                          .files = m.files(),
                           .index = m_index,
                           .originDeviceId = m.originDeviceId,
                           .boardId = m.boardId(),
@@ -146,7 +153,7 @@ ClipboardItemFields ClipboardItem::fields() const {
 ClipboardItem ClipboardItem::copyWith(const ClipboardItemChanges& c) const {
     const qint64 index = c.index.value_or(m_index);
     const bool onlyIndex = !c.boardId && !c.clearBoardId && !c.imageUrl && !c.originDeviceId &&
-                           !c.updatedAt && !c.clearHtml;
+                           !c.updatedAt && !c.clearHtml && !c.clearFiles;
     if (onlyIndex)
         return ClipboardItem(m_data, index);
     // The text is shared, not rebuilt: none of the changes touches it.
@@ -156,7 +163,8 @@ ClipboardItem ClipboardItem::copyWith(const ClipboardItemChanges& c) const {
                                      : c.boardId    ? c.boardId
                                                     : f.boardId();
     std::optional<QString> imageUrl = c.imageUrl ? c.imageUrl : f.imageUrl();
-    f.setRare({std::move(imageUrl), std::move(boardId), c.clearHtml ? std::nullopt : f.html()});
+    f.setRare({std::move(imageUrl), std::move(boardId), c.clearHtml ? std::nullopt : f.html(),
+               c.clearFiles ? std::nullopt : f.files()});
     if (c.originDeviceId)
         f.originDeviceId = c.originDeviceId;
     if (c.updatedAt)
@@ -194,6 +202,7 @@ void ClipboardItem::appendJson(std::string& out, std::optional<qint64> index) co
     if (f.updatedAt)
         appendTime(out, "updatedAt", f.updatedAt->toUtc());
     appendOptional(out, "html", f.html());
+    appendOptional(out, "files", f.files());
     out.push_back('}');
 }
 
@@ -256,7 +265,7 @@ ClipboardItemFields fieldsOf(const ClipboardItemColumns& c) {
     f.id = isAscii(c.id) ? QString::fromLatin1(c.id.data(), qsizetype(c.id.size()))
                          : textFromUtf8(c.id);
     const QLatin1StringView typeName(c.type.data(), qsizetype(c.type.size()));
-    for (auto type : {ClipboardItemType::Image, ClipboardItemType::Link, ClipboardItemType::Text}) {
+    for (auto type : kClipboardItemTypes) {
         if (typeName == clipboardItemTypeName(type))
             f.type = type;
     }
@@ -268,6 +277,8 @@ ClipboardItemFields fieldsOf(const ClipboardItemColumns& c) {
     f.boardId = sharedText(boards, c.boardId);
     if (c.html)
         f.html = textFromUtf8(*c.html);
+    if (c.files)
+        f.files = textFromUtf8(*c.files);
     if (c.updatedAt)
         f.updatedAt = DateTime::fromMicrosecondsSinceEpoch(*c.updatedAt, c.updatedAtUtc);
     return f;
@@ -363,7 +374,8 @@ bool ClipboardItem::operator==(const ClipboardItem& other) const {
     return a.id == b.id && a.type == b.type && a.createdAt == b.createdAt &&
            a.sourceApp == b.sourceApp && m_data->text.samePartsAs(other.m_data->text) &&
            a.imageUrl() == b.imageUrl() && a.originDeviceId == b.originDeviceId &&
-           a.boardId() == b.boardId() && a.updatedAt == b.updatedAt && a.html() == b.html();
+           a.boardId() == b.boardId() && a.updatedAt == b.updatedAt && a.html() == b.html() &&
+           a.files() == b.files();
 }
 
 } // namespace quillet

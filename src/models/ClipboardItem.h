@@ -36,6 +36,9 @@ struct ClipboardItemFields {
     std::optional<QString> metadata;
     // The formatted form of a text (text/html) when the copy offered one beside the plain text.
     std::optional<QString> html;
+    // The files of a file manager's copy, in ClipboardFileList's stored form ("copy" or "cut",
+    // then one URI a line); the text holds their paths.
+    std::optional<QString> files;
     qint64 index = 0;
     std::optional<QString> originDeviceId;
     std::optional<QString> boardId;
@@ -52,6 +55,8 @@ struct ClipboardItemChanges {
     std::optional<DateTime> updatedAt;
     // Drops the formatted form (the text is put back alone).
     bool clearHtml = false;
+    // Drops the files (their paths are put back as a text alone).
+    bool clearFiles = false;
 };
 
 // One entry of the clipboard history: immutable, cheap to copy. Re-numbering an entry shares
@@ -85,6 +90,7 @@ public:
     const std::optional<QString>& originDeviceId() const { return m_data->meta.originDeviceId; }
     const std::optional<QString>& boardId() const { return m_data->meta.boardId(); }
     const std::optional<QString>& html() const { return m_data->meta.html(); }
+    const std::optional<QString>& files() const { return m_data->meta.files(); }
     const std::optional<DateTime>& updatedAt() const { return m_data->meta.updatedAt; }
 
     ClipboardItemFields fields() const;
@@ -139,19 +145,21 @@ private:
             DateTime createdAt;
             std::optional<DateTime> updatedAt;
             ClipboardItemType type = ClipboardItemType::Text;
-            // What few entries carry (a picture's file, a board, a formatted form) is held
+            // What few entries carry (a picture's file, a board, a formatted form, files) is held
             // apart, so that a history of texts does not pay for it in every entry; null when
             // none is set.
             struct Rare {
                 std::optional<QString> imageUrl;
                 std::optional<QString> boardId;
                 std::optional<QString> html;
+                std::optional<QString> files;
             };
             std::shared_ptr<const Rare> rare;
 
             const std::optional<QString>& imageUrl() const;
             const std::optional<QString>& boardId() const;
             const std::optional<QString>& html() const;
+            const std::optional<QString>& files() const;
             void setRare(Rare values);
         } meta;
         static Meta metaOf(ClipboardItemFields&& f);

@@ -23,6 +23,7 @@ struct ClipboardItemColumns {
     std::optional<std::string_view> originDeviceId;
     std::optional<std::string_view> boardId;
     std::optional<std::string_view> html;
+    std::optional<std::string_view> files;
     std::optional<qint64> updatedAt;
     bool updatedAtUtc = true;
 };

@@ -4,6 +4,8 @@ namespace quillet {
 
 QString clipboardItemTypeName(ClipboardItemType type) {
     switch (type) {
+    case ClipboardItemType::Files:
+        return QStringLiteral("files");
     case ClipboardItemType::Image:
         return QStringLiteral("image");
     case ClipboardItemType::Link:
@@ -15,7 +17,7 @@ QString clipboardItemTypeName(ClipboardItemType type) {
 }
 
 std::optional<ClipboardItemType> clipboardItemTypeFromName(QStringView name) {
-    for (auto type : {ClipboardItemType::Image, ClipboardItemType::Link, ClipboardItemType::Text}) {
+    for (auto type : kClipboardItemTypes) {
         if (name == clipboardItemTypeName(type))
             return type;
     }

@@ -7,7 +7,12 @@
 namespace quillet {
 
 // Kind of a history entry, in declaration order; the stored form is the bare name.
-enum class ClipboardItemType { Image, Link, Text };
+enum class ClipboardItemType { Files, Image, Link, Text };
+
+// Every kind, in declaration order.
+inline constexpr ClipboardItemType kClipboardItemTypes[] = {
+    ClipboardItemType::Files, ClipboardItemType::Image, ClipboardItemType::Link,
+    ClipboardItemType::Text};
 
 QString clipboardItemTypeName(ClipboardItemType type);
 std::optional<ClipboardItemType> clipboardItemTypeFromName(QStringView name);

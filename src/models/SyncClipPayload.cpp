@@ -23,6 +23,15 @@ std::string SyncClipPayload::toJsonText() const {
         out.append("\":");
         appendJsonString(out, **value);
     }
+    if (fileNames) {
+        out.append(out.size() > 1 ? ",\"fileNames\":[" : "\"fileNames\":[");
+        for (qsizetype i = 0; i < fileNames->size(); ++i) {
+            if (i > 0)
+                out.push_back(',');
+            appendJsonString(out, fileNames->at(i));
+        }
+        out.push_back(']');
+    }
     out.push_back('}');
     return out;
 }
@@ -33,16 +42,41 @@ nlohmann::ordered_json SyncClipPayload::toJson() const {
 
 namespace {
 
-SyncClipPayload readPayload(const JsonFieldReader& in) {
-    return SyncClipPayload{in.optionalString("text"),     in.optionalString("url"),
-                           in.optionalString("imageUrl"), in.optionalString("preview"),
-                           in.optionalString("metadata"), in.optionalString("html")};
+std::optional<QStringList> fileNamesOf(const nlohmann::ordered_json& json) {
+    const auto member = json.find("fileNames");
+    if (member == json.end() || member->is_null())
+        return std::nullopt;
+    const auto wrong = [] {
+        return QuilletError(QuilletError::Kind::Format,
+                            QStringLiteral("Expected \"fileNames\" to be a list of strings"));
+    };
+    if (!member->is_array())
+        throw wrong();
+    QStringList names;
+    names.reserve(qsizetype(member->size()));
+    for (const auto& name : *member) {
+        if (!name.is_string())
+            throw wrong();
+        names.append(QString::fromStdString(name.get<std::string>()));
+    }
+    return names;
+}
+
+SyncClipPayload readPayload(const JsonFieldReader& in, const nlohmann::ordered_json& json) {
+    return SyncClipPayload{in.optionalString("text"),
+                           in.optionalString("url"),
+                           in.optionalString("imageUrl"),
+                           in.optionalString("preview"),
+                           in.optionalString("metadata"),
+                           in.optionalString("html"),
+                           fileNamesOf(json)};
 }
 
 } // namespace
 
 SyncClipPayload SyncClipPayload::fromJson(const nlohmann::ordered_json& json) {
-    return readPayload(JsonFieldReader(json));
+    const JsonFieldReader in(json);
+    return readPayload(in, json);
 }
 
 SyncClipPayload SyncClipPayload::fromJsonText(std::string_view text) {

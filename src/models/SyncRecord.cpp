@@ -9,6 +9,8 @@ ClipboardItemType SyncRecord::itemType() const {
         return ClipboardItemType::Link;
     if (type == QLatin1String("image"))
         return ClipboardItemType::Image;
+    if (type == QLatin1String("files"))
+        return ClipboardItemType::Files;
     return ClipboardItemType::Text;
 }
 

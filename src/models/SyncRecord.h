@@ -27,7 +27,8 @@ struct SyncRecord {
     std::optional<DateTime> erasedAt;
 
     bool isErased() const { return erasedAt.has_value(); }
-    // The record's kind read back as an entry kind: "link", "image", anything else text.
+    // The record's kind read back as an entry kind: "link", "image", "files", anything else
+    // text.
     ClipboardItemType itemType() const;
     // Keys in order; the times in UTC; "blobPath" and "erasedAt" only when present.
     nlohmann::ordered_json toJson() const;

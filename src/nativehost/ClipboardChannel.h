@@ -12,12 +12,14 @@ namespace quillet {
 
 // What the clipboard holds, as the host offers it for capture.
 struct ClipboardContent {
-    // "text", "link" or "image"; anything else means nothing to capture.
+    // "text", "link", "image" or "files"; anything else means nothing to capture.
     QString type;
     // The content of a text or link.
     std::optional<QString> text;
     // A text's formatted form (text/html), when the copy offered one.
     std::optional<QString> html;
+    // Copied files, in ClipboardFileList's stored form; the text holds their paths.
+    std::optional<QString> files;
     // An image's PNG bytes, stored unchanged as the entry's file.
     std::optional<QByteArray> data;
     std::optional<qint64> width;
@@ -31,6 +33,9 @@ struct ClipboardWriteRequest {
     std::optional<QString> text;
     // Offered beside the text (as text/html) when set.
     std::optional<QString> html;
+    // Files (ClipboardFileList's stored form), offered as a file manager offers them, with the
+    // text (their paths) beside them.
+    std::optional<QString> files;
     // Absolute path of the entry's image file.
     std::optional<QString> imagePath;
 };

@@ -1,5 +1,7 @@
 #include "nativehost/ClipboardMime.h"
 
+#include "models/ClipboardFileList.h"
+
 #include <QBuffer>
 #include <QDebug>
 #include <QImage>
@@ -14,6 +16,19 @@ namespace quillet {
 const QString ClipboardMime::kPasswordHint = QStringLiteral("x-kde-passwordManagerHint");
 const QString ClipboardMime::kPng = QStringLiteral("image/png");
 const QString ClipboardMime::kHtml = QStringLiteral("text/html");
+const QString ClipboardMime::kUriList = QStringLiteral("text/uri-list");
+const QString ClipboardMime::kGnomeFiles = QStringLiteral("x-special/gnome-copied-files");
+const QString ClipboardMime::kKdeCut = QStringLiteral("application/x-kde-cutselection");
+
+namespace {
+
+std::optional<QByteArray> dataOf(const QMimeData& mime, const QString& type) {
+    if (!mime.hasFormat(type))
+        return std::nullopt;
+    return mime.data(type);
+}
+
+} // namespace
 
 ClipboardContent ClipboardMime::imageContent(QByteArray png) {
     ClipboardContent content;
@@ -53,6 +68,17 @@ bool ClipboardMime::isSecret(const QByteArray& hint) {
 std::optional<ClipboardContent> ClipboardMime::contentOf(const QMimeData& mime) {
     if (mime.hasFormat(kPasswordHint) && isSecret(mime.data(kPasswordHint)))
         return std::nullopt;
+    if (mayBeFiles(mime.formats())) {
+        const auto files = ClipboardFileList::fromOffers(
+            dataOf(mime, kUriList), dataOf(mime, kGnomeFiles), dataOf(mime, kKdeCut));
+        if (files) {
+            ClipboardContent content;
+            content.type = QStringLiteral("files");
+            content.text = files->pathsText();
+            content.files = files->toStored();
+            return content;
+        }
+    }
     if (mime.hasFormat(kPng)) {
         QByteArray png = mime.data(kPng);
         if (!png.isEmpty())
@@ -101,6 +127,22 @@ ClipboardMime::textOffers(const QString& text, const std::optional<QString>& htm
     for (const char* type :
          {"text/plain;charset=utf-8", "text/plain", "UTF8_STRING", "TEXT", "STRING"})
         offers.emplace_back(QString::fromLatin1(type), utf8); // shared, not copied
+    return offers;
+}
+
+bool ClipboardMime::mayBeFiles(const QStringList& types) {
+    return types.contains(kUriList) || types.contains(kGnomeFiles);
+}
+
+std::vector<std::pair<QString, QByteArray>> ClipboardMime::fileOffers(const QString& stored) {
+    const auto files = ClipboardFileList::fromStored(stored);
+    if (!files)
+        return {};
+    std::vector<std::pair<QString, QByteArray>> offers;
+    offers.emplace_back(kUriList, files->uriListBytes());
+    offers.emplace_back(kGnomeFiles, files->gnomeBytes());
+    if (files->isCut())
+        offers.emplace_back(kKdeCut, ClipboardFileList::kdeCutBytes());
     return offers;
 }
 

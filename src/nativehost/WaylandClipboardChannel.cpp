@@ -173,6 +173,18 @@ QCoro::Task<std::optional<ClipboardContent>> WaylandClipboardChannel::readClipbo
         if (hint && ClipboardMime::isSecret(*hint))
             co_return std::nullopt;
     }
+    if (ClipboardMime::mayBeFiles(offer->mimeTypes())) {
+        for (const QString& type :
+             {ClipboardMime::kUriList, ClipboardMime::kGnomeFiles, ClipboardMime::kKdeCut}) {
+            if (!offer->offers(type))
+                continue;
+            auto filesTask = receive(offer, type, kMaxBytes);
+            if (const std::optional<QByteArray> bytes = co_await filesTask; bytes)
+                mime.setData(type, *bytes);
+        }
+        if (auto content = ClipboardMime::contentOf(mime); content && content->files)
+            co_return content;
+    }
     auto imageTask = receiveImage(offer);
     if (std::optional<QByteArray> png = co_await imageTask; png && !png->isEmpty()) {
         mime.setData(ClipboardMime::kPng, *png);
@@ -217,6 +229,16 @@ QCoro::Task<> WaylandClipboardChannel::writeClipboard(ClipboardWriteRequest requ
                                    .arg(*request.imagePath, file.errorString()));
         }
         data[ClipboardMime::kPng] = file.readAll();
+    } else if (request.files) {
+        for (auto& [type, bytes] : ClipboardMime::fileOffers(*request.files))
+            data[type] = std::move(bytes);
+        if (data.empty()) {
+            throw QuilletError(QuilletError::Kind::Argument,
+                               QStringLiteral("The entry's files cannot be read"));
+        }
+        for (auto& [type, bytes] :
+             ClipboardMime::textOffers(request.text.value_or(QString()), std::nullopt))
+            data[type] = std::move(bytes);
     } else if (request.text) {
         for (auto& [type, bytes] : ClipboardMime::textOffers(*request.text, request.html))
             data[type] = std::move(bytes);

@@ -132,6 +132,15 @@ QCoro::Task<> X11ClipboardChannel::writeClipboard(ClipboardWriteRequest request)
                                    .arg(*request.imagePath, file.errorString()));
         }
         mime->setData(ClipboardMime::kPng, file.readAll());
+    } else if (request.files) {
+        const auto offers = ClipboardMime::fileOffers(*request.files);
+        if (offers.empty()) {
+            throw QuilletError(QuilletError::Kind::Argument,
+                               QStringLiteral("The entry's files cannot be read"));
+        }
+        for (const auto& [type, bytes] : offers)
+            mime->setData(type, bytes);
+        mime->setText(request.text.value_or(QString()));
     } else if (request.text) {
         mime->setText(*request.text);
         if (request.html)

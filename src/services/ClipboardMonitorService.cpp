@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/QuilletError.h"
+#include "models/ClipboardFileList.h"
 #include "nativehost/ClipboardChannel.h"
 #include "services/CaptureControl.h"
 #include "services/ClipboardRepository.h"
@@ -135,6 +136,18 @@ std::optional<ClipboardItem> ClipboardMonitorService::buildItem(const ClipboardC
         }
         return ClipboardItem(std::move(fields));
     }
+    if (content.type == QLatin1String("files")) {
+        if (!content.files || !content.text)
+            return std::nullopt;
+        const auto files = ClipboardFileList::fromStored(*content.files);
+        if (!files)
+            return std::nullopt;
+        ClipboardItemFields fields = newFields(ClipboardItemType::Files, sourceApp);
+        fields.text = content.text;
+        fields.files = content.files;
+        fields.metadata = fileCountLabel(files->uris().size());
+        return ClipboardItem(std::move(fields));
+    }
     const bool isLink = content.type == QLatin1String("link");
     if (!isLink && content.type != QLatin1String("text"))
         return std::nullopt;
@@ -181,8 +194,9 @@ bool ClipboardMonitorService::letsGo(const ClipboardContent& content) {
         return false;
     // Only a copy that would become an entry uses it up.
     const bool capturable =
-        content.type == QLatin1String("image")
-            ? content.data.has_value()
+        content.type == QLatin1String("image") ? content.data.has_value()
+        : content.type == QLatin1String("files")
+            ? content.files.has_value()
             : (content.type == QLatin1String("text") || content.type == QLatin1String("link")) &&
                   content.text && !content.text->isEmpty();
     return capturable && m_control->takeIgnoreNext();
@@ -219,6 +233,7 @@ QCoro::Task<> ClipboardMonitorService::pasteItem(ClipboardItem item) {
     request.type = clipboardItemTypeName(item.type());
     request.text = item.url() ? item.url() : item.text();
     request.html = item.html();
+    request.files = item.files();
     request.imagePath = item.imageUrl();
     auto task = m_channel.writeClipboard(std::move(request));
     co_await task;
@@ -230,6 +245,10 @@ QString ClipboardMonitorService::charCountLabel(qint64 count) {
     for (qsizetype at = digits.size() - 3; at > firstGroup; at -= 3)
         digits.insert(at, QLatin1Char(','));
     return digits + (count == 1 ? QStringLiteral(" character") : QStringLiteral(" characters"));
+}
+
+QString ClipboardMonitorService::fileCountLabel(qint64 count) {
+    return count == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(count);
 }
 
 // Length and a 128-bit digest: the text itself (which may be very large) is not kept.
@@ -248,6 +267,8 @@ QString ClipboardMonitorService::fingerprintFor(const ClipboardItem& item) {
         return QStringLiteral("link:") + digest(item.url().value_or(QString()));
     case ClipboardItemType::Image:
         return QStringLiteral("image:") + item.imageUrl().value_or(QString());
+    case ClipboardItemType::Files:
+        return QStringLiteral("files:") + digest(item.files().value_or(QString()));
     }
     return {};
 }

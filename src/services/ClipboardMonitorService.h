@@ -49,6 +49,8 @@ public:
 
     // "1 character", "5 characters", "1,001 characters".
     static QString charCountLabel(qint64 count);
+    // "1 file", "3 files".
+    static QString fileCountLabel(qint64 count);
     static QString fingerprintFor(const ClipboardItem& item);
     static QString digest(QStringView text);
 

@@ -52,6 +52,8 @@ bool HistoryEntries::isDuplicate(const ClipboardItem& item) const {
         return newest.sameText(item) && newest.html() == item.html();
     case ClipboardItemType::Link:
         return newest.sameUrl(item);
+    case ClipboardItemType::Files: // copy and cut of the same files are two entries
+        return newest.sameText(item) && newest.files() == item.files();
     case ClipboardItemType::Image:
         break;
     }

@@ -23,9 +23,9 @@ namespace quillet {
 namespace {
 
 constexpr std::array<char, 8> kMagic{'Q', 'T', 'E', 'X', 'T', 'S', '\r', '\n'};
-constexpr quint32 kVersion = 3;
+constexpr quint32 kVersion = 4;
 // The strings of an entry, in this order, in the string area: UTF-8 as the database holds them.
-enum Field { Id, Type, SourceApp, ImageUrl, OriginDeviceId, BoardId, Html, FieldCount };
+enum Field { Id, Type, SourceApp, ImageUrl, OriginDeviceId, BoardId, Html, Files, FieldCount };
 // Record flags.
 constexpr quint32 kCreatedUtc = 1;
 constexpr quint32 kUpdated = 2;
@@ -182,6 +182,7 @@ std::optional<ClipboardItem> HistorySnapshot::entryAt(qint64 index) const {
     c.originDeviceId = strings[OriginDeviceId];
     c.boardId = strings[BoardId];
     c.html = strings[Html];
+    c.files = strings[Files];
     if (record.flags & kUpdated) {
         c.updatedAt = record.updatedAt;
         c.updatedAtUtc = (record.flags & kUpdatedUtc) != 0;
@@ -276,7 +277,8 @@ bool HistorySnapshot::write(const QString& path, const HistoryStamp& stamp, cons
             utf8Of(item.imageUrl()),
             utf8Of(item.originDeviceId()),
             utf8Of(item.boardId()),
-            utf8Of(item.html())};
+            utf8Of(item.html()),
+            utf8Of(item.files())};
         for (size_t i = 0; i < fields.size(); ++i) {
             record.stringLengths[i] = fields[i] ? qint32(fields[i]->size()) : -1;
             if (fields[i])

@@ -3,6 +3,7 @@
 #include "core/PlainFileName.h"
 #include "core/PrivateFiles.h"
 #include "core/QuilletError.h"
+#include "models/ClipboardFileList.h"
 #include "services/BoardRepository.h"
 #include "services/HistoryEntries.h"
 
@@ -31,6 +32,20 @@ RemoteHistoryMerge::RemoteHistoryMerge(BoardRepository& boards, QString imageFol
 }
 
 SyncClipPayload RemoteHistoryMerge::payloadFor(const ClipboardItem& item) {
+    if (item.type() == ClipboardItemType::Files) {
+        // Paths belong to this machine: the names travel, and as the text, one a line, for a
+        // reader that knows no file lists.
+        const auto files = item.files() ? ClipboardFileList::fromStored(*item.files())
+                                        : std::optional<ClipboardFileList>();
+        const QStringList names =
+            files ? files->names()
+                  : item.text().value_or(QString()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        SyncClipPayload payload;
+        payload.text = names.join(QLatin1Char('\n'));
+        payload.metadata = item.metadata();
+        payload.fileNames = names;
+        return payload;
+    }
     return SyncClipPayload{item.text(),
                            item.url(),
                            item.type() == ClipboardItemType::Image ? std::nullopt : item.imageUrl(),
@@ -41,6 +56,8 @@ SyncClipPayload RemoteHistoryMerge::payloadFor(const ClipboardItem& item) {
 
 ClipboardItem RemoteHistoryMerge::itemFromPayload(const SyncClipPayload& payload,
                                                   const SyncRecord& record) {
+    // Files from another device are their names (no paths): shown, and put back as text.
+    const bool files = record.itemType() == ClipboardItemType::Files;
     return ClipboardItem(
         {.id = record.id,
          .type = record.itemType(),
@@ -48,9 +65,10 @@ ClipboardItem RemoteHistoryMerge::itemFromPayload(const SyncClipPayload& payload
          .sourceApp =
              metaValue(record.publicMeta, u"sourceApp").value_or(QStringLiteral("Unknown")),
          .preview = payload.preview,
-         .url = payload.url,
-         .text = payload.text,
-         .imageUrl = payload.imageUrl,
+         .url = files ? std::nullopt : payload.url,
+         .text =
+             files && payload.fileNames ? payload.fileNames->join(QLatin1Char('\n')) : payload.text,
+         .imageUrl = files ? std::nullopt : payload.imageUrl,
          .metadata =
              payload.metadata ? payload.metadata : metaValue(record.publicMeta, u"metadata"),
          .html = payload.html,

@@ -568,6 +568,12 @@ SyncRecordFlow::exportData(SyncSession session,
             clip.erase("imageUrl");
             clip["updatedAt"] = record.updatedAt.toUtc().toIsoUtf8();
             clip["originDeviceId"] = record.originDeviceId.toStdString();
+            if (payload.fileNames) { // a file list's names, exactly (the text has one a line)
+                auto names = nlohmann::ordered_json::array();
+                for (const QString& name : std::as_const(*payload.fileNames))
+                    names.push_back(name.toStdString());
+                clip["fileNames"] = std::move(names);
+            }
             if (image) {
                 clip["imageFile"] = "images/" + record.id.toStdString() + ".png";
                 data.images.emplace_back(record.id, std::move(*image));

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 using namespace quillet;
 using namespace quillet::testing;
@@ -92,9 +93,21 @@ private Q_SLOTS:
                                               .url = QStringLiteral("https://www.debian.org"),
                                               .text = QStringLiteral("https://www.debian.org")});
         const ClipboardItem image = a.capture({.type = ClipboardItemType::Image, .imageUrl = png});
+        const ClipboardItem files =
+            a.capture({.type = ClipboardItemType::Files,
+                       .text = QStringLiteral("/home/a/r\u00e9sum\u00e9.pdf\n/home/a/Photos"),
+                       .metadata = QStringLiteral("2 files"),
+                       .files = QStringLiteral(
+                           "cut\nfile:///home/a/r%C3%A9sum%C3%A9.pdf\nfile:///home/a/Photos")});
         QTRY_VERIFY_WITH_TIMEOUT(b.find(text.id()) && b.find(link.id()) && b.find(image.id()),
                                  10'000);
         QCOMPARE(b.find(text.id())->text(), text.text());
+        // Files arrive as their names, with nothing to find on this device.
+        QTRY_VERIFY_WITH_TIMEOUT(b.find(files.id()), 10'000);
+        QCOMPARE(b.find(files.id())->type(), ClipboardItemType::Files);
+        QCOMPARE(b.find(files.id())->text(),
+                 std::optional<QString>(QStringLiteral("r\u00e9sum\u00e9.pdf\nPhotos")));
+        QCOMPARE(b.find(files.id())->files(), std::nullopt);
         QCOMPARE(b.find(link.id())->url(), link.url());
         QCOMPARE(b.find(text.id())->originDeviceId(), a.repo.deviceId());
         QFile received(b.find(image.id())->imageUrl().value_or(QString()));
@@ -135,11 +148,21 @@ private Q_SLOTS:
             testing::waitFor(a.engine.exportSyncedData([&told](qsizetype done, qsizetype total) {
                 told.append({done, total});
             }));
-        QCOMPARE(told, (QList<QPair<qsizetype, qsizetype>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
-        QCOMPARE(exported.clips.size(), std::size_t(3));
+        QCOMPARE(told,
+                 (QList<QPair<qsizetype, qsizetype>>{{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}}));
+        QCOMPARE(exported.clips.size(), std::size_t(4));
+        const auto exportedFiles =
+            std::find_if(exported.clips.begin(), exported.clips.end(), [&files](const auto& clip) {
+                return clip["id"].template get<std::string>() == files.id().toStdString();
+            });
+        QVERIFY(exportedFiles != exported.clips.end());
+        QCOMPARE((*exportedFiles)["type"].get<std::string>(), std::string("files"));
+        QCOMPARE((*exportedFiles)["fileNames"].dump(),
+                 std::string("[\"r\u00e9sum\u00e9.pdf\",\"Photos\"]"));
+        QVERIFY(exportedFiles->dump().find("/home/a") == std::string::npos);
         QCOMPARE(exported.images.size(), std::size_t(1));
         QCOMPARE(exported.userEmail, m_fixture.email());
-        QCOMPARE(testing::waitFor(c.engine.exportSyncedData()).failedClipIds.size(), 3);
+        QCOMPARE(testing::waitFor(c.engine.exportSyncedData()).failedClipIds.size(), 4);
     }
 
     void remoteRecordsAreUntrusted() {

@@ -2,6 +2,7 @@
 #include "FakePreferencesStore.h"
 #include "WaitFor.h"
 #include "core/QuilletError.h"
+#include "models/ClipboardFileList.h"
 #include "models/SupabaseApiKey.h"
 #include "models/SyncClipPayload.h"
 #include "models/SyncDevice.h"
@@ -10,6 +11,7 @@
 #include "models/SyncStatus.h"
 #include "models/SyncWorkspace.h"
 #include "services/LaunchAtStartupService.h"
+#include "services/RemoteHistoryMerge.h"
 #include "services/SettingsService.h"
 #include "sync/SyncBackendFactory.h"
 #include "sync/custom/CustomSyncBackend.h"
@@ -78,6 +80,11 @@ private Q_SLOTS:
             << QByteArray("{\"text\":\"bold\",\"html\":\"<b>bold</b>\",\"files\":[1,{\"a\":2}],"
                           "\"n\":3}")
             << formatted;
+        SyncClipPayload files{QStringLiteral("a.txt\nb c.pdf")};
+        files.fileNames = QStringList{"a.txt", "b c.pdf"};
+        QTest::newRow("a file list's names")
+            << QByteArray("{\"text\":\"a.txt\\nb c.pdf\",\"fileNames\":[\"a.txt\",\"b c.pdf\"]}")
+            << files;
     }
     void payloadAcrossVersions() {
         QFETCH(QByteArray, json);
@@ -86,6 +93,48 @@ private Q_SLOTS:
             SyncClipPayload::fromJsonText(std::string_view(json.constData(), size_t(json.size())));
         QCOMPARE(read, expected);
         QCOMPARE(SyncClipPayload::fromJsonText(read.toJsonText()), expected);
+    }
+
+    // Files travel as their names only: the text (what a reader without file lists shows and
+    // puts back) lists them one a line, "fileNames" holds them exactly. Another device shows
+    // them as files from elsewhere, without paths to put back.
+    void fileListTravelsAsNames() {
+        const QStringList uris{"file:///home/u/Docs/a.txt", "file:///home/u/Docs/b%20c.pdf",
+                               "file:///home/u/Photos/"};
+        const ClipboardItem local(
+            {.id = QStringLiteral("f1"),
+             .type = ClipboardItemType::Files,
+             .createdAt = *DateTime::parseIso(std::string_view("2024-03-07T10:00:00.000Z")),
+             .text = QStringLiteral("/home/u/Docs/a.txt\n/home/u/Docs/b c.pdf\n/home/u/Photos/"),
+             .metadata = QStringLiteral("3 files"),
+             .files = ClipboardFileList(uris, true).toStored()});
+        const SyncClipPayload payload = RemoteHistoryMerge::payloadFor(local);
+        const std::string json = payload.toJsonText();
+        QVERIFY2(json.find("/home") == std::string::npos, json.c_str());
+        QVERIFY2(json.find("cut") == std::string::npos, json.c_str());
+        const QStringList names{"a.txt", "b c.pdf", "Photos"};
+        QCOMPARE(payload.fileNames, std::optional<QStringList>(names));
+        QCOMPARE(nlohmann::ordered_json::parse(json)["text"].get<std::string>(),
+                 std::string("a.txt\nb c.pdf\nPhotos"));
+
+        SyncRecord record;
+        record.id = local.id();
+        record.originDeviceId = QStringLiteral("other");
+        record.createdAt = local.createdAt();
+        record.updatedAt = local.createdAt();
+        record.type = clipboardItemTypeName(local.type());
+        QCOMPARE(record.type, QStringLiteral("files"));
+        const ClipboardItem there =
+            RemoteHistoryMerge::itemFromPayload(SyncClipPayload::fromJsonText(json), record);
+        QCOMPARE(there.type(), ClipboardItemType::Files);
+        QCOMPARE(there.text(), std::optional<QString>(names.join(QLatin1Char('\n'))));
+        QCOMPARE(there.files(), std::nullopt);
+        QCOMPARE(there.metadata(), std::optional<QString>(QStringLiteral("3 files")));
+        // What it sends on again is the same names.
+        QCOMPARE(RemoteHistoryMerge::payloadFor(there), payload);
+
+        QVERIFY_THROWS_EXCEPTION(QuilletError, SyncClipPayload::fromJsonText(
+                                                   std::string_view("{\"fileNames\":[\"a\",2]}")));
     }
 
     void recordForm() {

@@ -1,10 +1,15 @@
 // What the Linux hosts make of a clipboard's data: a text's HTML form kept beside it up to its
-// limit, and both forms offered when an entry goes back.
+// limit, and both forms offered when an entry goes back; a file manager's files, copied or cut,
+// kept as one list and offered back in the three forms file managers read.
+#include "models/ClipboardFileList.h"
 #include "nativehost/ClipboardMime.h"
 
+#include <QImage>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <map>
 
 using namespace quillet;
 
@@ -65,6 +70,133 @@ private Q_SLOTS:
             }
             QCOMPARE(types, formatted ? QStringList{"text/html"} + text : text);
         }
+    }
+
+    // What a copy offers (a null array: the type is not offered; the text is always offered, as
+    // file managers do) and what is kept.
+    void fileCopies_data() {
+        QTest::addColumn<QByteArray>("uriList");
+        QTest::addColumn<QByteArray>("gnome");
+        QTest::addColumn<QByteArray>("kdeCut");
+        QTest::addColumn<bool>("withPicture");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("paths");
+        QTest::addColumn<bool>("cut");
+        const QByteArray none;
+        const QByteArray two = "file:///home/u/a%20b.txt\r\nfile:///home/u/Photos\r\n";
+        const QStringList twoPaths{"/home/u/a b.txt", "/home/u/Photos"};
+        QTest::newRow("GNOME copy") << two
+                                    << QByteArray("copy\nfile:///home/u/a%20b.txt\n"
+                                                  "file:///home/u/Photos")
+                                    << none << false << "files" << twoPaths << false;
+        QTest::newRow("GNOME cut, the list's last line ended")
+            << two << QByteArray("cut\nfile:///home/u/a%20b.txt\nfile:///home/u/Photos\n") << none
+            << false << "files" << twoPaths << true;
+        QTest::newRow("KDE cut") << two << none << QByteArray("1") << false << "files" << twoPaths
+                                 << true;
+        QTest::newRow("KDE copy") << two << none << QByteArray("0") << false << "files" << twoPaths
+                                  << false;
+        QTest::newRow("the GNOME word decides over KDE's")
+            << two << QByteArray("copy\nfile:///home/u/a%20b.txt\nfile:///home/u/Photos")
+            << QByteArray("1") << false << "files" << twoPaths << false;
+        QTest::newRow("a list alone, comments, LF line ends, encoded UTF-8")
+            << QByteArray("# from a script\nfile:///tmp/r%C3%A9sum%C3%A9.pdf\n") << none << none
+            << false << "files" << QStringList{"/tmp/r\u00e9sum\u00e9.pdf"} << false;
+        QTest::newRow("spaces and UTF-8 left unencoded")
+            << QByteArray("file:///tmp/caf\xc3\xa9 au lait.txt\r\n") << none << none << false
+            << "files" << QStringList{"/tmp/caf\u00e9 au lait.txt"} << false;
+        // (QMimeData itself encodes the bytes of a text/uri-list it is given, as the Wayland
+        // channel's transfer does; the GNOME form reaches the reader as it came.)
+        QTest::newRow("a line not UTF-8 is left out")
+            << none << QByteArray("copy\nfile:///tmp/\xe9t\xe9.txt\nfile:///tmp/ok.txt") << none
+            << false << "files" << QStringList{"/tmp/ok.txt"} << false;
+        QTest::newRow("nothing but lines not UTF-8: the text")
+            << none << QByteArray("cut\nfile:///tmp/\xe9t\xe9.txt") << none << false << "text"
+            << QStringList() << false;
+        // A name in another encoding than UTF-8, percent-encoded: shown with replacement
+        // characters, put back as it came (fileOffersKeepTheUris).
+        QTest::newRow("a name encoded in Latin-1")
+            << QByteArray("file:///tmp/%E9t%E9.txt\r\n") << none << none << false << "files"
+            << QStringList{"/tmp/\ufffdt\ufffd.txt"} << false;
+        QTest::newRow("web links in a list are a link")
+            << QByteArray("https://example.org/a\r\n") << none << none << false << "link"
+            << QStringList() << false;
+        QTest::newRow("a share a file manager reaches")
+            << none << QByteArray("copy\nsftp://host/home/u/a.txt") << none << false << "files"
+            << QStringList{"sftp://host/home/u/a.txt"} << false;
+        QTest::newRow("a GNOME form without its word: the list")
+            << QByteArray("file:///tmp/a.txt\r\n") << QByteArray("file:///tmp/b.txt") << none
+            << false << "files" << QStringList{"/tmp/a.txt"} << false;
+        QTest::newRow("a picture file: the file, not the picture")
+            << QByteArray("file:///tmp/p.png\r\n") << none << none << true << "files"
+            << QStringList{"/tmp/p.png"} << false;
+        QTest::newRow("a picture with a web link: the picture")
+            << QByteArray("https://example.org/p.png\r\n") << none << none << true << "image"
+            << QStringList() << false;
+    }
+    void fileCopies() {
+        QFETCH(QByteArray, uriList);
+        QFETCH(QByteArray, gnome);
+        QFETCH(QByteArray, kdeCut);
+        QFETCH(bool, withPicture);
+        QFETCH(QString, type);
+        QFETCH(QStringList, paths);
+        QFETCH(bool, cut);
+        QMimeData mime;
+        const QString text = QString::fromUtf8(uriList).trimmed();
+        mime.setText(text.isEmpty() ? QStringLiteral("words") : text);
+        if (!uriList.isNull())
+            mime.setData(ClipboardMime::kUriList, uriList);
+        if (!gnome.isNull())
+            mime.setData(ClipboardMime::kGnomeFiles, gnome);
+        if (!kdeCut.isNull())
+            mime.setData(ClipboardMime::kKdeCut, kdeCut);
+        if (withPicture) {
+            QImage picture(4, 3, QImage::Format_RGB32);
+            picture.fill(Qt::red);
+            mime.setImageData(picture);
+        }
+        const std::optional<ClipboardContent> content = ClipboardMime::contentOf(mime);
+        QVERIFY(content);
+        QCOMPARE(content->type, type);
+        if (type != QLatin1String("files")) {
+            QCOMPARE(content->files, std::nullopt);
+            return;
+        }
+        QCOMPARE(content->text, std::optional<QString>(paths.join(QLatin1Char('\n'))));
+        QVERIFY(content->files);
+        const auto files = ClipboardFileList::fromStored(*content->files);
+        QVERIFY(files);
+        QCOMPARE(files->paths(), paths);
+        QCOMPARE(files->isCut(), cut);
+    }
+
+    // Put back, files go as the three forms (KDE's only when cut), each URI as it came.
+    void fileOffersKeepTheUris_data() {
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("copied") << false;
+        QTest::newRow("cut") << true;
+    }
+    void fileOffersKeepTheUris() {
+        QFETCH(bool, cut);
+        const QStringList uris{"file:///tmp/%E9t%E9.txt", "file:///tmp/a%20b", "sftp://h/x"};
+        const QString stored = ClipboardFileList(uris, cut).toStored();
+        QCOMPARE(ClipboardFileList::fromStored(stored), ClipboardFileList(uris, cut));
+        std::map<QString, QByteArray> offered;
+        for (const auto& [type, bytes] : ClipboardMime::fileOffers(stored))
+            offered[type] = bytes;
+        std::map<QString, QByteArray> expected{
+            {ClipboardMime::kUriList,
+             "file:///tmp/%E9t%E9.txt\r\nfile:///tmp/a%20b\r\nsftp://h/x\r\n"},
+            {ClipboardMime::kGnomeFiles,
+             QByteArray(cut ? "cut" : "copy") +
+                 "\nfile:///tmp/%E9t%E9.txt\nfile:///tmp/a%20b\nsftp://h/x"}};
+        if (cut)
+            expected[ClipboardMime::kKdeCut] = "1";
+        QCOMPARE(offered, expected);
+        QCOMPARE(ClipboardFileList(uris, cut).names(),
+                 (QStringList{"\ufffdt\ufffd.txt", "a b", "x"}));
+        QVERIFY(ClipboardMime::fileOffers(QStringLiteral("words")).empty());
     }
 };
 

@@ -54,6 +54,11 @@ std::vector<ClipboardItem> mixedEntries() {
                                    .createdAt = kNow,
                                    .text = QStringLiteral("bold \u00e9"),
                                    .html = QStringLiteral("<b>bold</b> \u00e9")}));
+    items.push_back(ClipboardItem({.id = QStringLiteral("files"),
+                                   .type = ClipboardItemType::Files,
+                                   .createdAt = kNow,
+                                   .text = QStringLiteral("/tmp/a b.txt"),
+                                   .files = QStringLiteral("cut\nfile:///tmp/a%20b.txt")}));
     return items;
 }
 

@@ -234,23 +234,35 @@ private Q_SLOTS:
         QCOMPARE(converted.first(), later);
     }
 
-    // A text's formatted form is kept in every layout a database may have: written by this
-    // version, added as a column to a database of the layout before it (its rows intact, read
-    // before and after), and carried over from the JSON rows of the earliest one.
-    void formattedFormIsKept_data() {
-        QTest::addColumn<int>("layout"); // 0: this one, 1: the one before html, 2: JSON rows
-        QTest::newRow("this layout") << 0;
-        QTest::newRow("layout before the formatted form") << 1;
-        QTest::newRow("JSON rows") << 2;
+    // A text's formatted form and a file manager's files are kept in every layout a database
+    // may have: written by this version, added as columns to a database of a layout before them
+    // (its rows intact, read before and after), and carried over from the JSON rows of the
+    // earliest one.
+    void laterColumnsAreKept_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("layout"); // 0: this one, 1: the one before the column, 2: JSON rows
+        for (const char* column : {"html", "files"}) {
+            QTest::addRow("%s, this layout", column) << QString::fromLatin1(column) << 0;
+            QTest::addRow("%s, the layout before it", column) << QString::fromLatin1(column) << 1;
+            QTest::addRow("%s, JSON rows", column) << QString::fromLatin1(column) << 2;
+        }
     }
-    void formattedFormIsKept() {
+    void laterColumnsAreKept() {
+        QFETCH(QString, column);
         QFETCH(int, layout);
+        const bool files = column == QLatin1String("files");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("h.sqlite3"));
         ClipboardItemFields fields{
             .id = QStringLiteral("f"), .createdAt = kNow, .text = QStringLiteral("bold \u00E9")};
-        fields.html = QStringLiteral("<meta charset=\"utf-8\"><b>bold</b> \u00E9");
-        const ClipboardItem formatted(fields);
+        if (files) {
+            fields.type = ClipboardItemType::Files;
+            fields.text = QStringLiteral("/tmp/caf\u00E9 menu.txt");
+            fields.files = QStringLiteral("cut\nfile:///tmp/caf%C3%A9%20menu.txt");
+        } else {
+            fields.html = QStringLiteral("<meta charset=\"utf-8\"><b>bold</b> \u00E9");
+        }
+        const ClipboardItem later(fields);
         const ClipboardItem plain = text(QStringLiteral("plain"));
         const auto userVersion = [&path] {
             sqlite3* db = nullptr;
@@ -264,7 +276,7 @@ private Q_SLOTS:
         };
         QList<ClipboardItem> expected{plain};
         if (layout == 2) {
-            expected = {formatted, plain};
+            expected = {later, plain};
             testing::writeEarlierLayout(path, testing::earlierLayoutRows(expected));
         } else {
             SqliteHistoryStore store(path);
@@ -272,11 +284,15 @@ private Q_SLOTS:
             testing::waitFor(store.apply({.upserts = {plain}}));
         }
         if (layout == 1) {
+            // The layout before the files had the formatted form; the one before that, neither.
+            const char* earlier = files ? "ALTER TABLE entries DROP COLUMN files; "
+                                          "PRAGMA user_version=5"
+                                        : "ALTER TABLE entries DROP COLUMN files; "
+                                          "ALTER TABLE entries DROP COLUMN html; "
+                                          "PRAGMA user_version=4";
             sqlite3* db = nullptr;
             QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(db, "ALTER TABLE entries DROP COLUMN html; PRAGMA user_version=4",
-                                  nullptr, nullptr, nullptr),
-                     SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, earlier, nullptr, nullptr, nullptr), SQLITE_OK);
             sqlite3_close(db);
             QList<ClipboardItem> readAsItIs;
             QVERIFY(SqliteHistoryStore::readOnly(
@@ -288,11 +304,11 @@ private Q_SLOTS:
             store.open();
             QVERIFY(store.notice().isEmpty());
             if (layout != 2) {
-                testing::waitFor(store.apply({.upserts = {formatted}}));
-                expected.prepend(formatted);
+                testing::waitFor(store.apply({.upserts = {later}}));
+                expected.prepend(later);
             }
         }
-        QCOMPARE(userVersion(), 5);
+        QCOMPARE(userVersion(), 6);
         SqliteHistoryStore reopened(path);
         reopened.open();
         QList<ClipboardItem> read;
@@ -300,7 +316,10 @@ private Q_SLOTS:
                  0);
         QCOMPARE(read, expected);
         QCOMPARE(read.first().html(), fields.html);
+        QCOMPARE(read.first().files(), fields.files);
+        QCOMPARE(read.first().type(), fields.type);
         QCOMPARE(read.last().html(), std::nullopt);
+        QCOMPARE(read.last().files(), std::nullopt);
     }
 
     // A long earlier list, with rows that cannot be read scattered through it (at both ends and

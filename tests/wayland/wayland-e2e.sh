@@ -173,6 +173,15 @@ else
     wait_until history_has "e.get('text') == 'offered without the hint'"
   printf 'hunter2-from-the-password-manager' >"$WORK/secret.txt"
   printf 'secret' >"$WORK/hint.txt"
+  # A file manager's cut of files: its three forms and the paths as text, one entry of the files.
+  printf 'file:///tmp/caf%%C3%%A9%%20menu.pdf\r\n' >"$WORK/uris.txt"
+  printf 'cut\nfile:///tmp/caf%%C3%%A9%%20menu.pdf' >"$WORK/gnome.txt"
+  printf '1' >"$WORK/kde.txt"
+  printf '/tmp/caf\xc3\xa9 menu.pdf' >"$WORK/paths.txt"
+  "$peer" "text/uri-list=$WORK/uris.txt" "x-special/gnome-copied-files=$WORK/gnome.txt" \
+    "application/x-kde-cutselection=$WORK/kde.txt" "text/plain;charset=utf-8=$WORK/paths.txt" &
+  check "a file manager's cut is one entry of the files" wait_until history_has \
+    "e['type'] == 'files' and e.get('files') == 'cut\\nfile:///tmp/caf%C3%A9%20menu.pdf'"
   "$peer" "text/plain;charset=utf-8=$WORK/secret.txt" "x-kde-passwordManagerHint=$WORK/hint.txt" &
   wait_until clipboard_wayland_is hunter2-from-the-password-manager
 fi
@@ -345,6 +354,30 @@ check "an X11 program reads it too" wait_until clipboard_x11_is 'https://example
 kill $xmsg 2>/dev/null
 sleep 1
 check "the paste-back adds no entry" test "$(entries)" -eq "$before"
+
+if [ "$kind" != gnome ] && [ "$keyboard" != mutter ]; then
+  # The file manager's cut put back: its three forms and the paths as text, as wl-paste reads them.
+  "$quillet" toggle
+  wait_until visible
+  sleep 0.6
+  window=$(xdotool search --onlyvisible --name '^Quillet$' | head -n1)
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  pos=$("$quillet" history --json | python3 -c "
+import json, sys
+print([e['type'] for e in json.load(sys.stdin)].index('files'))")
+  xdotool mousemove $((X + 15 + pos * 178 + 84)) $((Y + HEIGHT / 2 + 30))
+  sleep 0.3
+  xdotool click 1
+  sleep 0.3
+  xdotool click --repeat 2 --delay 80 1
+  check "the files go back in GNOME's form" wait_until bash -c \
+    "timeout 5 wl-paste -n -t x-special/gnome-copied-files | cmp -s - '$WORK/gnome.txt'"
+  check "the files go back as a URI list and cut for KDE" bash -c \
+    "timeout 5 wl-paste -n -t text/uri-list | cmp -s - '$WORK/uris.txt' &&
+     [ \"\$(timeout 5 wl-paste -n -t application/x-kde-cutselection)\" = 1 ]"
+  check "the files go back as their paths in text" bash -c \
+    "timeout 5 wl-paste -n -t 'text/plain;charset=utf-8' | cmp -s - '$WORK/paths.txt'"
+fi
 
 # The shortcut, pressed through the compositor.
 if [ "$keyboard" = wtype ]; then

@@ -17,6 +17,8 @@
 #include "ui/widgets/CategoryChip.h"
 #include "ui/widgets/ColorPicker.h"
 
+#include "models/ClipboardFileList.h"
+#include "ui/overlay/FileCardPreviews.h"
 #include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
@@ -90,6 +92,22 @@ struct Fixture : FakeOverlayStack {
         f.sourceApp = QStringLiteral("GIMP");
         f.imageUrl = path;
         f.metadata = QStringLiteral("640 x 480");
+        testing::waitFor(repo.addFromLocalClipboard(ClipboardItem(std::move(f))));
+    }
+    // Files copied here (`stored` in ClipboardFileList's form), or with `stored` empty, their
+    // names from another device.
+    void addFiles(const QString& text, const QString& stored) {
+        ClipboardItemFields f;
+        f.id = QStringLiteral("f%1").arg(++counter);
+        f.type = ClipboardItemType::Files;
+        f.createdAt = kNow.toLocal().addMicroseconds(-counter * 60'000'000LL);
+        f.sourceApp = QStringLiteral("Nautilus");
+        f.text = text;
+        f.metadata = QStringLiteral("%1 files").arg(text.count(QLatin1Char('\n')) + 1);
+        if (!stored.isEmpty())
+            f.files = stored;
+        else
+            f.originDeviceId = QStringLiteral("laptop");
         testing::waitFor(repo.addFromLocalClipboard(ClipboardItem(std::move(f))));
     }
     ClipboardOverlay& makeOverlay() {
@@ -701,6 +719,62 @@ private Q_SLOTS:
         QCOMPARE(o.categoryBar()->chips()[0]->accessibleName(),
                  QStringLiteral("Clipboard History"));
         QCOMPARE(o.categoryBar()->chips()[1]->accessibleName(), QStringLiteral("Work, selected"));
+    }
+
+    // A card of files lists their names with the count, marks those no longer there, and
+    // says when they were cut or came from another device; a search finds them by name.
+    void fileCards() {
+        Fixture f;
+        const QString here = f.dir.filePath(QStringLiteral("caf\u00e9 menu.pdf"));
+        QFile file(here);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QString gone = f.dir.filePath(QStringLiteral("old notes.txt"));
+        QStringList uris;
+        QStringList paths{here, gone};
+        for (int i = 0; i < 4; ++i)
+            paths << f.dir.filePath(QStringLiteral("scan-%1.png").arg(i));
+        for (const QString& path : paths)
+            uris << QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded());
+        f.addFiles(QStringLiteral("agenda.odt\nbudget.ods"), QString());
+        f.addFiles(paths.join(QLatin1Char('\n')), ClipboardFileList(uris, true).toStored());
+        const QList<ClipboardItem> items = f.repo.items();
+        const FileCardPreview local = FileCardPreviews::build(items[0]);
+        QCOMPARE(local.count, 6);
+        QCOMPARE(local.rows.size(), FileCardPreviews::kShown);
+        QCOMPARE(local.rows[0].name, QStringLiteral("caf\u00e9 menu.pdf"));
+        QCOMPARE(local.rows[0].missing, false);
+        QCOMPARE(local.rows[1].name, QStringLiteral("old notes.txt"));
+        QCOMPARE(local.rows[1].missing, true);
+        QCOMPARE(local.missing, 5);
+        QVERIFY(local.cut);
+        QVERIFY(!local.fromAnotherDevice);
+        const FileCardPreview remote = FileCardPreviews::build(items[1]);
+        QCOMPARE(remote.count, 2);
+        QCOMPARE(remote.rows[1].name, QStringLiteral("budget.ods"));
+        QVERIFY(remote.fromAnotherDevice);
+        QCOMPARE(remote.missing, 0);
+        QCOMPARE(ClipboardItemModel::accessibleName(items[0]),
+                 QStringLiteral("Files, 6 files: caf\u00e9 menu.pdf, old notes.txt, scan-0.png, "
+                                "\u2026"));
+
+        ClipboardOverlay& o = f.makeOverlay();
+        AppShortcutHandler handler(f.window, f.service, f.settings);
+        testing::waitFor(f.service.show());
+        PlatformSearchField* field = o.categoryBar()->searchField();
+        f.service.beginTypeToSearch(QStringLiteral("m"));
+        QTest::keyClicks(field, "enu.pdf");
+        QTRY_COMPARE(f.shownIds(), QStringList{items[0].id()});
+        QVERIFY(items[1].matchesSearch(u"budget"));
+        QVERIFY(!items[0].matchesSearch(u"budget"));
+        QTest::keyClick(field, Qt::Key_Escape);
+        QTRY_COMPARE(f.shownIds().size(), 2);
+        const QString folder = qEnvironmentVariable("QUILLET_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        QTest::qWait(ClipboardOverlay::kSlideMs + 100);
+        QDir().mkpath(folder);
+        QVERIFY(f.window.grab().save(folder + QStringLiteral("/overlay-files.png")));
     }
 
     // Pictures for people to look at: the overlay with a seeded history, and with the search

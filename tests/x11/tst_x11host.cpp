@@ -15,11 +15,15 @@
 
 #include <QBuffer>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QUrl>
 
 #include <cstring>
 #include <optional>
@@ -274,6 +278,63 @@ private Q_SLOTS:
         QVERIFY2(!plainTargets.contains("text/html"), plainTargets.constData());
         QCOMPARE(runTool(QStringLiteral("xclip"), read + QStringList{"UTF8_STRING"}),
                  QStringLiteral("Bold and caf\u00e9").toUtf8());
+    }
+
+    // A file manager's copy (or cut) of files is one entry of the files; put back, the clipboard
+    // offers them in the three forms file managers read (KDE's only when cut) and their paths
+    // as text, as xclip reads each of them.
+    void filesGoBackInEveryForm_data() {
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("copied") << false;
+        QTest::newRow("cut") << true;
+    }
+    void filesGoBackInEveryForm() {
+        QFETCH(bool, cut);
+        QTemporaryDir files;
+        const QString spaced = files.filePath(QStringLiteral("caf\u00e9 menu.txt"));
+        const QString folder = files.filePath(QStringLiteral("Photos"));
+        QVERIFY(QDir().mkpath(folder));
+        QFile text(spaced);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.close();
+        const QStringList uris{QString::fromUtf8(QUrl::fromLocalFile(spaced).toEncoded()),
+                               QString::fromUtf8(QUrl::fromLocalFile(folder).toEncoded())};
+        QVERIFY(uris[0].contains(QLatin1String("caf%C3%A9%20menu.txt")));
+        Fixture f;
+        const qint64 before = f.changeCount();
+        Peer fileManager(QStringList{QStringLiteral("files"),
+                                     cut ? QStringLiteral("cut") : QStringLiteral("copy")} +
+                         uris);
+        QVERIFY(fileManager.ready());
+        f.pollAfterChange(before);
+        QCOMPARE(f.repo.items().size(), 1);
+        const ClipboardItem item = f.repo.items().first();
+        QCOMPARE(item.type(), ClipboardItemType::Files);
+        QCOMPARE(item.text(), std::optional<QString>(spaced + QLatin1Char('\n') + folder));
+        QCOMPARE(item.metadata(), std::optional<QString>(QStringLiteral("2 files")));
+        const QByteArray gnome =
+            QByteArray(cut ? "cut" : "copy") + '\n' + uris.join(QLatin1Char('\n')).toUtf8();
+        QCOMPARE(item.files(), std::optional<QString>(QString::fromUtf8(gnome)));
+
+        testing::waitFor(f.monitor.pasteItem(item));
+        const QStringList read{QStringLiteral("-o"), QStringLiteral("-selection"),
+                               QStringLiteral("clipboard"), QStringLiteral("-t")};
+        const auto readAs = [&](const char* type) {
+            return runTool(QStringLiteral("xclip"), read + QStringList{QString::fromLatin1(type)});
+        };
+        const QList<QByteArray> targets = readAs("TARGETS").split('\n');
+        QVERIFY(targets.contains("text/uri-list"));
+        QVERIFY(targets.contains("x-special/gnome-copied-files"));
+        QCOMPARE(targets.contains("application/x-kde-cutselection"), cut);
+        QCOMPARE(readAs("text/uri-list"), (uris[0] + "\r\n" + uris[1] + "\r\n").toUtf8());
+        QCOMPARE(readAs("x-special/gnome-copied-files"), gnome);
+        if (cut)
+            QCOMPARE(readAs("application/x-kde-cutselection"), QByteArray("1"));
+        QCOMPARE(readAs("UTF8_STRING"), (spaced + QLatin1Char('\n') + folder).toUtf8());
+        // Put back as plain text: the paths alone.
+        testing::waitFor(f.monitor.pasteItem(item.copyWith({.clearFiles = true})));
+        QVERIFY(!readAs("TARGETS").contains("text/uri-list"));
+        QCOMPARE(readAs("UTF8_STRING"), (spaced + QLatin1Char('\n') + folder).toUtf8());
     }
 
     // With XFixes (Xvfb has it) the owner changes alone drive capture: the fixture's poll never

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QTextStream>
 #include <QTimer>
+#include <QUrl>
 
 #include <xcb/xcb.h>
 
@@ -122,6 +123,26 @@ int main(int argc, char** argv) {
         auto* mime = new QMimeData();
         mime->setText(args.value(1));
         mime->setHtml(args.value(2));
+        QGuiApplication::clipboard()->setMimeData(mime);
+        QTimer::singleShot(0, &app, ready);
+    } else if (mode == QLatin1String("files")) {
+        // files copy|cut <uri>...: files as a file manager offers them, in GNOME's, KDE's and
+        // the URI list's forms, with their paths as text.
+        const bool cut = args.value(1) == QLatin1String("cut");
+        const QStringList uris = args.mid(2);
+        QByteArray list;
+        QStringList paths;
+        for (const QString& uri : uris) {
+            list += uri.toUtf8() + "\r\n";
+            paths << QUrl(uri).toLocalFile();
+        }
+        auto* mime = new QMimeData();
+        mime->setData(QStringLiteral("text/uri-list"), list);
+        mime->setData(QStringLiteral("x-special/gnome-copied-files"),
+                      QByteArray(cut ? "cut" : "copy") + '\n' +
+                          uris.join(QLatin1Char('\n')).toUtf8());
+        mime->setData(QStringLiteral("application/x-kde-cutselection"), cut ? "1" : "0");
+        mime->setText(paths.join(QLatin1Char('\n')));
         QGuiApplication::clipboard()->setMimeData(mime);
         QTimer::singleShot(0, &app, ready);
     } else if (mode == QLatin1String("grab")) {

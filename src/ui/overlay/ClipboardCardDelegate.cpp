@@ -241,6 +241,9 @@ void ClipboardCardDelegate::paintBody(QPainter& p, const QRect& r,
                     item.url().value_or(QString()), font, 1.0, 2, Qt::AlignHCenter | Qt::AlignTop);
         break;
     }
+    case ClipboardItemType::Files:
+        paintFiles(p, inner, item);
+        break;
     case ClipboardItemType::Image: {
         QPainterPath clip;
         clip.addRoundedRect(QRectF(inner), 6, 6);
@@ -280,10 +283,8 @@ void ClipboardCardDelegate::paintFooter(QPainter& p, const QRect& r,
     p.setFont(indexFont);
     p.drawText(inner, Qt::AlignRight | Qt::AlignVCenter, index);
     int metaRight = inner.right() - indexWidth - 8;
-    if (item.html()) {
-        // A text whose formatting is kept (and pasted with it) says so.
+    if (const QString label = footerBadge(item); !label.isEmpty()) {
         const QFont badgeFont = sized(p.font(), 8, QFont::DemiBold);
-        const QString label = QStringLiteral("Formatted");
         const int width = QFontMetrics(badgeFont).horizontalAdvance(label) + 10;
         const int height = QFontMetrics(badgeFont).height() + 4;
         const QRect badge(metaRight - width, inner.top() + (inner.height() - height) / 2, width,
@@ -304,6 +305,83 @@ void ClipboardCardDelegate::paintFooter(QPainter& p, const QRect& r,
     p.drawText(meta, Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetrics(metaFont).elidedText(item.metadata().value_or(QString()),
                                                  Qt::ElideRight, meta.width()));
+}
+
+QString ClipboardCardDelegate::footerBadge(const ClipboardItem& item) const {
+    // A text whose formatting is kept (and pasted with it) says so; so do files cut (a file
+    // manager moves them) and files from another device (their names only).
+    if (item.html())
+        return QStringLiteral("Formatted");
+    if (item.type() != ClipboardItemType::Files)
+        return {};
+    const FileCardPreview& files = m_files.previewOf(item);
+    if (files.fromAnotherDevice)
+        return tr("Other device");
+    return files.cut ? tr("Cut") : QString();
+}
+
+void ClipboardCardDelegate::paintFiles(QPainter& p, const QRect& r,
+                                       const ClipboardItem& item) const {
+    const FileCardPreview& files = m_files.previewOf(item);
+    const qreal dpr = p.device()->devicePixelRatioF();
+    const QFont font = sized(p.font(), 10);
+    const QFontMetrics metrics(font);
+    constexpr int kIcon = 16;
+    const int step = std::max(kIcon, metrics.height()) + 3;
+    const bool more = files.count > files.rows.size();
+    const int lines =
+        std::min<int>(int(files.rows.size()), (r.height() - (more ? step : 0)) / step);
+    int y = r.top() + 2;
+    p.setFont(font);
+    for (int i = 0; i < lines; ++i) {
+        const FileCardPreview::Row& row = files.rows[i];
+        const QRect icon(r.left(), y + (step - kIcon) / 2, kIcon, kIcon);
+        const QPixmap picture =
+            row.icon.isNull() ? QPixmap() : row.icon.pixmap(QSize(kIcon, kIcon), dpr);
+        p.setOpacity(row.missing ? 0.35 : 1.0);
+        if (!picture.isNull()) {
+            p.drawPixmap(icon, picture);
+        } else {
+            // No theme icon: a sheet with a folded corner.
+            const QRectF sheet = QRectF(icon).adjusted(3, 1, -3, -1);
+            const qreal fold = 4;
+            QPainterPath outline;
+            outline.moveTo(sheet.topLeft());
+            outline.lineTo(sheet.right() - fold, sheet.top());
+            outline.lineTo(sheet.right(), sheet.top() + fold);
+            outline.lineTo(sheet.bottomRight());
+            outline.lineTo(sheet.bottomLeft());
+            outline.closeSubpath();
+            p.setPen(QPen(white(65), 1.2));
+            p.setBrush(white(10));
+            p.drawPath(outline);
+        }
+        p.setOpacity(1.0);
+        const QRect text(icon.right() + 7, y, r.right() - icon.right() - 7, step);
+        QFont nameFont = font;
+        nameFont.setStrikeOut(row.missing);
+        p.setFont(nameFont);
+        p.setPen(row.missing ? QColor::fromRgba(OverlayPalette::kMetaText)
+                             : QColor::fromRgba(OverlayPalette::kBodyText));
+        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(nameFont).elidedText(row.name, Qt::ElideMiddle, text.width()));
+        y += step;
+    }
+    p.setFont(font);
+    p.setPen(QColor::fromRgba(OverlayPalette::kMetaText));
+    QStringList notes;
+    if (files.count > lines)
+        notes << tr("+%n more", nullptr, int(files.count - lines));
+    if (files.missing > 0)
+        notes << (files.missing == files.count
+                      ? tr("no longer there")
+                      : tr("%n no longer there", nullptr, int(files.missing)));
+    if (!notes.isEmpty()) {
+        const QRect note(r.left(), y, r.width(), std::min(step, r.bottom() - y));
+        p.drawText(note, Qt::AlignLeft | Qt::AlignVCenter,
+                   metrics.elidedText(notes.join(QStringLiteral(" \u00B7 ")), Qt::ElideRight,
+                                      note.width()));
+    }
 }
 
 } // namespace quillet

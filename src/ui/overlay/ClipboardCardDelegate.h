@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/overlay/FileCardPreviews.h"
+
 #include <QStringList>
 #include <QStyledItemDelegate>
 
@@ -42,8 +44,12 @@ private:
                      const QString& age) const;
     void paintBody(QPainter& p, const QRect& r, const ClipboardItem& item) const;
     void paintFooter(QPainter& p, const QRect& r, const ClipboardItem& item) const;
+    void paintFiles(QPainter& p, const QRect& r, const ClipboardItem& item) const;
+    // The word a footer shows beside the metadata ("Formatted", "Cut"), empty for none.
+    QString footerBadge(const ClipboardItem& item) const;
 
     ImagePreviewCache& m_previews;
+    FileCardPreviews m_files;
     int m_cardHeight = 190;
 };
 

@@ -1,5 +1,9 @@
 #include "ui/overlay/ClipboardItemModel.h"
 
+#include "models/ClipboardFileList.h"
+
+#include <QCoreApplication>
+
 #include "core/Clock.h"
 
 namespace quillet {
@@ -59,6 +63,8 @@ QString ClipboardItemModel::kindLabel(ClipboardItemType type) {
         return QStringLiteral("Link");
     case ClipboardItemType::Text:
         return QStringLiteral("Text");
+    case ClipboardItemType::Files:
+        return QCoreApplication::translate("ClipboardItemModel", "Files");
     }
     return {};
 }
@@ -72,6 +78,19 @@ QString ClipboardItemModel::accessibleName(const ClipboardItem& item) {
     QString name = kindLabel(item.type());
     if (!size.isEmpty())
         name += QStringLiteral(", ") + size;
+    if (item.type() == ClipboardItemType::Files) {
+        // The names, not the paths.
+        const auto files = item.files() ? ClipboardFileList::fromStored(*item.files())
+                                        : std::optional<ClipboardFileList>();
+        const QStringList names =
+            files ? files->names()
+                  : item.text().value_or(QString()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QString listed =
+            names.first(std::min<qsizetype>(names.size(), 3)).join(QStringLiteral(", "));
+        if (names.size() > 3)
+            listed += QStringLiteral(", ") + QChar(0x2026);
+        return listed.isEmpty() ? name : name + QStringLiteral(": ") + listed;
+    }
     if (item.type() != ClipboardItemType::Text)
         return name;
     QString preview = item.textPrefix(kPreviewLength * 2).left(kPreviewLength * 2).simplified();

@@ -167,7 +167,7 @@ bool ClipboardItemStrip::canPin(const ClipboardItem& item) const {
 
 QStringList ClipboardItemStrip::menuLabelsFor(const ClipboardItem& item) const {
     QStringList labels;
-    if (item.html())
+    if (item.html() || item.files())
         labels << QStringLiteral("Paste as Plain Text");
     if (canPin(item))
         labels << QStringLiteral("Pin to board");
@@ -202,7 +202,7 @@ void ClipboardItemStrip::openMenuAt(int row) {
 void ClipboardItemStrip::showMenu(const ClipboardItem& item, QPoint viewportPos,
                                   bool fromKeyboard) {
     QList<PlatformContextMenuItem> rows;
-    if (item.html())
+    if (item.html() || item.files())
         rows.append({QStringLiteral("Paste as Plain Text"),
                      [this, item] { Q_EMIT plainTextRequested(item); }, false,
                      IconKind::Clipboard});

@@ -296,7 +296,7 @@ QCoro::Task<> ClipboardOverlay::onItemDoubleTap(ClipboardItem item, bool asPlain
 QCoro::Task<> ClipboardOverlay::putBack(ClipboardItem item, bool asPlainText) {
     OverlayWindowService& windows = m_windowService;
     if (asPlainText)
-        item = item.copyWith({.clearHtml = true});
+        item = item.copyWith({.clearHtml = true, .clearFiles = true});
     auto paste = m_pasteItem(std::move(item));
     co_await paste;
     // The window service outlives the screen; the overlay hides even if the screen went away.

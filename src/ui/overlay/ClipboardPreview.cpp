@@ -1,5 +1,7 @@
 #include "ui/overlay/ClipboardPreview.h"
 
+#include "models/ClipboardFileList.h"
+
 #include "core/ObservableFlag.h"
 #include "ui/overlay/ClipboardItemModel.h"
 #include "ui/overlay/ClipboardItemStrip.h"
@@ -198,6 +200,18 @@ void ClipboardPreview::showItem(const ClipboardItem& item) {
     case ClipboardItemType::Image:
         showImage(item);
         title = m_image->accessibleName();
+        break;
+    case ClipboardItemType::Files:
+        // Every file, one a line: its path here, its name when it came from another device.
+        if (const QString count = item.metadata().value_or(QString()); !count.isEmpty())
+            title += QStringLiteral(" \u00B7 ") + count;
+        if (!item.files())
+            title += QStringLiteral(" \u00B7 ") + tr("from another device, names only");
+        else if (const auto files = ClipboardFileList::fromStored(*item.files());
+                 files && files->isCut())
+            title += QStringLiteral(" \u00B7 ") + tr("cut");
+        m_text->setAccessibleName(tr("Previewed files"));
+        showText(item.text().value_or(QString()));
         break;
     }
     m_title->setText(title);
