@@ -54,6 +54,7 @@ ClipboardItemFields readFields(const JsonFieldReader& in) {
     f.boardId = in.optionalSharedString("boardId");
     f.updatedAt = in.optionalTime("updatedAt");
     f.html = in.optionalString("html");
+    f.fromSelection = in.optionalString("origin") == QLatin1String("selection");
     return f;
 }
 
@@ -94,6 +95,7 @@ ClipboardItem::Data::Meta ClipboardItem::Data::metaOf(ClipboardItemFields&& f) {
               .createdAt = f.createdAt,
               .updatedAt = f.updatedAt,
               .type = f.type,
+              .fromSelection = f.fromSelection,
               .rare = nullptr};
     meta.setRare({std::move(f.imageUrl), std::move(f.boardId), std::move(f.html)});
     return meta;
@@ -135,7 +137,8 @@ ClipboardItemFields ClipboardItem::fields() const {
                           .index = m_index,
                           .originDeviceId = m.originDeviceId,
                           .boardId = m.boardId(),
-                          .updatedAt = m.updatedAt};
+                          .updatedAt = m.updatedAt,
+                          .fromSelection = m.fromSelection};
     f.text = text();
     f.url = url();
     f.metadata = metadata();
@@ -194,6 +197,8 @@ void ClipboardItem::appendJson(std::string& out, std::optional<qint64> index) co
     if (f.updatedAt)
         appendTime(out, "updatedAt", f.updatedAt->toUtc());
     appendOptional(out, "html", f.html());
+    if (f.fromSelection)
+        appendMember(out, "origin", QStringLiteral("selection"));
     out.push_back('}');
 }
 
@@ -268,6 +273,7 @@ ClipboardItemFields fieldsOf(const ClipboardItemColumns& c) {
     f.boardId = sharedText(boards, c.boardId);
     if (c.html)
         f.html = textFromUtf8(*c.html);
+    f.fromSelection = c.origin == std::string_view("selection");
     if (c.updatedAt)
         f.updatedAt = DateTime::fromMicrosecondsSinceEpoch(*c.updatedAt, c.updatedAtUtc);
     return f;
@@ -363,7 +369,8 @@ bool ClipboardItem::operator==(const ClipboardItem& other) const {
     return a.id == b.id && a.type == b.type && a.createdAt == b.createdAt &&
            a.sourceApp == b.sourceApp && m_data->text.samePartsAs(other.m_data->text) &&
            a.imageUrl() == b.imageUrl() && a.originDeviceId == b.originDeviceId &&
-           a.boardId() == b.boardId() && a.updatedAt == b.updatedAt && a.html() == b.html();
+           a.boardId() == b.boardId() && a.updatedAt == b.updatedAt && a.html() == b.html() &&
+           a.fromSelection == b.fromSelection;
 }
 
 } // namespace quillet

@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <vector>
@@ -19,27 +20,40 @@ namespace quillet {
 namespace {
 
 // The entry's columns, in the order of the parameters bind() sets and read() reads.
-constexpr std::array<const char*, 15> kColumns{
+constexpr std::array<const char*, 16> kColumns{
     "id",         "type",        "created_at", "created_utc", "source_app",       "preview",
     "url",        "text",        "image_url",  "metadata",    "origin_device_id", "board_id",
-    "updated_at", "updated_utc", "html"};
+    "updated_at", "updated_utc", "html",       "origin"};
 static_assert(kColumns.size() + 1 == HistoryEntryTable::kPositionParameter);
 
-// The columns to read or write; without `withHtml`, NULL in the place of html (a database of
-// the layout before it, read without being converted).
-std::string columnList(bool withHtml = true) {
+// The columns added to the layout after the others, each with the statement that adds it.
+struct AddedColumn {
+    const char* name;
+    const char* add;
+};
+constexpr std::array<AddedColumn, 2> kAddedColumns{
+    AddedColumn{"html", "ALTER TABLE entries ADD COLUMN html TEXT"},
+    AddedColumn{"origin", "ALTER TABLE entries ADD COLUMN origin TEXT"}};
+
+bool hasColumn(sqlite3* db, const char* name) {
+    SqliteStatement probe(db, "SELECT 1 FROM pragma_table_info('entries') WHERE name = ?1");
+    probe.bindCopy(1, std::optional<QString>(QString::fromLatin1(name)));
+    return probe.step();
+}
+
+// The columns to read or write; an added column that `db` lacks (a database of the layout
+// before it, read without being converted) is read as NULL.
+std::string columnList(sqlite3* db = nullptr) {
     std::string out;
     for (const char* column : kColumns) {
         if (!out.empty())
             out.append(", ");
-        out.append(withHtml || std::string_view(column) != "html" ? column : "NULL");
+        const bool added = std::any_of(
+            kAddedColumns.cbegin(), kAddedColumns.cend(),
+            [column](const AddedColumn& a) { return std::string_view(a.name) == column; });
+        out.append(!db || !added || hasColumn(db, column) ? column : "NULL");
     }
     return out;
-}
-
-bool hasFormattedColumn(sqlite3* db) {
-    SqliteStatement probe(db, "SELECT 1 FROM pragma_table_info('entries') WHERE name = 'html'");
-    return probe.step();
 }
 
 ClipboardItemColumns columnsAt(const SqliteStatement& row, int first) {
@@ -61,6 +75,7 @@ ClipboardItemColumns columnsAt(const SqliteStatement& row, int first) {
         c.updatedAtUtc = row.integer(first + 13) != 0;
     }
     c.html = row.optionalText(first + 14);
+    c.origin = row.optionalText(first + 15);
     return c;
 }
 
@@ -133,13 +148,19 @@ void HistoryEntryTable::create(sqlite3* db, const char* name) {
         "(position INTEGER PRIMARY KEY, id TEXT NOT NULL UNIQUE, type TEXT NOT NULL, "
         "created_at INTEGER NOT NULL, created_utc INTEGER NOT NULL, source_app TEXT NOT NULL, "
         "preview TEXT, url TEXT, text TEXT, image_url TEXT, metadata TEXT, "
-        "origin_device_id TEXT, board_id TEXT, updated_at INTEGER, updated_utc INTEGER, html TEXT)";
+        "origin_device_id TEXT, board_id TEXT, updated_at INTEGER, updated_utc INTEGER, html TEXT, "
+        "origin TEXT)";
     SqliteStatement::exec(db, sql.c_str());
 }
 
 void HistoryEntryTable::addFormattedColumn(sqlite3* db) {
-    if (!hasFormattedColumn(db))
-        SqliteStatement::exec(db, "ALTER TABLE entries ADD COLUMN html TEXT");
+    if (!hasColumn(db, "html"))
+        SqliteStatement::exec(db, kAddedColumns[0].add);
+}
+
+void HistoryEntryTable::addOriginColumn(sqlite3* db) {
+    if (!hasColumn(db, "origin"))
+        SqliteStatement::exec(db, kAddedColumns[1].add);
 }
 
 bool HistoryEntryTable::holdsJsonRows(sqlite3* db) {
@@ -287,6 +308,8 @@ void HistoryEntryTable::bind(SqliteStatement& insert, const ClipboardItem& item)
         insert.bindNull(14);
     }
     insert.bindCopy(15, item.html());
+    insert.bindCopy(16, item.fromSelection() ? std::optional<QString>(QStringLiteral("selection"))
+                                             : std::nullopt);
 }
 
 qint64
@@ -294,9 +317,9 @@ HistoryEntryTable::read(sqlite3* db, const std::string& filter,
                         const std::function<void(SqliteStatement&)>& bindFilter,
                         const std::function<void(qint64 position, ClipboardItem item)>& visit) {
     const bool json = holdsJsonRows(db);
-    const std::string sql = (json ? std::string("SELECT position, item")
-                                  : "SELECT position, " + columnList(hasFormattedColumn(db))) +
-                            " FROM entries " + filter;
+    const std::string sql =
+        (json ? std::string("SELECT position, item") : "SELECT position, " + columnList(db)) +
+        " FROM entries " + filter;
     SqliteStatement select(db, sql.c_str());
     if (bindFilter)
         bindFilter(select);

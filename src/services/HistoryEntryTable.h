@@ -32,7 +32,7 @@ class HistoryEntryTable final {
 public:
     enum class OnConflict { Replace, Keep };
     // The parameter of an insert's position (after the entry's columns).
-    static constexpr int kPositionParameter = 16;
+    static constexpr int kPositionParameter = 17;
 
     // Creates the table `name` in this version's layout when missing.
     static void create(sqlite3* db, const char* name);
@@ -44,6 +44,8 @@ public:
     static void convertJsonRows(sqlite3* db);
     // Adds the column of a text's formatted form to an `entries` of the layout before it.
     static void addFormattedColumn(sqlite3* db);
+    // Adds the column of where an entry came from (the clipboard, or the primary selection).
+    static void addOriginColumn(sqlite3* db);
     // Fails unless `entries` has this version's columns.
     static void check(sqlite3* db);
     // Creates the change count and the triggers that keep it, when missing.
@@ -55,7 +57,7 @@ public:
     // The positions and ids of the newest `limit` rows, newest first.
     static std::vector<std::pair<qint64, std::string>> newestIds(sqlite3* db, int limit);
 
-    // An insert into `table` of an entry's columns (parameters 1 to 15) and, when `withPosition`,
+    // An insert into `table` of an entry's columns (parameters 1 to 16) and, when `withPosition`,
     // its position (kPositionParameter); on an id stored already the row is replaced or kept.
     static std::string insertSql(const char* table, bool withPosition, OnConflict onConflict);
     static void bind(SqliteStatement& insert, const ClipboardItem& item);

@@ -43,8 +43,9 @@ constexpr std::chrono::minutes kSnapshotDelay{5};
 // Version 2 adds what sync services acknowledged, per target and entry; version 3 keeps an
 // entry's fields in columns of their own instead of one JSON text per row; version 4 counts the
 // changes to the entries (the stamp a snapshot of the history is checked against); version 5 keeps
-// the formatted form of a text beside it (column html).
-constexpr int kSchemaVersion = 5;
+// the formatted form of a text beside it (column html); version 6 says where an entry came from
+// (column origin: the primary selection, or the clipboard when NULL).
+constexpr int kSchemaVersion = 6;
 // The result codes that mean the file is not a database this program can read.
 bool isDamage(int code) {
     const int primary = code & 0xFF;
@@ -73,6 +74,7 @@ void migrate(sqlite3* db) {
                 HistoryEntryTable::convertJsonRows(db);
             }
             HistoryEntryTable::addFormattedColumn(db);
+            HistoryEntryTable::addOriginColumn(db);
             // After the conversion, which replaces the table and so drops its triggers.
             HistoryEntryTable::createStamp(db);
             SqliteStatement::exec(

@@ -234,14 +234,17 @@ private Q_SLOTS:
         QCOMPARE(converted.first(), later);
     }
 
-    // A text's formatted form is kept in every layout a database may have: written by this
-    // version, added as a column to a database of the layout before it (its rows intact, read
-    // before and after), and carried over from the JSON rows of the earliest one.
+    // A text's formatted form and an entry's origin (the selection) are kept in every layout a
+    // database may have: written by this version, added as columns to a database of a layout
+    // before them (its rows intact, read before and after), and carried over from the JSON rows
+    // of the earliest one.
     void formattedFormIsKept_data() {
-        QTest::addColumn<int>("layout"); // 0: this one, 1: the one before html, 2: JSON rows
+        // 0: this one, 1: the one before html, 2: JSON rows, 3: the one before origin
+        QTest::addColumn<int>("layout");
         QTest::newRow("this layout") << 0;
         QTest::newRow("layout before the formatted form") << 1;
         QTest::newRow("JSON rows") << 2;
+        QTest::newRow("layout before the origin") << 3;
     }
     void formattedFormIsKept() {
         QFETCH(int, layout);
@@ -250,6 +253,7 @@ private Q_SLOTS:
         ClipboardItemFields fields{
             .id = QStringLiteral("f"), .createdAt = kNow, .text = QStringLiteral("bold \u00E9")};
         fields.html = QStringLiteral("<meta charset=\"utf-8\"><b>bold</b> \u00E9");
+        fields.fromSelection = true;
         const ClipboardItem formatted(fields);
         const ClipboardItem plain = text(QStringLiteral("plain"));
         const auto userVersion = [&path] {
@@ -271,12 +275,15 @@ private Q_SLOTS:
             store.open();
             testing::waitFor(store.apply({.upserts = {plain}}));
         }
-        if (layout == 1) {
+        if (layout == 1 || layout == 3) {
             sqlite3* db = nullptr;
             QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(db, "ALTER TABLE entries DROP COLUMN html; PRAGMA user_version=4",
-                                  nullptr, nullptr, nullptr),
-                     SQLITE_OK);
+            const char* earlier =
+                layout == 1
+                    ? "ALTER TABLE entries DROP COLUMN html; ALTER TABLE entries DROP COLUMN "
+                      "origin; PRAGMA user_version=4"
+                    : "ALTER TABLE entries DROP COLUMN origin; PRAGMA user_version=5";
+            QCOMPARE(sqlite3_exec(db, earlier, nullptr, nullptr, nullptr), SQLITE_OK);
             sqlite3_close(db);
             QList<ClipboardItem> readAsItIs;
             QVERIFY(SqliteHistoryStore::readOnly(
@@ -292,7 +299,7 @@ private Q_SLOTS:
                 expected.prepend(formatted);
             }
         }
-        QCOMPARE(userVersion(), 5);
+        QCOMPARE(userVersion(), 6);
         SqliteHistoryStore reopened(path);
         reopened.open();
         QList<ClipboardItem> read;
