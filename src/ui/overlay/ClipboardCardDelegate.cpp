@@ -280,10 +280,10 @@ void ClipboardCardDelegate::paintFooter(QPainter& p, const QRect& r,
     p.setFont(indexFont);
     p.drawText(inner, Qt::AlignRight | Qt::AlignVCenter, index);
     int metaRight = inner.right() - indexWidth - 8;
-    if (item.html()) {
-        // A text whose formatting is kept (and pasted with it) says so.
+    // Small marks, right to left: a text whose formatting is kept (and pasted with it), an entry
+    // kept from the selection rather than copied.
+    const auto mark = [&](const QString& label) {
         const QFont badgeFont = sized(p.font(), 8, QFont::DemiBold);
-        const QString label = QStringLiteral("Formatted");
         const int width = QFontMetrics(badgeFont).horizontalAdvance(label) + 10;
         const int height = QFontMetrics(badgeFont).height() + 4;
         const QRect badge(metaRight - width, inner.top() + (inner.height() - height) / 2, width,
@@ -296,7 +296,11 @@ void ClipboardCardDelegate::paintFooter(QPainter& p, const QRect& r,
         p.setFont(badgeFont);
         p.drawText(badge, Qt::AlignCenter, label);
         metaRight = badge.left() - 6;
-    }
+    };
+    if (item.html())
+        mark(QStringLiteral("Formatted"));
+    if (item.fromSelection())
+        mark(tr("Selected"));
     const QFont metaFont = sized(p.font(), 10);
     p.setPen(QColor::fromRgba(OverlayPalette::kMetaText));
     p.setFont(metaFont);
