@@ -300,7 +300,7 @@ void ClipboardCardDelegate::paintFooter(QPainter& p, const QRect& r,
     if (item.html())
         mark(QStringLiteral("Formatted"));
     if (item.fromSelection())
-        mark(tr("Selected"));
+        mark(tr("Selection"));
     const QFont metaFont = sized(p.font(), 10);
     p.setPen(QColor::fromRgba(OverlayPalette::kMetaText));
     p.setFont(metaFont);

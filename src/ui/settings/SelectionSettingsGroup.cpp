@@ -50,6 +50,7 @@ SelectionSettingsGroup::SelectionSettingsGroup(SettingsService& settings, QWidge
     auto* limits = new QWidget(box);
     auto* form = new QFormLayout(limits);
     form->setContentsMargins(0, 8, 0, 0);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     m_textLimit = megabyteField(tr("Largest text kept"), limits);
     m_imageLimit = megabyteField(tr("Largest image kept"), limits);
     form->addRow(tr("Largest text kept"), m_textLimit);
