@@ -39,6 +39,8 @@ ClipboardItemColumns columnsOf(const ClipboardItem& item, std::deque<QByteArray>
     c.boardId = optional(item.boardId());
     c.html = optional(item.html());
     c.files = optional(item.files());
+    if (item.fromSelection())
+        c.origin = std::string_view("selection");
     if (item.updatedAt()) {
         c.updatedAt = item.updatedAt()->microsecondsSinceEpoch();
         c.updatedAtUtc = item.updatedAt()->isUtc();
@@ -49,7 +51,7 @@ ClipboardItemColumns columnsOf(const ClipboardItem& item, std::deque<QByteArray>
 // The input's bytes cut at each 0x1F into the text columns, in order (what a damaged or foreign
 // database could hold: any bytes, not necessarily UTF-8).
 ClipboardItemColumns rawColumns(std::string_view text) {
-    std::array<std::optional<std::string_view>, 12> pieces;
+    std::array<std::optional<std::string_view>, 13> pieces;
     for (size_t i = 0; i < pieces.size() && !text.empty(); ++i) {
         const size_t cut = std::min(text.find('\x1f'), text.size());
         pieces[i] = text.substr(0, cut);
@@ -68,6 +70,7 @@ ClipboardItemColumns rawColumns(std::string_view text) {
     c.boardId = pieces[9];
     c.html = pieces[10];
     c.files = pieces[11];
+    c.origin = pieces[12];
     return c;
 }
 

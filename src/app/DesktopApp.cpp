@@ -144,6 +144,16 @@ QCoro::Task<> DesktopApp::startUp() {
 
     co_await s.settings.load();
     s.capture.restore();
+    // The selection and the size limits follow the settings from here on.
+    const auto applyCaptureSettings = [&s] {
+        const AppSettings& now = s.settings.settings();
+        constexpr qint64 kMegabyte = 1024 * 1024;
+        s.clipboardChannel.channel->setLimits(
+            {now.maxTextCopyMegabytes * kMegabyte, now.maxImageCopyMegabytes * kMegabyte});
+        s.monitor.setSelectionCapture(now.capturePrimarySelection, now.selectionFollowsClipboard);
+    };
+    applyCaptureSettings();
+    connect(&s.settings, &SettingsService::changed, &s.monitor, applyCaptureSettings);
     StartupTimeline::mark("settings read");
     try {
         co_await s.launchAtStartup.applySavedSetting(s.settings.settings().launchAtStartupEnabled);

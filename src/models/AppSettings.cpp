@@ -37,6 +37,10 @@ AppSettings AppSettings::copyWith(const AppSettingsChanges& c) const {
     take(s.pastePlainText, c.pastePlainText);
     take(s.ignoredApps, c.ignoredApps);
     take(s.keepOnlyListedApps, c.keepOnlyListedApps);
+    take(s.capturePrimarySelection, c.capturePrimarySelection);
+    take(s.selectionFollowsClipboard, c.selectionFollowsClipboard);
+    take(s.maxTextCopyMegabytes, c.maxTextCopyMegabytes);
+    take(s.maxImageCopyMegabytes, c.maxImageCopyMegabytes);
     return s;
 }
 

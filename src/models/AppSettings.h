@@ -39,6 +39,18 @@ struct AppSettings {
     // only ones whose copies are.
     QStringList ignoredApps = IgnoredApps::defaults();
     bool keepOnlyListedApps = false;
+    // Text selected with the mouse (the primary selection) becomes an entry once the selection is
+    // finished, as a copy does.
+    bool capturePrimarySelection = false;
+    // A finished selection is also put on the clipboard and a copy also becomes the selection.
+    bool selectionFollowsClipboard = false;
+    // A copy larger than this (in MB) is not kept: a text's plain form, an image's file.
+    qint64 maxTextCopyMegabytes = kDefaultMaxTextMegabytes;
+    qint64 maxImageCopyMegabytes = kDefaultMaxImageMegabytes;
+    static constexpr qint64 kDefaultMaxTextMegabytes = 100;
+    static constexpr qint64 kDefaultMaxImageMegabytes = 64;
+    // The largest limit that may be set (a damaged preference is read as this), 4 GB.
+    static constexpr qint64 kMaxCopyMegabytes = 4096;
 
     // The retention choices in slider order: a day, a week, a month, a year, forever (-1).
     static constexpr std::array<qint64, 5> retentionDayOptions = {1, 7, 30, 365, -1};
@@ -77,6 +89,10 @@ struct AppSettingsChanges {
     std::optional<bool> pastePlainText;
     std::optional<QStringList> ignoredApps;
     std::optional<bool> keepOnlyListedApps;
+    std::optional<bool> capturePrimarySelection;
+    std::optional<bool> selectionFollowsClipboard;
+    std::optional<qint64> maxTextCopyMegabytes;
+    std::optional<qint64> maxImageCopyMegabytes;
 };
 
 } // namespace quillet

@@ -55,6 +55,7 @@ ClipboardItemFields readFields(const JsonFieldReader& in) {
     f.updatedAt = in.optionalTime("updatedAt");
     f.html = in.optionalString("html");
     f.files = in.optionalString("files");
+    f.fromSelection = in.optionalString("origin") == QLatin1String("selection");
     return f;
 }
 
@@ -95,6 +96,7 @@ ClipboardItem::Data::Meta ClipboardItem::Data::metaOf(ClipboardItemFields&& f) {
               .createdAt = f.createdAt,
               .updatedAt = f.updatedAt,
               .type = f.type,
+              .fromSelection = f.fromSelection,
               .rare = nullptr};
     meta.setRare(
         {std::move(f.imageUrl), std::move(f.boardId), std::move(f.html), std::move(f.files)});
@@ -142,7 +144,8 @@ ClipboardItemFields ClipboardItem::fields() const {
                           .index = m_index,
                           .originDeviceId = m.originDeviceId,
                           .boardId = m.boardId(),
-                          .updatedAt = m.updatedAt};
+                          .updatedAt = m.updatedAt,
+                          .fromSelection = m.fromSelection};
     f.text = text();
     f.url = url();
     f.metadata = metadata();
@@ -203,6 +206,8 @@ void ClipboardItem::appendJson(std::string& out, std::optional<qint64> index) co
         appendTime(out, "updatedAt", f.updatedAt->toUtc());
     appendOptional(out, "html", f.html());
     appendOptional(out, "files", f.files());
+    if (f.fromSelection)
+        appendMember(out, "origin", QStringLiteral("selection"));
     out.push_back('}');
 }
 
@@ -279,6 +284,7 @@ ClipboardItemFields fieldsOf(const ClipboardItemColumns& c) {
         f.html = textFromUtf8(*c.html);
     if (c.files)
         f.files = textFromUtf8(*c.files);
+    f.fromSelection = c.origin == std::string_view("selection");
     if (c.updatedAt)
         f.updatedAt = DateTime::fromMicrosecondsSinceEpoch(*c.updatedAt, c.updatedAtUtc);
     return f;
@@ -375,7 +381,7 @@ bool ClipboardItem::operator==(const ClipboardItem& other) const {
            a.sourceApp == b.sourceApp && m_data->text.samePartsAs(other.m_data->text) &&
            a.imageUrl() == b.imageUrl() && a.originDeviceId == b.originDeviceId &&
            a.boardId() == b.boardId() && a.updatedAt == b.updatedAt && a.html() == b.html() &&
-           a.files() == b.files();
+           a.files() == b.files() && a.fromSelection == b.fromSelection;
 }
 
 } // namespace quillet

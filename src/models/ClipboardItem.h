@@ -43,6 +43,8 @@ struct ClipboardItemFields {
     std::optional<QString> originDeviceId;
     std::optional<QString> boardId;
     std::optional<DateTime> updatedAt;
+    // Kept from the primary selection (text selected, not copied) rather than the clipboard.
+    bool fromSelection = false;
 };
 
 // The arguments of copyWith; anything left empty keeps its value.
@@ -92,6 +94,7 @@ public:
     const std::optional<QString>& html() const { return m_data->meta.html(); }
     const std::optional<QString>& files() const { return m_data->meta.files(); }
     const std::optional<DateTime>& updatedAt() const { return m_data->meta.updatedAt; }
+    bool fromSelection() const { return m_data->meta.fromSelection; }
 
     ClipboardItemFields fields() const;
     ClipboardItem copyWith(const ClipboardItemChanges& changes) const;
@@ -145,6 +148,7 @@ private:
             DateTime createdAt;
             std::optional<DateTime> updatedAt;
             ClipboardItemType type = ClipboardItemType::Text;
+            bool fromSelection = false;
             // What few entries carry (a picture's file, a board, a formatted form, files) is held
             // apart, so that a history of texts does not pay for it in every entry; null when
             // none is set.

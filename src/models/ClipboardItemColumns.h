@@ -24,6 +24,8 @@ struct ClipboardItemColumns {
     std::optional<std::string_view> boardId;
     std::optional<std::string_view> html;
     std::optional<std::string_view> files;
+    // "selection" for an entry kept from the primary selection; none for the clipboard.
+    std::optional<std::string_view> origin;
     std::optional<qint64> updatedAt;
     bool updatedAtUtc = true;
 };

@@ -40,7 +40,15 @@ struct ClipboardWriteRequest {
     std::optional<QString> imagePath;
 };
 
-// The host's clipboard channel.
+// The most a copy may weigh, by kind; a larger one is not captured.
+struct ClipboardLimits {
+    // A text's plain form (its formatted form has a limit of its own).
+    qint64 textBytes = 100LL * 1024 * 1024;
+    qint64 imageBytes = 64LL * 1024 * 1024;
+};
+
+// The host's clipboard channel and, where the desktop has one, its primary selection (the text
+// last selected, which a middle click pastes).
 class ClipboardChannel {
 public:
     virtual ~ClipboardChannel() = default;
@@ -60,14 +68,39 @@ public:
         m_changeListener = std::move(listener);
     }
 
+    // Whether the host tells changes of the primary selection and reads it.
+    virtual bool offersSelection() const { return false; }
+    // The primary selection, as readClipboard reads the clipboard.
+    virtual QCoro::Task<std::optional<ClipboardContent>> readSelection() { co_return std::nullopt; }
+    // The application that made the selection; null when unknown.
+    virtual QCoro::Task<std::optional<QString>> selectionAppName() { return frontmostAppName(); }
+    // Whether the user may still be selecting: a mouse button or Shift is held. False where
+    // the host cannot tell.
+    virtual QCoro::Task<bool> isSelecting() { co_return false; }
+    // Makes the entry the primary selection; nothing where the host has none.
+    virtual QCoro::Task<> writeSelection(ClipboardWriteRequest /*request*/) { co_return; }
+    // Told of every change of the primary selection, including this program's own.
+    void setSelectionListener(std::function<void()> listener) {
+        m_selectionListener = std::move(listener);
+    }
+
+    void setLimits(ClipboardLimits limits) { m_limits = limits; }
+    const ClipboardLimits& limits() const { return m_limits; }
+
 protected:
     void notifyChanged() const {
         if (m_changeListener)
             m_changeListener();
     }
+    void notifySelectionChanged() const {
+        if (m_selectionListener)
+            m_selectionListener();
+    }
 
 private:
     std::function<void()> m_changeListener;
+    std::function<void()> m_selectionListener;
+    ClipboardLimits m_limits;
 };
 
 } // namespace quillet

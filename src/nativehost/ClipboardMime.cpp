@@ -65,7 +65,17 @@ bool ClipboardMime::isSecret(const QByteArray& hint) {
     return hint.trimmed() == "secret";
 }
 
-std::optional<ClipboardContent> ClipboardMime::contentOf(const QMimeData& mime) {
+void ClipboardMime::logTooLarge(const char* kind, qint64 bytes, qint64 limit, bool atLeast) {
+    qInfo().noquote() << QStringLiteral("A copied %1 of %2%3 bytes is over the limit of %4 bytes "
+                                        "and was not kept")
+                             .arg(QLatin1String(kind),
+                                  atLeast ? QStringLiteral("more than ") : QString())
+                             .arg(bytes)
+                             .arg(limit);
+}
+
+std::optional<ClipboardContent> ClipboardMime::contentOf(const QMimeData& mime,
+                                                         const ClipboardLimits& limits) {
     if (mime.hasFormat(kPasswordHint) && isSecret(mime.data(kPasswordHint)))
         return std::nullopt;
     if (mayBeFiles(mime.formats())) {
@@ -79,22 +89,36 @@ std::optional<ClipboardContent> ClipboardMime::contentOf(const QMimeData& mime) 
             return content;
         }
     }
+    const auto image = [&limits](QByteArray png) -> std::optional<ClipboardContent> {
+        if (png.size() > limits.imageBytes) {
+            logTooLarge("image", png.size(), limits.imageBytes);
+            return std::nullopt;
+        }
+        return imageContent(std::move(png));
+    };
     if (mime.hasFormat(kPng)) {
         QByteArray png = mime.data(kPng);
         if (!png.isEmpty())
-            return imageContent(std::move(png));
+            return image(std::move(png));
     }
     if (mime.hasImage()) {
-        const QImage image = qvariant_cast<QImage>(mime.imageData());
+        const QImage picture = qvariant_cast<QImage>(mime.imageData());
         QByteArray png;
         QBuffer buffer(&png);
-        if (!image.isNull() && buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"))
-            return imageContent(std::move(png));
+        if (!picture.isNull() && buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"))
+            return image(std::move(png));
     }
     if (!mime.hasText())
         return std::nullopt;
     ClipboardContent content;
     const QString text = mime.text();
+    // UTF-8 takes at most three bytes for each UTF-16 unit: most texts need no count.
+    if (text.size() * 3 > limits.textBytes) {
+        if (const qint64 bytes = QStringView(text).toUtf8().size(); bytes > limits.textBytes) {
+            logTooLarge("text", bytes, limits.textBytes);
+            return std::nullopt;
+        }
+    }
     if (isLink(text)) {
         content.type = QStringLiteral("link");
         content.text = text.trimmed();

@@ -25,10 +25,15 @@ public:
     // the text kept alone.
     static constexpr qint64 kMaxHtmlBytes = 10 * 1024 * 1024;
 
-    // The offer for a clipboard's data: nothing when a password manager marks it secret; else an
-    // image (as PNG), a link or a text, a text with its HTML form when one is offered. Files a
-    // file manager copied (or cut) come before an image, as the copy is of the files.
-    static std::optional<ClipboardContent> contentOf(const QMimeData& mime);
+    // The offer for a clipboard's data: nothing when a password manager marks it secret or the
+    // copy is over its kind's limit (logged); else an image (as PNG), a link or a text, a text
+    // with its HTML form when one is offered. Files a file manager copied (or cut) come before an
+    // image, as the copy is of the files.
+    static std::optional<ClipboardContent> contentOf(const QMimeData& mime,
+                                                     const ClipboardLimits& limits = {});
+    // The one line a copy over its limit leaves in the log: its kind ("text", "image") and
+    // size, never its content. `atLeast`: the transfer was stopped at `bytes`.
+    static void logTooLarge(const char* kind, qint64 bytes, qint64 limit, bool atLeast = false);
     // A single http, https, ftp or mailto URL (white space around it aside).
     static bool isLink(const QString& text);
     static bool isSecret(const QByteArray& hint);

@@ -18,12 +18,18 @@ DataControlDevice::DataControlDevice(const DataControlProtocol& protocol, wl_pro
 DataControlDevice::~DataControlDevice() {
     m_pending.clear();
     m_selection.reset();
+    m_primary.reset();
     m_protocol.destroyDevice(m_device);
 }
 
 void DataControlDevice::setSelection(wl_proxy* source) {
     if (!m_finished)
         m_protocol.setSelection(m_device, source);
+}
+
+void DataControlDevice::setPrimarySelection(wl_proxy* source) {
+    if (!m_finished)
+        m_protocol.setPrimarySelection(m_device, source);
 }
 
 void DataControlDevice::onDataOffer(void* data, wl_proxy*, wl_proxy* offer) {
@@ -47,9 +53,9 @@ void DataControlDevice::onSelection(void* data, wl_proxy*, wl_proxy* offer) {
 }
 
 void DataControlDevice::onPrimarySelection(void* data, wl_proxy*, wl_proxy* offer) {
-    // Selecting text is not copying it: the offer is released unread.
-    if (offer)
-        static_cast<DataControlDevice*>(data)->takeOffer(offer);
+    auto* self = static_cast<DataControlDevice*>(data);
+    self->m_primary = offer ? self->takeOffer(offer) : nullptr;
+    Q_EMIT self->primarySelectionChanged();
 }
 
 void DataControlDevice::onFinished(void* data, wl_proxy*) {
@@ -57,6 +63,7 @@ void DataControlDevice::onFinished(void* data, wl_proxy*) {
     self->m_finished = true;
     self->m_pending.clear();
     self->m_selection.reset();
+    self->m_primary.reset();
     Q_EMIT self->finished();
 }
 

@@ -12,8 +12,8 @@ namespace quillet {
 class DataControlOffer;
 struct DataControlProtocol;
 
-// A seat's clipboard as a clipboard manager sees it: tells every new selection and sets ours.
-// The primary selection is left alone.
+// A seat's clipboard and primary selection as a clipboard manager sees them: tells every new
+// selection and sets ours.
 class DataControlDevice final : public QObject {
     Q_OBJECT
 public:
@@ -25,10 +25,15 @@ public:
     // keeps its offer while a newer selection arrives.
     std::shared_ptr<DataControlOffer> selection() const { return m_selection; }
     void setSelection(wl_proxy* source);
+    // The current primary selection (text last selected); null when there is none or the
+    // compositor's protocol version does not report it.
+    std::shared_ptr<DataControlOffer> primarySelection() const { return m_primary; }
+    void setPrimarySelection(wl_proxy* source);
     bool isFinished() const { return m_finished; }
 
 Q_SIGNALS:
     void selectionChanged();
+    void primarySelectionChanged();
     // The compositor withdrew the device (its seat went away).
     void finished();
 
@@ -44,6 +49,7 @@ private:
     // Offers introduced but not yet named as a selection.
     std::map<wl_proxy*, std::shared_ptr<DataControlOffer>> m_pending;
     std::shared_ptr<DataControlOffer> m_selection;
+    std::shared_ptr<DataControlOffer> m_primary;
     bool m_finished = false;
 };
 

@@ -33,18 +33,19 @@ void DataControlOffer::onOffer(void* data, wl_proxy*, const char* mimeType) {
     static_cast<DataControlOffer*>(data)->m_mimeTypes.append(QString::fromUtf8(mimeType));
 }
 
-QCoro::Task<std::optional<QByteArray>>
-DataControlOffer::receive(WaylandConnection& connection, QString mimeType, qint64 maxBytes) {
+QCoro::Task<PipeReader::Result> DataControlOffer::receive(WaylandConnection& connection,
+                                                          QString mimeType, qint64 maxBytes,
+                                                          PipeTransferGroup* group) {
     int fds[2];
     if (connection.isBroken() || ::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
-        co_return std::nullopt;
+        co_return PipeReader::Result{};
     ::fcntl(fds[0], F_SETPIPE_SZ, kPipeSize);
     m_protocol.receive(m_offer, mimeType.toUtf8().constData(), fds[1]);
     // libwayland has its own copy of the write end until the request is sent; ours must close
     // so that the reader sees the end of the data when the sender closes its copy.
     ::close(fds[1]);
     connection.flush();
-    auto read = PipeReader::readAll(fds[0], maxBytes, kIdleTimeout);
+    auto read = PipeReader::readAll(fds[0], maxBytes, kIdleTimeout, group);
     co_return co_await read;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nativehost/PipeReader.h"
+
 #include <QByteArray>
 #include <QStringList>
 
@@ -25,10 +27,10 @@ public:
 
     const QStringList& mimeTypes() const { return m_mimeTypes; }
     bool offers(const QString& mimeType) const { return m_mimeTypes.contains(mimeType); }
-    // The data in one of the offered types, read through a pipe without blocking; null when the
-    // other program fails to send it, sends more than maxBytes or stalls.
-    QCoro::Task<std::optional<QByteArray>> receive(WaylandConnection& connection, QString mimeType,
-                                                   qint64 maxBytes);
+    // The data in one of the offered types, read through a pipe without blocking; no data when
+    // the other program fails to send it, sends more than maxBytes (tooLarge) or stalls.
+    QCoro::Task<PipeReader::Result> receive(WaylandConnection& connection, QString mimeType,
+                                            qint64 maxBytes, PipeTransferGroup* group = nullptr);
 
 private:
     static void onOffer(void* data, wl_proxy* offer, const char* mimeType);

@@ -47,6 +47,10 @@ const DataControlProtocol kExt{
     [](wl_proxy* d, wl_proxy* s) {
         ext_data_control_device_v1_set_selection(as<ExtDevice>(d), as<ExtSource>(s));
     },
+    [](wl_proxy* d, wl_proxy* s) {
+        ext_data_control_device_v1_set_primary_selection(as<ExtDevice>(d), as<ExtSource>(s));
+    },
+    1,
     [](wl_proxy* d) { ext_data_control_device_v1_destroy(as<ExtDevice>(d)); },
     [](wl_proxy* s, const char* type) { ext_data_control_source_v1_offer(as<ExtSource>(s), type); },
     [](wl_proxy* s) { ext_data_control_source_v1_destroy(as<ExtSource>(s)); },
@@ -70,6 +74,10 @@ const DataControlProtocol kWlr{
     [](wl_proxy* d, wl_proxy* s) {
         zwlr_data_control_device_v1_set_selection(as<WlrDevice>(d), as<WlrSource>(s));
     },
+    [](wl_proxy* d, wl_proxy* s) {
+        zwlr_data_control_device_v1_set_primary_selection(as<WlrDevice>(d), as<WlrSource>(s));
+    },
+    ZWLR_DATA_CONTROL_DEVICE_V1_PRIMARY_SELECTION_SINCE_VERSION,
     [](wl_proxy* d) { zwlr_data_control_device_v1_destroy(as<WlrDevice>(d)); },
     [](wl_proxy* s, const char* type) {
         zwlr_data_control_source_v1_offer(as<WlrSource>(s), type);

@@ -36,6 +36,9 @@ struct DataControlProtocol {
     wl_proxy* (*getDevice)(wl_proxy* manager, wl_seat* seat);
     void (*destroyManager)(wl_proxy* manager);
     void (*setSelection)(wl_proxy* device, wl_proxy* source);
+    // From version 2 of the wlroots protocol, in every version of ext.
+    void (*setPrimarySelection)(wl_proxy* device, wl_proxy* source);
+    uint32_t firstPrimarySelectionVersion;
     void (*destroyDevice)(wl_proxy* device);
     void (*offer)(wl_proxy* source, const char* mimeType);
     void (*destroySource)(wl_proxy* source);

@@ -53,8 +53,7 @@ void PipeReader::readAvailable() {
         if (n > 0) {
             taken += n;
             if (m_data.size() > m_maxBytes) {
-                qWarning().noquote()
-                    << "A clipboard transfer exceeded" << m_maxBytes << "bytes and was given up";
+                m_tooLarge = true; // the caller says what was too large
                 finish(false);
                 return;
             }
@@ -89,17 +88,35 @@ void PipeReader::finish(bool ok) {
     Q_EMIT finished(ok);
 }
 
-QCoro::Task<std::optional<QByteArray>> PipeReader::readAll(int fd, qint64 maxBytes,
-                                                           std::chrono::milliseconds idle) {
+void PipeReader::shortenIdle(std::chrono::milliseconds idle) {
+    if (m_result || idle >= m_idle.intervalAsDuration())
+        return;
+    m_idle.setInterval(idle);
+    m_idle.start();
+}
+
+void PipeTransferGroup::hurry() const {
+    for (const QPointer<PipeReader>& reader : readers) {
+        if (reader)
+            reader->shortenIdle(hurriedIdle);
+    }
+}
+
+QCoro::Task<PipeReader::Result> PipeReader::readAll(int fd, qint64 maxBytes,
+                                                    std::chrono::milliseconds idle,
+                                                    PipeTransferGroup* group) {
     QPointer<PipeReader> reader(new PipeReader(fd, maxBytes, idle));
+    if (group)
+        group->readers.push_back(reader);
     // The idle timer ends every transfer, so the wait always resolves.
     auto done = qCoro(reader.data(), &PipeReader::finished);
     co_await done;
     if (!reader)
-        co_return std::nullopt;
-    std::optional<QByteArray> result;
+        co_return Result{};
+    Result result;
+    result.tooLarge = reader->m_tooLarge;
     if (reader->m_result.value_or(false))
-        result = std::move(reader->m_data);
+        result.data = std::move(reader->m_data);
     // The wait may have resumed inside the reader's own signal.
     reader->deleteLater();
     co_return result;

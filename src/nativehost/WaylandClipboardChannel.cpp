@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace quillet {
 
@@ -87,27 +89,36 @@ std::unique_ptr<WaylandClipboardChannel> WaylandClipboardChannel::create(Absence
     }
     if (!connection->seat())
         return fail(QStringLiteral("the compositor has no seat"));
-    wl_proxy* manager = connection->bind(*global, protocol->managerInterface, protocol->version);
+    const uint32_t version = std::min(global->version, protocol->version);
+    wl_proxy* manager = connection->bind(*global, protocol->managerInterface, version);
     std::unique_ptr<WaylandClipboardChannel> channel(
-        new WaylandClipboardChannel(std::move(connection), *protocol, manager));
+        new WaylandClipboardChannel(std::move(connection), *protocol, manager, version));
     // The first selection and the window list arrive now: what the clipboard holds at start is
     // the baseline, not a change.
     if (!channel->m_connection->roundTrip())
         return fail(QStringLiteral("the Wayland compositor closed the connection"));
     channel->m_changeCount = 0;
+    channel->m_started = true;
     return channel;
 }
 
 WaylandClipboardChannel::WaylandClipboardChannel(std::unique_ptr<WaylandConnection> connection,
                                                  const DataControlProtocol& protocol,
-                                                 wl_proxy* manager)
+                                                 wl_proxy* manager, uint32_t version)
     : m_connection(std::move(connection))
     , m_protocol(protocol)
-    , m_manager(manager) {
+    , m_manager(manager)
+    , m_version(version) {
     m_device = std::make_unique<DataControlDevice>(
         m_protocol, m_protocol.getDevice(m_manager, m_connection->seat()));
     connect(m_device.get(), &DataControlDevice::selectionChanged, this,
             &WaylandClipboardChannel::selectionChanged);
+    connect(m_device.get(), &DataControlDevice::primarySelectionChanged, this, [this] {
+        // What is selected when the program starts is the baseline, not a new selection.
+        if (m_started)
+            QMetaObject::invokeMethod(
+                this, [this] { notifySelectionChanged(); }, Qt::QueuedConnection);
+    });
     m_toplevels = ForeignToplevelTracker::create(*m_connection);
 }
 
@@ -136,77 +147,125 @@ QCoro::Task<std::optional<qint64>> WaylandClipboardChannel::getChangeCount() {
     co_return m_changeCount;
 }
 
-QCoro::Task<std::optional<QByteArray>>
+QCoro::Task<PipeReader::Result>
 WaylandClipboardChannel::receive(std::shared_ptr<DataControlOffer> offer, QString mimeType,
-                                 qint64 maxBytes) {
-    auto task = offer->receive(*m_connection, std::move(mimeType), maxBytes);
+                                 qint64 maxBytes, PipeTransferGroup* group) {
+    auto task = offer->receive(*m_connection, std::move(mimeType), maxBytes, group);
     co_return co_await task;
 }
 
-QCoro::Task<std::optional<QByteArray>>
-WaylandClipboardChannel::receiveImage(std::shared_ptr<DataControlOffer> offer) {
+QCoro::Task<PipeReader::Result>
+WaylandClipboardChannel::receiveImage(std::shared_ptr<DataControlOffer> offer,
+                                      PipeTransferGroup* group) {
     const QString type = imageTypeTheOfferHas(*offer);
     if (type.isEmpty())
-        co_return std::nullopt;
-    auto task = receive(offer, type, kMaxBytes);
-    std::optional<QByteArray> bytes = co_await task;
-    if (!bytes || bytes->isEmpty() || type == ClipboardMime::kPng)
-        co_return bytes;
+        co_return PipeReader::Result{};
+    auto task = receive(offer, type, limits().imageBytes, group);
+    PipeReader::Result result = co_await task;
+    if (!result.data || result.data->isEmpty() || type == ClipboardMime::kPng)
+        co_return result;
     // Other image types are kept as PNG, as on X11.
-    const QImage image = QImage::fromData(*bytes);
+    const QImage image = QImage::fromData(*result.data);
     QByteArray png;
     QBuffer buffer(&png);
     if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
-        co_return std::nullopt;
-    co_return png;
+        co_return PipeReader::Result{};
+    result.data = std::move(png);
+    co_return result;
 }
 
 QCoro::Task<std::optional<ClipboardContent>> WaylandClipboardChannel::readClipboard() {
-    const std::shared_ptr<DataControlOffer> offer = m_device->selection();
+    auto read = readOffer(m_device->selection());
+    co_return co_await read;
+}
+
+QCoro::Task<std::optional<ClipboardContent>> WaylandClipboardChannel::readSelection() {
+    auto read = readOffer(m_device->primarySelection());
+    co_return co_await read;
+}
+
+QCoro::Task<std::optional<ClipboardContent>>
+WaylandClipboardChannel::readOffer(std::shared_ptr<DataControlOffer> offer) {
     if (!offer || m_connection->isBroken())
         co_return std::nullopt;
-    // Only the types that decide the capture are transferred.
-    QMimeData mime;
-    if (offer->offers(ClipboardMime::kPasswordHint)) {
-        auto hintTask = receive(offer, ClipboardMime::kPasswordHint, kHintMaxBytes);
-        const std::optional<QByteArray> hint = co_await hintTask;
-        if (hint && ClipboardMime::isSecret(*hint))
-            co_return std::nullopt;
+    const ClipboardLimits limits = this->limits();
+    // Only the types that decide the capture are transferred, side by side: a type that its
+    // program never sends holds up the others only until the text has come.
+    PipeTransferGroup group{kOtherTypesIdle, {}};
+    const auto textType =
+        std::find_if(kTextTypes.cbegin(), kTextTypes.cend(),
+                     [&offer](const QString& type) { return offer->offers(type); });
+    const bool hasText = textType != kTextTypes.cend();
+    std::optional<QCoro::Task<PipeReader::Result>> hintTask, imageTask, textTask, htmlTask;
+    if (offer->offers(ClipboardMime::kPasswordHint))
+        hintTask.emplace(receive(offer, ClipboardMime::kPasswordHint, kHintMaxBytes, &group));
+    imageTask.emplace(receiveImage(offer, &group));
+    if (hasText) {
+        textTask.emplace(receive(offer, *textType, limits.textBytes, &group));
+        if (offer->offers(ClipboardMime::kHtml))
+            htmlTask.emplace(
+                receive(offer, ClipboardMime::kHtml, ClipboardMime::kMaxHtmlBytes, &group));
     }
+    // A file manager's copy: its three forms, read beside the others.
+    std::vector<std::pair<QString, QCoro::Task<PipeReader::Result>>> fileTasks;
     if (ClipboardMime::mayBeFiles(offer->mimeTypes())) {
         for (const QString& type :
              {ClipboardMime::kUriList, ClipboardMime::kGnomeFiles, ClipboardMime::kKdeCut}) {
-            if (!offer->offers(type))
-                continue;
-            auto filesTask = receive(offer, type, kMaxBytes);
-            if (const std::optional<QByteArray> bytes = co_await filesTask; bytes)
-                mime.setData(type, *bytes);
+            if (offer->offers(type))
+                fileTasks.emplace_back(type, receive(offer, type, limits.textBytes, &group));
         }
-        if (auto content = ClipboardMime::contentOf(mime); content && content->files)
+    }
+    PipeReader::Result hint, image, text, html;
+    if (hintTask)
+        hint = co_await *hintTask;
+    const bool secret = hint.data && ClipboardMime::isSecret(*hint.data);
+    if (secret)
+        group.hurry(); // nothing more is read: what is under way ends soon
+    if (textTask)
+        text = co_await *textTask;
+    group.hurry();
+    image = co_await *imageTask;
+    if (htmlTask)
+        html = co_await *htmlTask;
+    std::vector<std::pair<QString, PipeReader::Result>> fileParts;
+    for (auto& [type, task] : fileTasks)
+        fileParts.emplace_back(type, co_await task);
+    // Every transfer has ended, whatever is kept of them.
+    if (secret)
+        co_return std::nullopt;
+    QMimeData mime;
+    if (image.tooLarge) {
+        ClipboardMime::logTooLarge("image", limits.imageBytes, limits.imageBytes, true);
+        co_return std::nullopt;
+    }
+    for (auto& [type, part] : fileParts) {
+        if (part.data)
+            mime.setData(type, *part.data);
+    }
+    if (!fileParts.empty()) {
+        if (auto content = ClipboardMime::contentOf(mime, limits); content && content->files)
             co_return content;
     }
-    auto imageTask = receiveImage(offer);
-    if (std::optional<QByteArray> png = co_await imageTask; png && !png->isEmpty()) {
-        mime.setData(ClipboardMime::kPng, *png);
-        co_return ClipboardMime::contentOf(mime);
+    if (image.data && !image.data->isEmpty()) {
+        mime.setData(ClipboardMime::kPng, *image.data);
+        co_return ClipboardMime::contentOf(mime, limits);
     }
-    for (const QString& type : kTextTypes) {
-        if (!offer->offers(type))
-            continue;
-        auto textTask = receive(offer, type, kMaxBytes);
-        const std::optional<QByteArray> text = co_await textTask;
-        if (!text)
-            co_return std::nullopt;
-        mime.setText(QString::fromUtf8(*text));
-        if (offer->offers(ClipboardMime::kHtml)) {
-            // Over the size kept, the transfer is given up (and logged): the text alone is kept.
-            auto htmlTask = receive(offer, ClipboardMime::kHtml, ClipboardMime::kMaxHtmlBytes);
-            if (const std::optional<QByteArray> html = co_await htmlTask; html)
-                mime.setHtml(htmlText(*html));
-        }
-        co_return ClipboardMime::contentOf(mime);
+    if (text.tooLarge) {
+        ClipboardMime::logTooLarge("text", limits.textBytes, limits.textBytes, true);
+        co_return std::nullopt;
     }
-    co_return std::nullopt;
+    if (!text.data)
+        co_return std::nullopt;
+    mime.setText(QString::fromUtf8(*text.data));
+    // Over the size kept, the formatting is given up (and logged): the text alone is kept.
+    if (html.tooLarge) {
+        qInfo().noquote() << QStringLiteral("The formatting of a copied text is larger than %1 "
+                                            "bytes: only the text is kept")
+                                 .arg(ClipboardMime::kMaxHtmlBytes);
+    } else if (html.data) {
+        mime.setHtml(htmlText(*html.data));
+    }
+    co_return ClipboardMime::contentOf(mime, limits);
 }
 
 QCoro::Task<std::optional<QString>> WaylandClipboardChannel::frontmostAppName() {
@@ -215,7 +274,7 @@ QCoro::Task<std::optional<QString>> WaylandClipboardChannel::frontmostAppName() 
     co_return m_toplevels->activeAppId();
 }
 
-QCoro::Task<> WaylandClipboardChannel::writeClipboard(ClipboardWriteRequest request) {
+DataControlSource* WaylandClipboardChannel::newSource(const ClipboardWriteRequest& request) {
     if (m_connection->isBroken() || m_device->isFinished()) {
         throw QuilletError(QuilletError::Kind::Service,
                            QStringLiteral("The Wayland clipboard is not available"));
@@ -251,6 +310,11 @@ QCoro::Task<> WaylandClipboardChannel::writeClipboard(ClipboardWriteRequest requ
     auto* source = new DataControlSource(m_protocol, m_protocol.createSource(m_manager),
                                          std::move(data), this);
     connect(source, &DataControlSource::cancelled, source, &QObject::deleteLater);
+    return source;
+}
+
+QCoro::Task<> WaylandClipboardChannel::writeClipboard(ClipboardWriteRequest request) {
+    DataControlSource* source = newSource(request);
     m_source = source;
     m_device->setSelection(source->proxy());
     const qint64 before = m_changeCount;
@@ -263,6 +327,17 @@ QCoro::Task<> WaylandClipboardChannel::writeClipboard(ClipboardWriteRequest requ
     // count still moves so that the write is not taken for someone else's copy later.
     if (m_changeCount == before)
         selectionChanged();
+}
+
+bool WaylandClipboardChannel::offersSelection() const {
+    return m_version >= m_protocol.firstPrimarySelectionVersion;
+}
+
+QCoro::Task<> WaylandClipboardChannel::writeSelection(ClipboardWriteRequest request) {
+    if (!offersSelection())
+        co_return;
+    m_device->setPrimarySelection(newSource(request)->proxy());
+    m_connection->flush();
 }
 
 } // namespace quillet

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nativehost/ClipboardChannel.h"
+#include "nativehost/PipeReader.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,12 +22,13 @@ struct DataControlProtocol;
 // The clipboard of a Wayland session, read and written as a clipboard manager through the
 // data-control protocol (ext-data-control-v1, else its wlroots predecessor) on a connection of
 // our own. Every new selection is reported at once; content that a password manager marks as
-// secret is not offered; the primary selection is left alone.
+// secret is not offered. The primary selection is read and set the same way where the
+// compositor's protocol version has it (ext, wlroots' version 2).
 class WaylandClipboardChannel final : public QObject, public ClipboardChannel {
     Q_OBJECT
 public:
-    // Largest clipboard content taken in one transfer.
-    static constexpr qint64 kMaxBytes = 256LL * 1024 * 1024;
+    // How long a type may stay silent once the capture has what it waits for (another type).
+    static constexpr std::chrono::milliseconds kOtherTypesIdle{300};
 
     // Why a compositor gives no channel, and what the X11 one sees instead.
     struct Absence {
@@ -49,13 +51,23 @@ public:
     QCoro::Task<std::optional<QString>> frontmostAppName() override;
     QCoro::Task<> writeClipboard(ClipboardWriteRequest request) override;
 
+    bool offersSelection() const override;
+    QCoro::Task<std::optional<ClipboardContent>> readSelection() override;
+    QCoro::Task<> writeSelection(ClipboardWriteRequest request) override;
+
 private:
     WaylandClipboardChannel(std::unique_ptr<WaylandConnection> connection,
-                            const DataControlProtocol& protocol, wl_proxy* manager);
+                            const DataControlProtocol& protocol, wl_proxy* manager,
+                            uint32_t version);
     void selectionChanged();
-    QCoro::Task<std::optional<QByteArray>> receive(std::shared_ptr<DataControlOffer> offer,
-                                                   QString mimeType, qint64 maxBytes);
-    QCoro::Task<std::optional<QByteArray>> receiveImage(std::shared_ptr<DataControlOffer> offer);
+    QCoro::Task<std::optional<ClipboardContent>> readOffer(std::shared_ptr<DataControlOffer> offer);
+    QCoro::Task<PipeReader::Result> receive(std::shared_ptr<DataControlOffer> offer,
+                                            QString mimeType, qint64 maxBytes,
+                                            PipeTransferGroup* group);
+    QCoro::Task<PipeReader::Result> receiveImage(std::shared_ptr<DataControlOffer> offer,
+                                                 PipeTransferGroup* group);
+    // The source of a write, set with `set` on the device.
+    DataControlSource* newSource(const ClipboardWriteRequest& request);
 
     std::unique_ptr<WaylandConnection> m_connection;
     const DataControlProtocol& m_protocol;
@@ -63,6 +75,8 @@ private:
     std::unique_ptr<DataControlDevice> m_device;
     std::unique_ptr<ForeignToplevelTracker> m_toplevels;
     QPointer<DataControlSource> m_source;
+    uint32_t m_version;
+    bool m_started = false;
     qint64 m_changeCount = 0;
 };
 

@@ -57,10 +57,10 @@ struct ClientOf {
 };
 
 std::optional<QString> ownerApp(const X11Display& display, const ClientOf& clientOf,
-                                quint32 ownClient) {
+                                quint32 ownClient, const char* selection) {
     xcb_connection_t* c = display.connection();
     std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> reply(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, display.atom("CLIPBOARD")),
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, display.atom(selection)),
                                       nullptr),
         &std::free);
     const quint32 owner = reply ? reply->owner : 0;
@@ -84,45 +84,7 @@ std::optional<QString> ownerApp(const X11Display& display, const ClientOf& clien
     return std::nullopt;
 }
 
-} // namespace
-
-X11ClipboardChannel::X11ClipboardChannel(SourceApp sourceApp, QObject* parent)
-    : QObject(parent)
-    , m_sourceApp(sourceApp)
-    , m_reportsEveryChange(serverReportsOwnerChanges()) {
-    connect(systemClipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
-        if (mode == QClipboard::Clipboard) {
-            ++m_changeCount;
-            notifyChanged(); // XFixes told Qt of the new owner: capture now, not at the next tick
-        }
-    });
-}
-
-QCoro::Task<std::optional<qint64>> X11ClipboardChannel::getChangeCount() {
-    co_return m_changeCount;
-}
-
-QCoro::Task<std::optional<ClipboardContent>> X11ClipboardChannel::readClipboard() {
-    const QMimeData* mime = systemClipboard()->mimeData(QClipboard::Clipboard);
-    if (!mime)
-        co_return std::nullopt;
-    co_return ClipboardMime::contentOf(*mime);
-}
-
-QCoro::Task<std::optional<QString>> X11ClipboardChannel::frontmostAppName() {
-    const X11Display display = X11Display::current();
-    const xcb_setup_t* setup = xcb_get_setup(display.connection());
-    const ClientOf clientOf{setup->resource_id_mask};
-    const quint32 ownClient = clientOf(setup->resource_id_base);
-    if (m_sourceApp == SourceApp::SelectionOwner)
-        co_return ownerApp(display, clientOf, ownClient);
-    const quint32 window = display.activeWindow();
-    if (window == 0 || clientOf(window) == ownClient)
-        co_return std::nullopt;
-    co_return classOf(display, window);
-}
-
-QCoro::Task<> X11ClipboardChannel::writeClipboard(ClipboardWriteRequest request) {
+std::unique_ptr<QMimeData> mimeFor(const ClipboardWriteRequest& request) {
     auto mime = std::make_unique<QMimeData>();
     if (request.imagePath) {
         QFile file(*request.imagePath);
@@ -149,6 +111,87 @@ QCoro::Task<> X11ClipboardChannel::writeClipboard(ClipboardWriteRequest request)
         throw QuilletError(QuilletError::Kind::Argument,
                            QStringLiteral("There is nothing to put on the clipboard"));
     }
+    return mime;
+}
+
+} // namespace
+
+X11ClipboardChannel::X11ClipboardChannel(SourceApp sourceApp, QObject* parent)
+    : QObject(parent)
+    , m_sourceApp(sourceApp)
+    , m_reportsEveryChange(serverReportsOwnerChanges()) {
+    connect(systemClipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
+        if (mode == QClipboard::Clipboard) {
+            ++m_changeCount;
+            notifyChanged(); // XFixes told Qt of the new owner: capture now, not at the next tick
+        } else if (mode == QClipboard::Selection) {
+            notifySelectionChanged();
+        }
+    });
+}
+
+QCoro::Task<std::optional<qint64>> X11ClipboardChannel::getChangeCount() {
+    co_return m_changeCount;
+}
+
+QCoro::Task<std::optional<ClipboardContent>> X11ClipboardChannel::readClipboard() {
+    const QMimeData* mime = systemClipboard()->mimeData(QClipboard::Clipboard);
+    if (!mime)
+        co_return std::nullopt;
+    co_return ClipboardMime::contentOf(*mime, limits());
+}
+
+std::optional<QString> X11ClipboardChannel::sourceApp(const char* selection) const {
+    const X11Display display = X11Display::current();
+    const xcb_setup_t* setup = xcb_get_setup(display.connection());
+    const ClientOf clientOf{setup->resource_id_mask};
+    const quint32 ownClient = clientOf(setup->resource_id_base);
+    if (m_sourceApp == SourceApp::SelectionOwner)
+        return ownerApp(display, clientOf, ownClient, selection);
+    const quint32 window = display.activeWindow();
+    if (window == 0 || clientOf(window) == ownClient)
+        return std::nullopt;
+    return classOf(display, window);
+}
+
+QCoro::Task<std::optional<QString>> X11ClipboardChannel::frontmostAppName() {
+    co_return sourceApp("CLIPBOARD");
+}
+
+bool X11ClipboardChannel::offersSelection() const {
+    return systemClipboard()->supportsSelection();
+}
+
+QCoro::Task<std::optional<ClipboardContent>> X11ClipboardChannel::readSelection() {
+    const QMimeData* mime = systemClipboard()->mimeData(QClipboard::Selection);
+    if (!mime)
+        co_return std::nullopt;
+    co_return ClipboardMime::contentOf(*mime, limits());
+}
+
+QCoro::Task<std::optional<QString>> X11ClipboardChannel::selectionAppName() {
+    co_return sourceApp("PRIMARY");
+}
+
+QCoro::Task<bool> X11ClipboardChannel::isSelecting() {
+    const X11Display display = X11Display::current();
+    xcb_connection_t* c = display.connection();
+    std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> pointer(
+        xcb_query_pointer_reply(c, xcb_query_pointer(c, display.rootWindow()), nullptr),
+        &std::free);
+    constexpr quint16 kHeld = XCB_KEY_BUT_MASK_SHIFT | XCB_KEY_BUT_MASK_BUTTON_1 |
+                              XCB_KEY_BUT_MASK_BUTTON_2 | XCB_KEY_BUT_MASK_BUTTON_3 |
+                              XCB_KEY_BUT_MASK_BUTTON_4 | XCB_KEY_BUT_MASK_BUTTON_5;
+    co_return pointer && (pointer->mask & kHeld) != 0;
+}
+
+QCoro::Task<> X11ClipboardChannel::writeSelection(ClipboardWriteRequest request) {
+    systemClipboard()->setMimeData(mimeFor(request).release(), QClipboard::Selection);
+    co_return;
+}
+
+QCoro::Task<> X11ClipboardChannel::writeClipboard(ClipboardWriteRequest request) {
+    std::unique_ptr<QMimeData> mime = mimeFor(request);
     // Qt announces the new owner at once, so the change count has moved when this returns.
     systemClipboard()->setMimeData(mime.release(), QClipboard::Clipboard);
     co_return;

@@ -6,8 +6,8 @@
 
 namespace quillet {
 
-// The clipboard of an X11 desktop through Qt (which follows owner changes with XFixes). Content
-// that a password manager marks as secret is not offered.
+// The clipboard and the primary selection of an X11 desktop through Qt (which follows owner
+// changes with XFixes). Content that a password manager marks as secret is not offered.
 class X11ClipboardChannel final : public QObject, public ClipboardChannel {
     Q_OBJECT
 public:
@@ -32,7 +32,16 @@ public:
     // Qt hears only of changes it makes itself, and the monitor polls.
     bool reportsEveryChange() const override { return m_reportsEveryChange; }
 
+    bool offersSelection() const override;
+    QCoro::Task<std::optional<ClipboardContent>> readSelection() override;
+    QCoro::Task<std::optional<QString>> selectionAppName() override;
+    // A mouse button or Shift held, as the X server reports the pointer's state.
+    QCoro::Task<bool> isSelecting() override;
+    QCoro::Task<> writeSelection(ClipboardWriteRequest request) override;
+
 private:
+    std::optional<QString> sourceApp(const char* selection) const;
+
     SourceApp m_sourceApp;
     qint64 m_changeCount = 0;
     bool m_reportsEveryChange = false;

@@ -31,6 +31,103 @@ ClipboardMonitorService::ClipboardMonitorService(ClipboardChannel& channel,
     , m_newId(std::move(newId)) {
     m_timer.setInterval(pollIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
+    m_selectionTimer.setSingleShot(true);
+    m_selectionTimer.setInterval(kSelectionSettleMs);
+    connect(&m_selectionTimer, &QTimer::timeout, this, [this] { settleSelection(); });
+}
+
+void ClipboardMonitorService::setSelectionCapture(bool capture, bool followClipboard) {
+    m_captureSelection = capture && m_channel.offersSelection();
+    m_selectionFollowsClipboard = m_captureSelection && followClipboard;
+    if (!m_captureSelection) {
+        m_selectionTimer.stop();
+        m_lastSelection.reset();
+    }
+}
+
+void ClipboardMonitorService::selectionChanged() {
+    // Every change starts the wait again: a selection being dragged changes many times.
+    if (m_captureSelection && m_started)
+        m_selectionTimer.start();
+}
+
+QCoro::Task<> ClipboardMonitorService::settleSelection() {
+    QPointer<ClipboardMonitorService> self(this);
+    try {
+        auto held = m_channel.isSelecting();
+        const bool selecting = co_await held;
+        if (!self || !m_captureSelection)
+            co_return;
+        if (selecting) {
+            m_selectionTimer.start(); // asked again once the button or Shift may be up
+            co_return;
+        }
+        auto capture = captureSelection();
+        co_await capture;
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "Selection capture failed:" << e.what();
+    }
+}
+
+QCoro::Task<> ClipboardMonitorService::captureSelection() {
+    QPointer<ClipboardMonitorService> self(this);
+    if (m_control && m_control->isPaused())
+        co_return;
+    auto readTask = m_channel.readSelection();
+    const std::optional<ClipboardContent> content = co_await readTask;
+    if (!self || !content || m_selectionTimer.isActive())
+        co_return; // nothing, or it changed again while being read
+    if (content->type != QLatin1String("text") && content->type != QLatin1String("link"))
+        co_return;
+    auto appTask = m_channel.selectionAppName();
+    const std::optional<QString> app = co_await appTask;
+    if (!self)
+        co_return;
+    const QString sourceApp = app.value_or(QStringLiteral("Unknown"));
+    if (m_control && m_control->verdictFor(sourceApp) != CaptureControl::Verdict::Keep)
+        co_return;
+    std::optional<ClipboardItem> item = buildItem(*content, sourceApp, true);
+    // Our own write (a copy put in step) and a selection kept already come back unchanged.
+    if (!item || fingerprintFor(*item) == m_lastFingerprint)
+        co_return;
+    auto replace = replaceExtendedSelection(*item);
+    co_await replace;
+    if (!self)
+        co_return;
+    m_lastSelection = std::pair(item->id(), item->text().value_or(QString()));
+    const ClipboardWriteRequest request = writeRequestFor(*item);
+    auto add = addIfNew(std::move(*item));
+    co_await add;
+    if (!self || !m_selectionFollowsClipboard)
+        co_return;
+    m_suppressNextChange = true;
+    auto write = m_channel.writeClipboard(request);
+    co_await write;
+}
+
+QCoro::Task<> ClipboardMonitorService::replaceExtendedSelection(const ClipboardItem& item) {
+    if (!m_lastSelection)
+        co_return;
+    const auto [lastId, lastText] = *m_lastSelection;
+    const QString text = item.text().value_or(QString());
+    const bool extends =
+        text.size() > lastText.size() && (text.startsWith(lastText) || text.endsWith(lastText));
+    const QList<ClipboardItem> items = m_repository.items();
+    // Only while that entry is still the newest and not pinned anywhere.
+    if (!extends || items.isEmpty() || items.front().id() != lastId || items.front().boardId())
+        co_return;
+    auto remove = m_repository.removeItem(lastId);
+    co_await remove;
+}
+
+ClipboardWriteRequest ClipboardMonitorService::writeRequestFor(const ClipboardItem& item) {
+    ClipboardWriteRequest request;
+    request.type = clipboardItemTypeName(item.type());
+    request.text = item.url() ? item.url() : item.text();
+    request.html = item.html();
+    request.files = item.files();
+    request.imagePath = item.imageUrl();
+    return request;
 }
 
 QCoro::Task<> ClipboardMonitorService::start() {
@@ -50,6 +147,10 @@ QCoro::Task<> ClipboardMonitorService::start() {
     m_channel.setChangeListener([self] {
         if (self)
             self->poll();
+    });
+    m_channel.setSelectionListener([self] {
+        if (self)
+            self->selectionChanged();
     });
 }
 
@@ -104,15 +205,23 @@ QCoro::Task<> ClipboardMonitorService::pollNative() {
     if (letsGo(*content))
         co_return;
     std::optional<ClipboardItem> item = buildItem(*content, sourceApp);
-    if (item) {
-        auto add = addIfNew(std::move(*item));
-        co_await add;
-    }
+    if (!item || fingerprintFor(*item) == m_lastFingerprint)
+        co_return;
+    const ClipboardWriteRequest request = writeRequestFor(*item);
+    auto add = addIfNew(std::move(*item));
+    co_await add;
+    if (!self || !m_selectionFollowsClipboard)
+        co_return;
+    // Its change comes back, reads the same and is let go.
+    auto write = m_channel.writeSelection(request);
+    co_await write;
 }
 
 ClipboardItemFields ClipboardMonitorService::newFields(ClipboardItemType type,
-                                                       const QString& sourceApp) {
+                                                       const QString& sourceApp,
+                                                       bool fromSelection) {
     ClipboardItemFields fields;
+    fields.fromSelection = fromSelection;
     fields.id = m_newId();
     fields.type = type;
     fields.createdAt = m_clock.now();
@@ -122,11 +231,12 @@ ClipboardItemFields ClipboardMonitorService::newFields(ClipboardItemType type,
 }
 
 std::optional<ClipboardItem> ClipboardMonitorService::buildItem(const ClipboardContent& content,
-                                                                const QString& sourceApp) {
+                                                                const QString& sourceApp,
+                                                                bool fromSelection) {
     if (content.type == QLatin1String("image")) {
         if (!content.data)
             return std::nullopt;
-        ClipboardItemFields fields = newFields(ClipboardItemType::Image, sourceApp);
+        ClipboardItemFields fields = newFields(ClipboardItemType::Image, sourceApp, fromSelection);
         fields.imageUrl = writeImageFile(fields.id, *content.data);
         if (content.width && content.height) {
             fields.metadata = QStringLiteral("%1 x %2").arg(*content.width).arg(*content.height);
@@ -142,7 +252,7 @@ std::optional<ClipboardItem> ClipboardMonitorService::buildItem(const ClipboardC
         const auto files = ClipboardFileList::fromStored(*content.files);
         if (!files)
             return std::nullopt;
-        ClipboardItemFields fields = newFields(ClipboardItemType::Files, sourceApp);
+        ClipboardItemFields fields = newFields(ClipboardItemType::Files, sourceApp, fromSelection);
         fields.text = content.text;
         fields.files = content.files;
         fields.metadata = fileCountLabel(files->uris().size());
@@ -155,14 +265,14 @@ std::optional<ClipboardItem> ClipboardMonitorService::buildItem(const ClipboardC
         return std::nullopt;
     const QString& text = *content.text;
     if (isLink) {
-        ClipboardItemFields fields = newFields(ClipboardItemType::Link, sourceApp);
+        ClipboardItemFields fields = newFields(ClipboardItemType::Link, sourceApp, fromSelection);
         fields.url = text;
         fields.text = text;
         const QUrl uri(text, QUrl::StrictMode);
         fields.metadata = uri.isValid() ? uri.host() : text;
         return ClipboardItem(std::move(fields));
     }
-    ClipboardItemFields fields = newFields(ClipboardItemType::Text, sourceApp);
+    ClipboardItemFields fields = newFields(ClipboardItemType::Text, sourceApp, fromSelection);
     fields.text = text;
     fields.html = content.html;
     fields.metadata = charCountLabel(text.size());
@@ -229,13 +339,7 @@ QCoro::Task<bool> ClipboardMonitorService::copyText(QString text, QString source
 
 QCoro::Task<> ClipboardMonitorService::pasteItem(ClipboardItem item) {
     m_suppressNextChange = true;
-    ClipboardWriteRequest request;
-    request.type = clipboardItemTypeName(item.type());
-    request.text = item.url() ? item.url() : item.text();
-    request.html = item.html();
-    request.files = item.files();
-    request.imagePath = item.imageUrl();
-    auto task = m_channel.writeClipboard(std::move(request));
+    auto task = m_channel.writeClipboard(writeRequestFor(item));
     co_await task;
 }
 

@@ -18,17 +18,25 @@ class ClipboardChannel;
 class ClipboardRepository;
 class Clock;
 struct ClipboardContent;
+struct ClipboardWriteRequest;
 
 // Turns clipboard changes into history entries: every 500 ms it asks the host whether the
 // clipboard changed and, when it did, reads it and hands a new entry to the repository. Writing
 // an entry back marks the next tick so that the program's own write is not captured. A copy
 // that the capture control turns away (paused, an ignored application, "ignore the next copy")
 // is dropped before anything of it is stored: no entry, no image file.
+//
+// Where the host has a primary selection and the user wants it kept, a selection becomes an entry
+// once it is finished: unchanged for kSelectionSettleMs with no mouse button or Shift held. A
+// selection that extends the one kept just before replaces its entry. Kept in step with the
+// clipboard, a finished selection is also put on the clipboard and a kept copy also becomes the
+// selection; neither comes back as an entry of its own.
 class ClipboardMonitorService final : public QObject,
                                       public InstalledInstance<ClipboardMonitorService> {
     Q_OBJECT
 public:
     static constexpr int kPollIntervalMs = 500;
+    static constexpr int kSelectionSettleMs = 400;
 
     // `control` none: every copy is kept.
     ClipboardMonitorService(ClipboardChannel& channel, ClipboardRepository& repository,
@@ -46,6 +54,8 @@ public:
     QCoro::Task<bool> copyText(QString text, QString sourceApp);
     // One poll tick (the timer runs these).
     QCoro::Task<> poll();
+    // Whether finished selections are kept, and whether they and copies are kept in step.
+    void setSelectionCapture(bool capture, bool followClipboard);
 
     // "1 character", "5 characters", "1,001 characters".
     static QString charCountLabel(qint64 count);
@@ -58,8 +68,15 @@ private:
     QCoro::Task<qint64> changeCount();
     QCoro::Task<> pollNative();
     std::optional<ClipboardItem> buildItem(const ClipboardContent& content,
-                                           const QString& sourceApp);
-    ClipboardItemFields newFields(ClipboardItemType type, const QString& sourceApp);
+                                           const QString& sourceApp, bool fromSelection = false);
+    ClipboardItemFields newFields(ClipboardItemType type, const QString& sourceApp,
+                                  bool fromSelection);
+    void selectionChanged();
+    QCoro::Task<> settleSelection();
+    QCoro::Task<> captureSelection();
+    // The entry a kept selection is replaced by when the next one extends it.
+    QCoro::Task<> replaceExtendedSelection(const ClipboardItem& item);
+    static ClipboardWriteRequest writeRequestFor(const ClipboardItem& item);
     QString writeImageFile(const QString& id, const QByteArray& bytes) const;
     QCoro::Task<> addIfNew(ClipboardItem item);
     // Whether the control lets go of a copy that could be kept.
@@ -76,6 +93,11 @@ private:
     bool m_started = false;
     bool m_suppressNextChange = false;
     std::optional<QString> m_lastFingerprint;
+    QTimer m_selectionTimer;
+    bool m_captureSelection = false;
+    bool m_selectionFollowsClipboard = false;
+    // The entry of the selection kept last, and its text.
+    std::optional<std::pair<QString, QString>> m_lastSelection;
 };
 
 } // namespace quillet

@@ -20,10 +20,23 @@ namespace quillet {
 namespace {
 
 // The entry's columns, in the order of the parameters bind() sets and read() reads.
-constexpr std::array<const char*, 16> kColumns{
-    "id",         "type",        "created_at", "created_utc", "source_app",       "preview",
-    "url",        "text",        "image_url",  "metadata",    "origin_device_id", "board_id",
-    "updated_at", "updated_utc", "html",       "files"};
+constexpr std::array<const char*, 17> kColumns{"id",
+                                               "type",
+                                               "created_at",
+                                               "created_utc",
+                                               "source_app",
+                                               "preview",
+                                               "url",
+                                               "text",
+                                               "image_url",
+                                               "metadata",
+                                               "origin_device_id",
+                                               "board_id",
+                                               "updated_at",
+                                               "updated_utc",
+                                               "html",
+                                               "files",
+                                               "origin"};
 static_assert(kColumns.size() + 1 == HistoryEntryTable::kPositionParameter);
 
 bool hasColumn(sqlite3* db, const char* name) {
@@ -71,6 +84,7 @@ ClipboardItemColumns columnsAt(const SqliteStatement& row, int first) {
     }
     c.html = row.optionalText(first + 14);
     c.files = row.optionalText(first + 15);
+    c.origin = row.optionalText(first + 16);
     return c;
 }
 
@@ -144,13 +158,18 @@ void HistoryEntryTable::create(sqlite3* db, const char* name) {
         "created_at INTEGER NOT NULL, created_utc INTEGER NOT NULL, source_app TEXT NOT NULL, "
         "preview TEXT, url TEXT, text TEXT, image_url TEXT, metadata TEXT, "
         "origin_device_id TEXT, board_id TEXT, updated_at INTEGER, updated_utc INTEGER, html TEXT, "
-        "files TEXT)";
+        "files TEXT, origin TEXT)";
     SqliteStatement::exec(db, sql.c_str());
 }
 
 void HistoryEntryTable::addFormattedColumn(sqlite3* db) {
     if (!hasColumn(db, "html"))
         SqliteStatement::exec(db, "ALTER TABLE entries ADD COLUMN html TEXT");
+}
+
+void HistoryEntryTable::addOriginColumn(sqlite3* db) {
+    if (!hasColumn(db, "origin"))
+        SqliteStatement::exec(db, "ALTER TABLE entries ADD COLUMN origin TEXT");
 }
 
 void HistoryEntryTable::addFilesColumn(sqlite3* db) {
@@ -304,6 +323,8 @@ void HistoryEntryTable::bind(SqliteStatement& insert, const ClipboardItem& item)
     }
     insert.bindCopy(15, item.html());
     insert.bindCopy(16, item.files());
+    insert.bindCopy(17, item.fromSelection() ? std::optional<QString>(QStringLiteral("selection"))
+                                             : std::nullopt);
 }
 
 qint64

@@ -32,7 +32,7 @@ class HistoryEntryTable final {
 public:
     enum class OnConflict { Replace, Keep };
     // The parameter of an insert's position (after the entry's columns).
-    static constexpr int kPositionParameter = 17;
+    static constexpr int kPositionParameter = 18;
 
     // Creates the table `name` in this version's layout when missing.
     static void create(sqlite3* db, const char* name);
@@ -46,6 +46,8 @@ public:
     static void addFormattedColumn(sqlite3* db);
     // Adds the column of copied files to an `entries` of a layout before it.
     static void addFilesColumn(sqlite3* db);
+    // Adds the column of where an entry came from (the clipboard, or the primary selection).
+    static void addOriginColumn(sqlite3* db);
     // Fails unless `entries` has this version's columns.
     static void check(sqlite3* db);
     // Creates the change count and the triggers that keep it, when missing.

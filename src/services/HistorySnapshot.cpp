@@ -30,6 +30,7 @@ enum Field { Id, Type, SourceApp, ImageUrl, OriginDeviceId, BoardId, Html, Files
 constexpr quint32 kCreatedUtc = 1;
 constexpr quint32 kUpdated = 2;
 constexpr quint32 kUpdatedUtc = 4;
+constexpr quint32 kFromSelection = 8;
 constexpr size_t kUidBytes = 32;
 
 quint64 idHash(std::string_view id) {
@@ -170,13 +171,15 @@ std::optional<ClipboardItem> HistorySnapshot::entryAt(qint64 index) const {
     }
     const std::optional<ClipboardItemText> text = textOf(record);
     if (!text || !strings[Id] || !strings[Type] || !strings[SourceApp] ||
-        (record.flags & ~(kCreatedUtc | kUpdated | kUpdatedUtc)) != 0)
+        (record.flags & ~(kCreatedUtc | kUpdated | kUpdatedUtc | kFromSelection)) != 0)
         return std::nullopt;
     ClipboardItemColumns c;
     c.id = *strings[Id];
     c.type = *strings[Type];
     c.createdAt = record.createdAt;
     c.createdAtUtc = (record.flags & kCreatedUtc) != 0;
+    if (record.flags & kFromSelection)
+        c.origin = std::string_view("selection");
     c.sourceApp = *strings[SourceApp];
     c.imageUrl = strings[ImageUrl];
     c.originDeviceId = strings[OriginDeviceId];
@@ -264,7 +267,8 @@ bool HistorySnapshot::write(const QString& path, const HistoryStamp& stamp, cons
         record.letters = block.letters;
         record.latin1 = block.latin1 ? 1 : 0;
         record.createdAt = item.createdAt().microsecondsSinceEpoch();
-        record.flags = item.createdAt().isUtc() ? kCreatedUtc : 0;
+        record.flags = (item.createdAt().isUtc() ? kCreatedUtc : 0) |
+                       (item.fromSelection() ? kFromSelection : 0);
         if (const auto& updated = item.updatedAt()) {
             record.updatedAt = updated->microsecondsSinceEpoch();
             record.flags |= kUpdated | (updated->isUtc() ? kUpdatedUtc : 0);

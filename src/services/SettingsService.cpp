@@ -8,6 +8,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 namespace quillet {
 namespace {
 
@@ -29,6 +31,10 @@ const QString pastePlainText = QStringLiteral("paste_plain_text");
 const QString pasteKeyRules = QStringLiteral("paste_key_rules");
 const QString ignoredApps = QStringLiteral("ignored_apps");
 const QString keepOnlyListedApps = QStringLiteral("keep_only_listed_apps");
+const QString capturePrimarySelection = QStringLiteral("capture_primary_selection");
+const QString selectionFollowsClipboard = QStringLiteral("selection_follows_clipboard");
+const QString maxTextCopy = QStringLiteral("max_text_copy_megabytes");
+const QString maxImageCopy = QStringLiteral("max_image_copy_megabytes");
 } // namespace key
 
 void logUnreadable(const QString& name, const QuilletError& error) {
@@ -115,6 +121,15 @@ QCoro::Task<> SettingsService::load() {
     s.pasteKeyRules = stringList(key::pasteKeyRules, PasteKeyRules::defaults());
     s.ignoredApps = stringList(key::ignoredApps, IgnoredApps::defaults());
     s.keepOnlyListedApps = boolean(key::keepOnlyListedApps);
+    s.capturePrimarySelection = boolean(key::capturePrimarySelection);
+    s.selectionFollowsClipboard = boolean(key::selectionFollowsClipboard);
+    const auto megabytes = [&p](const QString& name, qint64 fallback) {
+        const qint64 value = readOr(
+            name, [&] { return p.intValue(name); }, fallback);
+        return value < 1 ? fallback : std::min(value, AppSettings::kMaxCopyMegabytes);
+    };
+    s.maxTextCopyMegabytes = megabytes(key::maxTextCopy, AppSettings::kDefaultMaxTextMegabytes);
+    s.maxImageCopyMegabytes = megabytes(key::maxImageCopy, AppSettings::kDefaultMaxImageMegabytes);
     m_settings = std::move(s);
     Q_EMIT changed();
     co_return;
@@ -145,6 +160,10 @@ QCoro::Task<> SettingsService::persist(AppSettings s) {
         {key::pastePlainText, s.pastePlainText},
         {key::ignoredApps, StoredStringList::fromStrings(s.ignoredApps)},
         {key::keepOnlyListedApps, s.keepOnlyListedApps},
+        {key::capturePrimarySelection, s.capturePrimarySelection},
+        {key::selectionFollowsClipboard, s.selectionFollowsClipboard},
+        {key::maxTextCopy, s.maxTextCopyMegabytes},
+        {key::maxImageCopy, s.maxImageCopyMegabytes},
     };
     // One after the other, each finishing before the next begins.
     for (const auto& [name, value] : values) {
@@ -248,6 +267,27 @@ QCoro::Task<> SettingsService::setPastePlainText(bool enabled) {
     if (enabled == m_settings.pastePlainText)
         return completed();
     return update({.pastePlainText = enabled});
+}
+
+QCoro::Task<> SettingsService::setCapturePrimarySelection(bool enabled) {
+    if (enabled == m_settings.capturePrimarySelection)
+        return completed();
+    return update({.capturePrimarySelection = enabled});
+}
+
+QCoro::Task<> SettingsService::setSelectionFollowsClipboard(bool enabled) {
+    if (enabled == m_settings.selectionFollowsClipboard)
+        return completed();
+    return update({.selectionFollowsClipboard = enabled});
+}
+
+QCoro::Task<> SettingsService::setCopySizeLimits(qint64 textMegabytes, qint64 imageMegabytes) {
+    textMegabytes = std::clamp<qint64>(textMegabytes, 1, AppSettings::kMaxCopyMegabytes);
+    imageMegabytes = std::clamp<qint64>(imageMegabytes, 1, AppSettings::kMaxCopyMegabytes);
+    if (textMegabytes == m_settings.maxTextCopyMegabytes &&
+        imageMegabytes == m_settings.maxImageCopyMegabytes)
+        return completed();
+    return update({.maxTextCopyMegabytes = textMegabytes, .maxImageCopyMegabytes = imageMegabytes});
 }
 
 QCoro::Task<> SettingsService::setPasteKeyRules(QStringList rules) {

@@ -40,6 +40,10 @@ public:
     QCoro::Task<> setPasteIntoActiveWindow(bool enabled);
     QCoro::Task<> setPastePlainText(bool enabled);
     QCoro::Task<> setPasteKeyRules(QStringList rules);
+    QCoro::Task<> setCapturePrimarySelection(bool enabled);
+    QCoro::Task<> setSelectionFollowsClipboard(bool enabled);
+    // Each limit is kept between 1 MB and AppSettings::kMaxCopyMegabytes.
+    QCoro::Task<> setCopySizeLimits(qint64 textMegabytes, qint64 imageMegabytes);
     QCoro::Task<> setIgnoredApps(QStringList apps);
     QCoro::Task<> setKeepOnlyListedApps(bool only);
     // Adopts a scanned pairing code in one update: sync on, its backend, URL and key trimmed.

@@ -44,8 +44,9 @@ constexpr std::chrono::minutes kSnapshotDelay{5};
 // entry's fields in columns of their own instead of one JSON text per row; version 4 counts the
 // changes to the entries (the stamp a snapshot of the history is checked against); version 5 keeps
 // the formatted form of a text beside it (column html); version 6 keeps the files of a file
-// manager's copy (column files).
-constexpr int kSchemaVersion = 6;
+// manager's copy (column files); version 7 says where an entry came from (column origin: the
+// primary selection, or the clipboard when NULL).
+constexpr int kSchemaVersion = 7;
 // The result codes that mean the file is not a database this program can read.
 bool isDamage(int code) {
     const int primary = code & 0xFF;
@@ -75,6 +76,7 @@ void migrate(sqlite3* db) {
             }
             HistoryEntryTable::addFormattedColumn(db);
             HistoryEntryTable::addFilesColumn(db);
+            HistoryEntryTable::addOriginColumn(db);
             // After the conversion, which replaces the table and so drops its triggers.
             HistoryEntryTable::createStamp(db);
             SqliteStatement::exec(
@@ -165,6 +167,8 @@ void SqliteHistoryStore::openConnection() {
     // What is deleted is overwritten, in the database and in the log's pages, rather than left
     // in free space (the text of an erased entry must not stay behind in the file).
     SqliteStatement::exec(m_db, "PRAGMA secure_delete=ON");
+    // Pages are checked as they are read (as the readers' connections do): damage reads as damage.
+    SqliteStatement::exec(m_db, "PRAGMA cell_size_check=ON");
     HistoryEntryTable::create(m_db, "entries");
     SqliteStatement::exec(m_db,
                           "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT)");

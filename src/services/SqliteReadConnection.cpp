@@ -23,6 +23,9 @@ SqliteReadConnection::SqliteReadConnection(const QString& path) {
     // A read goes through the rows once: a few pages of cache are enough, and a large cache
     // freed after the read would leave holes among the entries read beside it.
     sqlite3_exec(m_db, "PRAGMA cache_size=-256", nullptr, nullptr, nullptr);
+    // Each page is checked as it is read: a page whose cells point where no cell can be reads as
+    // damage, rather than as fewer rows.
+    sqlite3_exec(m_db, "PRAGMA cell_size_check=ON", nullptr, nullptr, nullptr);
 }
 
 SqliteReadConnection::~SqliteReadConnection() {

@@ -365,8 +365,9 @@ private Q_SLOTS:
         QCOMPARE(settings.settings().syncBackendType, SyncBackendType::Supabase);
         QCOMPARE(settings.settings().supabaseUrl, QStringLiteral("https://a.supabase.co"));
         QCOMPARE(settings.settings().supabaseAnonKey, QStringLiteral("k"));
-        // Every setting is written, those of pasting and of the ignored applications included.
-        QCOMPARE(prefs.writtenKeys.size(), 17);
+        // Every setting is written, those of pasting, of the ignored applications and of the
+        // selection included.
+        QCOMPARE(prefs.writtenKeys.size(), 21);
     }
 
     void factoryAndPlaceholder() {

@@ -1,9 +1,11 @@
 // What the Linux hosts make of a clipboard's data: a text's HTML form kept beside it up to its
-// limit, and both forms offered when an entry goes back; a file manager's files, copied or cut,
-// kept as one list and offered back in the three forms file managers read.
+// limit, a copy over its kind's size limit let go with one line in the log, and both forms
+// offered when an entry goes back; a file manager's files, copied or cut, kept as one list and
+// offered back in the three forms file managers read.
 #include "models/ClipboardFileList.h"
 #include "nativehost/ClipboardMime.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QMimeData>
 #include <QRegularExpression>
@@ -12,6 +14,16 @@
 #include <map>
 
 using namespace quillet;
+
+namespace {
+
+QStringList g_messages;
+
+void collect(QtMsgType, const QMessageLogContext&, const QString& message) {
+    g_messages << message;
+}
+
+} // namespace
 
 class TestClipboardMime final : public QObject {
     Q_OBJECT
@@ -53,6 +65,65 @@ private Q_SLOTS:
         QCOMPARE(content->type, type);
         QCOMPARE(content->text, std::optional<QString>(text));
         QCOMPARE(content->html, kept ? std::optional<QString>(html) : std::nullopt);
+    }
+
+    void sizeLimits_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<bool>("kept");
+        // A text of 3,000 UTF-8 bytes (1,000 three-byte characters) and a PNG of some 20 KB.
+        QTest::newRow("text under its limit") << "text" << qint64(3000) << true;
+        QTest::newRow("text a byte over its limit") << "text" << qint64(2999) << false;
+        QTest::newRow("text under a limit its length in characters is over")
+            << "text" << qint64(2000) << false;
+        QTest::newRow("image under its limit") << "image" << qint64(1 << 20) << true;
+        QTest::newRow("image over its limit") << "image" << qint64(1000) << false;
+    }
+    void sizeLimits() {
+        QFETCH(QString, kind);
+        QFETCH(qint64, limit);
+        QFETCH(bool, kept);
+        QMimeData mime;
+        ClipboardLimits limits;
+        qint64 bytes = 0;
+        if (kind == QLatin1String("text")) {
+            const QString text(1000, QChar(0x20AC)); // the euro sign: three bytes in UTF-8
+            mime.setText(text);
+            bytes = text.toUtf8().size();
+            limits.textBytes = limit;
+        } else {
+            QImage image(120, 90, QImage::Format_RGB32);
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x)
+                    image.setPixel(x, y, qRgb((x * 37) % 256, (y * 53) % 256, (x * y) % 256));
+            }
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            QVERIFY(image.save(&buffer, "PNG"));
+            mime.setData(ClipboardMime::kPng, png);
+            mime.setText(QStringLiteral("the image's name"));
+            bytes = png.size();
+            limits.imageBytes = limit;
+        }
+        g_messages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(collect);
+        const std::optional<ClipboardContent> content = ClipboardMime::contentOf(mime, limits);
+        qInstallMessageHandler(previous);
+        QCOMPARE(content.has_value(), kept);
+        if (kept) {
+            QCOMPARE(content->type, kind);
+            QVERIFY(g_messages.isEmpty());
+            return;
+        }
+        // One line that names the kind and the size, and nothing of the content: an image
+        // over its limit does not fall back to the text beside it.
+        QCOMPARE(g_messages.size(), 1);
+        QVERIFY2(
+            g_messages[0].contains(QStringLiteral("copied %1 of %2 bytes").arg(kind).arg(bytes)),
+            qPrintable(g_messages[0]));
+        QVERIFY(!g_messages[0].contains(QChar(0x20AC)));
+        QVERIFY(!g_messages[0].contains(QStringLiteral("name")));
     }
 
     void offersBothFormsOrTheTextAlone() {

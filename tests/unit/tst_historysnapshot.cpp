@@ -59,6 +59,10 @@ std::vector<ClipboardItem> mixedEntries() {
                                    .createdAt = kNow,
                                    .text = QStringLiteral("/tmp/a b.txt"),
                                    .files = QStringLiteral("cut\nfile:///tmp/a%20b.txt")}));
+    items.push_back(ClipboardItem({.id = QStringLiteral("selected"),
+                                   .createdAt = kNow,
+                                   .text = QStringLiteral("selected with the mouse"),
+                                   .fromSelection = true}));
     return items;
 }
 
@@ -277,7 +281,7 @@ private Q_SLOTS:
             << qint64(32) << true << qint64(0) << qint64(-1); // the text's length + 1
         QTest::addRow("bitmap of another size") << qint64(64) << true << qint64(3) << qint64(-1);
         QTest::addRow("another id") << qint64(8) << true << qint64(42) << qint64(-1);
-        QTest::addRow("unknown flags") << qint64(96) << true << qint64(8) << qint64(-1);
+        QTest::addRow("unknown flags") << qint64(96) << true << qint64(16) << qint64(-1);
         QTest::addRow("strings beyond the file")
             << qint64(104) << true << (qint64(1) << 40) << qint64(-1);
         QTest::addRow("id longer than the file") // with the type's length: both 2^31 - 1

@@ -234,14 +234,14 @@ private Q_SLOTS:
         QCOMPARE(converted.first(), later);
     }
 
-    // A text's formatted form and a file manager's files are kept in every layout a database
-    // may have: written by this version, added as columns to a database of a layout before them
-    // (its rows intact, read before and after), and carried over from the JSON rows of the
-    // earliest one.
+    // A text's formatted form, a file manager's files and an entry's origin (the selection) are
+    // kept in every layout a database may have: written by this version, added as columns to a
+    // database of a layout before them (its rows intact, read before and after), and carried over
+    // from the JSON rows of the earliest one.
     void laterColumnsAreKept_data() {
         QTest::addColumn<QString>("column");
         QTest::addColumn<int>("layout"); // 0: this one, 1: the one before the column, 2: JSON rows
-        for (const char* column : {"html", "files"}) {
+        for (const char* column : {"html", "files", "origin"}) {
             QTest::addRow("%s, this layout", column) << QString::fromLatin1(column) << 0;
             QTest::addRow("%s, the layout before it", column) << QString::fromLatin1(column) << 1;
             QTest::addRow("%s, JSON rows", column) << QString::fromLatin1(column) << 2;
@@ -251,6 +251,7 @@ private Q_SLOTS:
         QFETCH(QString, column);
         QFETCH(int, layout);
         const bool files = column == QLatin1String("files");
+        const bool origin = column == QLatin1String("origin");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("h.sqlite3"));
         ClipboardItemFields fields{
@@ -259,6 +260,9 @@ private Q_SLOTS:
             fields.type = ClipboardItemType::Files;
             fields.text = QStringLiteral("/tmp/caf\u00E9 menu.txt");
             fields.files = QStringLiteral("cut\nfile:///tmp/caf%C3%A9%20menu.txt");
+        } else if (origin) {
+            fields.text = QStringLiteral("selected with the mouse");
+            fields.fromSelection = true;
         } else {
             fields.html = QStringLiteral("<meta charset=\"utf-8\"><b>bold</b> \u00E9");
         }
@@ -284,12 +288,16 @@ private Q_SLOTS:
             testing::waitFor(store.apply({.upserts = {plain}}));
         }
         if (layout == 1) {
-            // The layout before the files had the formatted form; the one before that, neither.
-            const char* earlier = files ? "ALTER TABLE entries DROP COLUMN files; "
-                                          "PRAGMA user_version=5"
-                                        : "ALTER TABLE entries DROP COLUMN files; "
-                                          "ALTER TABLE entries DROP COLUMN html; "
-                                          "PRAGMA user_version=4";
+            // Each layout lacks the column it came before and those added after it.
+            const char* earlier = origin  ? "ALTER TABLE entries DROP COLUMN origin; "
+                                            "PRAGMA user_version=6"
+                                  : files ? "ALTER TABLE entries DROP COLUMN origin; "
+                                            "ALTER TABLE entries DROP COLUMN files; "
+                                            "PRAGMA user_version=5"
+                                          : "ALTER TABLE entries DROP COLUMN origin; "
+                                            "ALTER TABLE entries DROP COLUMN files; "
+                                            "ALTER TABLE entries DROP COLUMN html; "
+                                            "PRAGMA user_version=4";
             sqlite3* db = nullptr;
             QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
             QCOMPARE(sqlite3_exec(db, earlier, nullptr, nullptr, nullptr), SQLITE_OK);
@@ -308,7 +316,7 @@ private Q_SLOTS:
                 expected.prepend(later);
             }
         }
-        QCOMPARE(userVersion(), 6);
+        QCOMPARE(userVersion(), 7);
         SqliteHistoryStore reopened(path);
         reopened.open();
         QList<ClipboardItem> read;
@@ -318,6 +326,8 @@ private Q_SLOTS:
         QCOMPARE(read.first().html(), fields.html);
         QCOMPARE(read.first().files(), fields.files);
         QCOMPARE(read.first().type(), fields.type);
+        QCOMPARE(read.first().fromSelection(), fields.fromSelection);
+        QVERIFY(!read.last().fromSelection());
         QCOMPARE(read.last().html(), std::nullopt);
         QCOMPARE(read.last().files(), std::nullopt);
     }

@@ -106,14 +106,27 @@ private Q_SLOTS:
     void setterWritesEveryKeyInOrderAndReloads() {
         Fixture f;
         testing::waitFor(f.service.setRetentionDays(7));
-        QCOMPARE(
-            f.prefs.writtenKeys,
-            QStringList({"retention_days", "multi_device_sync_enabled", "sync_backend_type",
-                         "supabase_url", "supabase_anon_key", "sync_email", "overlay_hotkey",
-                         "close_overlay_hotkey", "close_search_hotkey", "launch_at_startup_enabled",
-                         "passphrase_biometric_protection_enabled", "passphrase_hint",
-                         "paste_into_active_window", "paste_key_rules", "paste_plain_text",
-                         "ignored_apps", "keep_only_listed_apps"}));
+        QCOMPARE(f.prefs.writtenKeys, QStringList({"retention_days",
+                                                   "multi_device_sync_enabled",
+                                                   "sync_backend_type",
+                                                   "supabase_url",
+                                                   "supabase_anon_key",
+                                                   "sync_email",
+                                                   "overlay_hotkey",
+                                                   "close_overlay_hotkey",
+                                                   "close_search_hotkey",
+                                                   "launch_at_startup_enabled",
+                                                   "passphrase_biometric_protection_enabled",
+                                                   "passphrase_hint",
+                                                   "paste_into_active_window",
+                                                   "paste_key_rules",
+                                                   "paste_plain_text",
+                                                   "ignored_apps",
+                                                   "keep_only_listed_apps",
+                                                   "capture_primary_selection",
+                                                   "selection_follows_clipboard",
+                                                   "max_text_copy_megabytes",
+                                                   "max_image_copy_megabytes"}));
         testing::waitFor(f.service.setCloseOverlayHotkey(
             AppHotkey(PhysicalKey::keyT(), {ModifierKey::Control})));
         testing::waitFor(f.service.setPasteIntoActiveWindow(true));
@@ -122,6 +135,9 @@ private Q_SLOTS:
         testing::waitFor(f.service.setIgnoredApps({QStringLiteral("Signal")}));
         testing::waitFor(f.service.setKeepOnlyListedApps(true));
         testing::waitFor(f.service.setPastePlainText(true));
+        testing::waitFor(f.service.setCapturePrimarySelection(true));
+        testing::waitFor(f.service.setSelectionFollowsClipboard(true));
+        testing::waitFor(f.service.setCopySizeLimits(5, 7));
         Fixture reloaded;
         reloaded.prefs = f.prefs;
         testing::waitFor(reloaded.service.load());
@@ -138,7 +154,7 @@ private Q_SLOTS:
         QVERIFY(f.prefs.writtenKeys.isEmpty());
         testing::waitFor(f.service.setSupabaseConfig(QString(), QString())); // always writes
         QCOMPARE(notified.count(), 1);
-        QCOMPARE(f.prefs.writtenKeys.size(), 17);
+        QCOMPARE(f.prefs.writtenKeys.size(), 21);
     }
 
     void listenersRunBeforeTheWrite() {

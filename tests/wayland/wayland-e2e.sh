@@ -106,6 +106,9 @@ if [ "$kind" = gnome ]; then
   # The seat has a keyboard once the virtual one has sent a key; wl-copy needs one.
   press shift
 fi
+# Selected text is kept too (the primary selection, where the compositor's protocol has it).
+mkdir -p "${XDG_CONFIG_HOME:-$HOME/.config}/quillet"
+printf '[booleans]\ncapture_primary_selection=true\n' >>"${XDG_CONFIG_HOME:-$HOME/.config}/quillet/quillet.conf"
 "$quillet" >"$WORK/quillet.log" 2>&1 &
 pid=$!
 trap cleanup EXIT
@@ -191,6 +194,32 @@ check "the copy after the secret is captured" \
   wait_until history_has "e.get('text') == 'copied after the secret'"
 check "the secret-hinted text is not kept" not history_has "'hunter2' in (e.get('text') or '')"
 [ -n "${secretPeer:-}" ] && kill "$secretPeer" 2>/dev/null
+
+if [ "$kind" != gnome ]; then
+  # A program that never sends one of the types it offers (here the formatting): the text is
+  # kept at once, not after the seconds a silent transfer is otherwise given.
+  printf 'served beside a silent type' >"$WORK/served.txt"
+  start=$(date +%s%N)
+  "$peer" "text/plain;charset=utf-8=$WORK/served.txt" "text/html=-" &
+  silentPeer=$!
+  check "a copy with a type its program never sends is captured" \
+    wait_until history_has "e.get('text') == 'served beside a silent type'"
+  ms=$((($(date +%s%N) - start) / 1000000))
+  note "captured ${ms} ms after the copy (one type never sent)"
+  check "without waiting for the silent type" [ "$ms" -lt 3000 ]
+  kill "$silentPeer" 2>/dev/null
+  printf 'selected in a Wayland program' >"$WORK/selected.txt"
+  "$peer" --primary "text/plain;charset=utf-8=$WORK/selected.txt" 2>"$WORK/primary.err" &
+  primaryPeer=$!
+  sleep 0.3
+  if grep -q 'no primary selection' "$WORK/primary.err"; then
+    note "this compositor's data-control has no primary selection"
+  else
+    check "a finished selection is kept, marked as the selection" wait_until history_has \
+      "e.get('text') == 'selected in a Wayland program' and e.get('origin') == 'selection'"
+  fi
+  kill "$primaryPeer" 2>/dev/null
+fi
 
 if [ "$kind" = gnome ]; then
   # Through X11 the source is what owns the copy: an X11 program's window names it; mutter's

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -62,6 +63,24 @@ void copyWithXclip(const QByteArray& bytes, const QString& target = {}) {
         args << QStringLiteral("-t") << target;
     args << QStringLiteral("-i") << file.fileName();
     runTool(QStringLiteral("xclip"), args);
+}
+
+// Sets the primary selection as a program does when text is selected in it.
+void selectWithXclip(const QByteArray& text) {
+    QTemporaryFile file;
+    if (!file.open() || file.write(text) != text.size() || !file.flush())
+        qFatal("could not write the selection's data");
+    runTool(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("primary"),
+                                      QStringLiteral("-i"), file.fileName()});
+}
+
+QByteArray readWithXclip(const QString& selection) {
+    return runTool(QStringLiteral("xclip"),
+                   {QStringLiteral("-selection"), selection, QStringLiteral("-o")});
+}
+
+void xdotool(const QStringList& args) {
+    runTool(QStringLiteral("xdotool"), args);
 }
 
 QByteArray pngBytes(int width, int height) {
@@ -223,6 +242,79 @@ private Q_SLOTS:
         // The same kind of copy without the mark is captured.
         f.copy("hunter3");
         QCOMPARE(f.repo.items().size(), 1);
+    }
+
+    // Text is selected while a mouse button, then Shift, is held: no entry until it is released,
+    // then one for the finished selection; a selection extending it replaces that entry.
+    void selectionIsKeptOnceFinished() {
+        Fixture f;
+        f.monitor.setSelectionCapture(true, false);
+        const int settle = ClipboardMonitorService::kSelectionSettleMs;
+        xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        const auto mouseUp = [] {
+            xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        };
+        auto release = qScopeGuard(mouseUp);
+        for (const char* partial : {"sel", "select", "selected te"})
+            selectWithXclip(partial);
+        QTest::qWait(3 * settle);
+        QVERIFY(f.repo.items().isEmpty());
+        release.dismiss();
+        mouseUp();
+        QTRY_COMPARE_WITH_TIMEOUT(f.repo.items().size(), 1, 5000);
+        QCOMPARE(f.repo.items().front().text(),
+                 std::optional<QString>(QStringLiteral("selected te")));
+        QVERIFY(f.repo.items().front().fromSelection());
+
+        selectWithXclip("selected text");
+        QTRY_COMPARE_WITH_TIMEOUT(f.repo.items().front().text(),
+                                  std::optional<QString>(QStringLiteral("selected text")), 5000);
+        QCOMPARE(f.repo.items().size(), 1);
+
+        xdotool({QStringLiteral("keydown"), QStringLiteral("shift")});
+        const auto shiftUp = [] {
+            xdotool({QStringLiteral("keyup"), QStringLiteral("shift")});
+        };
+        auto releaseShift = qScopeGuard(shiftUp);
+        selectWithXclip("something else");
+        QTest::qWait(3 * settle);
+        QCOMPARE(f.repo.items().size(), 1);
+        releaseShift.dismiss();
+        shiftUp();
+        QTRY_COMPARE_WITH_TIMEOUT(f.repo.items().size(), 2, 5000);
+        QCOMPARE(f.repo.items().front().text(),
+                 std::optional<QString>(QStringLiteral("something else")));
+    }
+
+    void secretSelectionIsNotKept() {
+        Fixture f;
+        f.monitor.setSelectionCapture(true, false);
+        Peer secret({QStringLiteral("secret-selection"), QStringLiteral("hunter2")});
+        QVERIFY(secret.ready());
+        QTest::qWait(4 * ClipboardMonitorService::kSelectionSettleMs);
+        QVERIFY(f.repo.items().isEmpty());
+        // The same selection without the mark is kept.
+        selectWithXclip("hunter3");
+        QTRY_COMPARE_WITH_TIMEOUT(f.repo.items().size(), 1, 5000);
+    }
+
+    // In step: a finished selection is also the clipboard, a copy also the selection, and
+    // neither comes back as a second entry.
+    void selectionAndClipboardInStep() {
+        Fixture f;
+        f.monitor.setSelectionCapture(true, true);
+        selectWithXclip("picked");
+        QTRY_COMPARE_WITH_TIMEOUT(f.repo.items().size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(readWithXclip(QStringLiteral("clipboard")), QByteArray("picked"),
+                                  5000);
+        f.copy("copied");
+        QCOMPARE(f.repo.items().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(readWithXclip(QStringLiteral("primary")), QByteArray("copied"),
+                                  5000);
+        QTest::qWait(4 * ClipboardMonitorService::kSelectionSettleMs);
+        QCOMPARE(f.repo.items().size(), 2);
+        QVERIFY(!f.repo.items().front().fromSelection());
+        QVERIFY(f.repo.items().back().fromSelection());
     }
 
     void pasteBackWritesTheClipboard() {

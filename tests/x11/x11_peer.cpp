@@ -1,7 +1,7 @@
 // Another X11 client for the desktop tests: an application window, a copy made in one, a
-// password manager's secret copy, a formatted copy, a program that holds a key combination, or a
-// window with a text field that reports what it receives. Prints "ready" once set up and stays
-// until killed.
+// password manager's secret copy or selection, a formatted copy, a program that holds a key
+// combination, or a window with a text field that reports what it receives. Prints "ready" once set
+// up and stays until killed.
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -116,6 +116,13 @@ int main(int argc, char** argv) {
         mime->setText(args.value(1));
         mime->setData(QStringLiteral("x-kde-passwordManagerHint"), "secret");
         QGuiApplication::clipboard()->setMimeData(mime);
+        QTimer::singleShot(0, &app, ready);
+    } else if (mode == QLatin1String("secret-selection")) {
+        // A password manager's text selected (or set as the selection) with its mark.
+        auto* mime = new QMimeData();
+        mime->setText(args.value(1));
+        mime->setData(QStringLiteral("x-kde-passwordManagerHint"), "secret");
+        QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Selection);
         QTimer::singleShot(0, &app, ready);
     } else if (mode == QLatin1String("formatted")) {
         // formatted <text> <html>: a copy with its HTML form beside the plain text, as an

@@ -283,7 +283,9 @@ void ClipboardCardDelegate::paintFooter(QPainter& p, const QRect& r,
     p.setFont(indexFont);
     p.drawText(inner, Qt::AlignRight | Qt::AlignVCenter, index);
     int metaRight = inner.right() - indexWidth - 8;
-    if (const QString label = footerBadge(item); !label.isEmpty()) {
+    // Small marks, right to left: what the card's kind says of it (formatting kept, files cut or
+    // from another device), an entry kept from the selection rather than copied.
+    const auto mark = [&](const QString& label) {
         const QFont badgeFont = sized(p.font(), 8, QFont::DemiBold);
         const int width = QFontMetrics(badgeFont).horizontalAdvance(label) + 10;
         const int height = QFontMetrics(badgeFont).height() + 4;
@@ -297,7 +299,11 @@ void ClipboardCardDelegate::paintFooter(QPainter& p, const QRect& r,
         p.setFont(badgeFont);
         p.drawText(badge, Qt::AlignCenter, label);
         metaRight = badge.left() - 6;
-    }
+    };
+    if (const QString label = footerBadge(item); !label.isEmpty())
+        mark(label);
+    if (item.fromSelection())
+        mark(tr("Selection"));
     const QFont metaFont = sized(p.font(), 10);
     p.setPen(QColor::fromRgba(OverlayPalette::kMetaText));
     p.setFont(metaFont);

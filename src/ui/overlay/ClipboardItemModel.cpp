@@ -106,6 +106,8 @@ QString ClipboardItemModel::accessibleDescription(const ClipboardItem& item) con
         QStringLiteral("From ") + item.sourceApp() + QStringLiteral(", ") + item.timestamp(now());
     if (item.boardId())
         description += QStringLiteral(", pinned");
+    if (item.fromSelection())
+        description += QStringLiteral(", ") + tr("From the selection");
     return description;
 }
 

@@ -7,6 +7,7 @@
 #include "sync/SyncEngine.h"
 #include "sync/SyncTexts.h"
 #include "ui/settings/CaptureSettingsGroup.h"
+#include "ui/settings/SelectionSettingsGroup.h"
 #include "ui/settings/SettingsRows.h"
 #include "ui/settings/SettingsWindow.h"
 #include "ui/widgets/AlertDialog.h"
@@ -124,6 +125,9 @@ PrivacySettingsView::PrivacySettingsView(SettingsWindow& window, QWidget* parent
         new CaptureSettingsGroup(services.settings, services.capture, services.history, content);
     connect(m_capture, &CaptureSettingsGroup::storeFailed, this, &PrivacySettingsView::failWith);
     column->addWidget(m_capture);
+    auto* selection = new SelectionSettingsGroup(services.settings, content);
+    connect(selection, &SelectionSettingsGroup::storeFailed, this, &PrivacySettingsView::failWith);
+    column->addWidget(selection);
     m_request = new QLabel(content);
     m_request->setObjectName(QStringLiteral("statusLine"));
     m_request->setWordWrap(true);
