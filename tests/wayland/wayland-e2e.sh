@@ -364,6 +364,10 @@ if [ "$keyboard" = mutter ]; then
   # user first: the keys come from its virtual keyboard instead.
   for _ in $(seq 1 "$pos"); do press Right; done
   press Return
+elif [ $((15 + (pos + 1) * 178)) -gt "$WIDTH" ]; then
+  # The card lies past the screen's edge: reached from the keyboard, as a user would.
+  for _ in $(seq 1 "$pos"); do xdotool key Right; sleep 0.05; done
+  xdotool key Return
 else
   # The pointer arrives first: XWayland may drop a click that comes with the motion.
   xdotool mousemove $((X + 15 + pos * 178 + 84)) $((Y + HEIGHT / 2 + 30))
