@@ -2,6 +2,7 @@
 
 #include "nativehost/WaylandClipboardChannel.h"
 #include "nativehost/X11ClipboardChannel.h"
+#include <QCoreApplication>
 
 namespace quillet {
 
@@ -29,7 +30,8 @@ ClipboardChannelChoice ClipboardChannelChoice::forThisSession() {
                            "kept too (their source app is unknown)");
         return choice;
     }
-    choice.notice = QStringLiteral(
+    choice.notice = QCoreApplication::translate(
+        "quillet::ClipboardChannelChoice",
         "This Wayland desktop does not let clipboard managers follow the clipboard, so copies "
         "made in Wayland programs may be missed. Copies made in X11 programs are kept.");
     return choice;

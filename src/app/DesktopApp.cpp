@@ -195,9 +195,9 @@ QCoro::Task<> DesktopApp::startUp() {
             qInfo().noquote() << s.clipboardChannel.notice;
     } else {
         if (!s.history.notice().isEmpty())
-            s.tray.notify(QStringLiteral("Quillet history"), s.history.notice());
+            s.tray.notify(tr("Quillet history"), s.history.notice());
         if (!s.clipboardChannel.notice.isEmpty())
-            s.tray.notify(QStringLiteral("Quillet clipboard"), s.clipboardChannel.notice);
+            s.tray.notify(tr("Quillet clipboard"), s.clipboardChannel.notice);
     }
     // A history that cannot be saved is told once each time it happens, not only in the log.
     const auto tellStorageProblem = [&s, told = std::make_shared<bool>(false)] {
@@ -207,10 +207,10 @@ QCoro::Task<> DesktopApp::startUp() {
             return;
         }
         if (!std::exchange(*told, true))
-            s.tray.notify(QStringLiteral("Quillet history"),
-                          QStringLiteral("Your clipboard history cannot be saved (%1). Quillet "
-                                         "keeps this session's copies and saves them as soon as "
-                                         "it can.")
+            s.tray.notify(tr("Quillet history"),
+                          tr("Your clipboard history cannot be saved (%1). Quillet "
+                             "keeps this session's copies and saves them as soon as "
+                             "it can.")
                               .arg(*problem));
     };
     connect(&s.clipboard, &ClipboardRepository::changed, this, tellStorageProblem);

@@ -7,6 +7,7 @@
 #include "core/AppPaths.h"
 #include "core/QuilletError.h"
 #include "nativehost/DisplayServerProbe.h"
+#include "utils/AppTranslations.h"
 
 #include <QApplication>
 #include <QLockFile>
@@ -83,6 +84,9 @@ int run(int argc, char** argv) {
     QApplication app(argc, argv);
     StartupTimeline::mark("application and display connection");
     setIdentity();
+    // The texts in the language the session asks for (LANGUAGE, else LC_MESSAGES / LANG).
+    AppTranslations::install(QLocale::system());
+    StartupTimeline::mark("translations");
     QApplication::setQuitOnLastWindowClosed(false);
     const QString runtimeDir = AppPaths::runtimeDir();
     if (runtimeDir.isEmpty()) {

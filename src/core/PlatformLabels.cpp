@@ -1,5 +1,7 @@
 #include "core/PlatformLabels.h"
 
+#include <QCoreApplication>
+
 namespace quillet {
 
 QString PlatformLabels::platformCode() {
@@ -18,13 +20,13 @@ QString PlatformLabels::optionKeyLabel() {
     return QStringLiteral("Alt");
 }
 QString PlatformLabels::fingerprintLabel() {
-    return QStringLiteral("Fingerprint");
+    return QCoreApplication::translate("quillet::PlatformLabels", "Fingerprint");
 }
 QString PlatformLabels::faceLabel() {
-    return QStringLiteral("Face");
+    return QCoreApplication::translate("quillet::PlatformLabels", "Face");
 }
 QString PlatformLabels::genericBiometricLabel() {
-    return QStringLiteral("Biometrics");
+    return QCoreApplication::translate("quillet::PlatformLabels", "Biometrics");
 }
 
 } // namespace quillet

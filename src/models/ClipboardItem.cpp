@@ -7,8 +7,12 @@
 #include "core/Utf8Latin1.h"
 #include "models/ClipboardItemColumns.h"
 
+#include <QCoreApplication>
+#include <QDate>
+#include <QLocale>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstring>
 
 namespace quillet {
@@ -69,12 +73,6 @@ ClipboardItem readItem(const JsonFieldReader& in) {
     f.metadata = in.optionalString(kPartKeys[2]);
     f.preview = in.optionalString(kPartKeys[3]);
     return ClipboardItem(std::move(f));
-}
-
-QString plural(qint64 n, const char* unit) {
-    return QStringLiteral("%1 %2%3 ago")
-        .arg(n)
-        .arg(QLatin1String(unit), n == 1 ? QString() : QStringLiteral("s"));
 }
 
 } // namespace
@@ -346,24 +344,26 @@ OrderedStringMap ClipboardItem::publicMeta() const {
 
 QString ClipboardItem::timestamp(const DateTime& now) const {
     const qint64 elapsed = now.microsecondsSinceEpoch() - createdAt().microsecondsSinceEpoch();
-    const qint64 minutes = elapsed / kMicrosPerMinute;
-    const qint64 hours = minutes / 60;
-    const qint64 days = hours / 24;
+    const int minutes = static_cast<int>(std::clamp<qint64>(elapsed / kMicrosPerMinute, 0, 60));
+    const int hours = static_cast<int>(std::clamp<qint64>(elapsed / kMicrosPerMinute / 60, 0, 24));
+    const qint64 days = elapsed / kMicrosPerMinute / 60 / 24;
     if (minutes < 1)
-        return QStringLiteral("just now");
+        return QCoreApplication::translate("quillet::ClipboardItem", "just now");
     if (minutes < 60)
-        return plural(minutes, "minute");
+        return QCoreApplication::translate("quillet::ClipboardItem", "%n minutes ago", nullptr,
+                                           minutes);
     if (hours < 24)
-        return plural(hours, "hour");
+        return QCoreApplication::translate("quillet::ClipboardItem", "%n hours ago", nullptr,
+                                           hours);
     if (days == 1)
-        return QStringLiteral("yesterday");
-    if (days < 7)
-        return QStringLiteral("%1 days ago").arg(days);
-    const DateTime::Civil c = createdAt().civil();
-    return QStringLiteral("%1-%2-%3")
-        .arg(c.year)
-        .arg(c.month, 2, 10, QLatin1Char('0'))
-        .arg(c.day, 2, 10, QLatin1Char('0'));
+        return QCoreApplication::translate("quillet::ClipboardItem", "yesterday");
+    if (days < 7) {
+        const int count = static_cast<int>(days);
+        return QCoreApplication::translate("quillet::ClipboardItem", "%n days ago", nullptr, count);
+    }
+    // Older entries by their local date, written as the reader's locale writes a short date.
+    const DateTime::Civil c = createdAt().toLocal().civil();
+    return QLocale().toString(QDate(c.year, c.month, c.day), QLocale::ShortFormat);
 }
 
 bool ClipboardItem::matchesSearch(QStringView query) const {

@@ -1,21 +1,23 @@
 #include "models/SyncStatus.h"
 
+#include <QCoreApplication>
+
 namespace quillet {
 
 QString syncStatusLabel(SyncStatus status) {
     switch (status) {
     case SyncStatus::Connecting:
-        return QStringLiteral("Connecting\u2026");
+        return QCoreApplication::translate("quillet::SyncStatus", "Connecting…");
     case SyncStatus::Synced:
-        return QStringLiteral("Synced");
+        return QCoreApplication::translate("quillet::SyncStatus", "Synced");
     case SyncStatus::Error:
-        return QStringLiteral("Error");
+        return QCoreApplication::translate("quillet::SyncStatus", "Error");
     case SyncStatus::Paused:
-        return QStringLiteral("Paused");
+        return QCoreApplication::translate("quillet::SyncStatus", "Paused");
     case SyncStatus::Disconnected:
         break;
     }
-    return QStringLiteral("Disconnected");
+    return QCoreApplication::translate("quillet::SyncStatus", "Disconnected");
 }
 
 QString syncStatusText(SyncStatus status) {

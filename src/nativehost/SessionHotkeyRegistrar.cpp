@@ -101,40 +101,40 @@ QString SessionHotkeyRegistrar::statusText(const HotKeyRecord& record) const {
     case Route::Undecided:
         return {};
     case Route::X11Grab:
-        return QStringLiteral("Quillet hears it in every window (an X11 key grab).");
+        return tr("Quillet hears it in every window (an X11 key grab).");
     case Route::Portal:
         switch (m_portal->state()) {
         case PortalHotkeyRegistrar::State::Unbound:
         case PortalHotkeyRegistrar::State::Binding:
-            return QStringLiteral("Asking the desktop's global shortcuts to bind it\u2026");
+            return tr("Asking the desktop's global shortcuts to bind it…");
         case PortalHotkeyRegistrar::State::Bound:
             return m_portal->boundTrigger().isEmpty()
-                       ? QStringLiteral("Bound through the desktop's global shortcuts, which can "
-                                        "also change it in the desktop's own settings.")
-                       : QStringLiteral("Bound through the desktop's global shortcuts to %1; the "
-                                        "desktop's own settings can change it too.")
+                       ? tr("Bound through the desktop's global shortcuts, which can "
+                            "also change it in the desktop's own settings.")
+                       : tr("Bound through the desktop's global shortcuts to %1; the "
+                            "desktop's own settings can change it too.")
                              .arg(m_portal->boundTrigger());
         case PortalHotkeyRegistrar::State::Refused:
-            return QStringLiteral("The desktop's global shortcuts did not bind it (%1). Bind the "
-                                  "command \"quillet toggle\" to a key in the desktop's keyboard "
-                                  "settings instead.")
+            return tr("The desktop's global shortcuts did not bind it (%1). Bind the "
+                      "command \"quillet toggle\" to a key in the desktop's keyboard "
+                      "settings instead.")
                 .arg(m_portal->problem());
         }
         return {};
     case Route::CompositorBinding:
         switch (compositor()) {
         case Compositor::Sway:
-            return QStringLiteral("sway lets no program take a global shortcut. Add this line "
-                                  "to ~/.config/sway/config and reload sway:\n%1")
+            return tr("sway lets no program take a global shortcut. Add this line "
+                      "to ~/.config/sway/config and reload sway:\n%1")
                 .arg(ShortcutTriggerText::swayBinding(record));
         case Compositor::Hyprland:
-            return QStringLiteral("Hyprland lets no program take a global shortcut. Add this "
-                                  "line to ~/.config/hypr/hyprland.conf:\n%1")
+            return tr("Hyprland lets no program take a global shortcut. Add this "
+                      "line to ~/.config/hypr/hyprland.conf:\n%1")
                 .arg(ShortcutTriggerText::hyprlandBinding(record));
         case Compositor::Other:
-            return QStringLiteral("This desktop lets no program take a global shortcut. Bind "
-                                  "the command \"quillet toggle\" to a key in its keyboard "
-                                  "settings.");
+            return tr("This desktop lets no program take a global shortcut. Bind "
+                      "the command \"quillet toggle\" to a key in its keyboard "
+                      "settings.");
         }
         return {};
     }

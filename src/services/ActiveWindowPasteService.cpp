@@ -71,8 +71,8 @@ QCoro::Task<> ActiveWindowPasteService::paste(quint64 window, QStringList classe
         co_return;
     }
     if (window == 0) {
-        setProblem(QStringLiteral("No other window was active when the strip opened, so the "
-                                  "entry was only put on the clipboard."));
+        setProblem(tr("No other window was active when the strip opened, so the "
+                      "entry was only put on the clipboard."));
         Q_EMIT finished(Outcome::WindowGone);
         co_return;
     }
@@ -87,12 +87,12 @@ QCoro::Task<> ActiveWindowPasteService::paste(quint64 window, QStringList classe
         setProblem({});
         break;
     case Outcome::WindowGone:
-        setProblem(QStringLiteral("The window you were typing in closed, so the entry was only "
-                                  "put on the clipboard."));
+        setProblem(tr("The window you were typing in closed, so the entry was only "
+                      "put on the clipboard."));
         break;
     case Outcome::NoFocus:
-        setProblem(QStringLiteral("The window you were typing in did not take the keyboard back, "
-                                  "so the entry was only put on the clipboard."));
+        setProblem(tr("The window you were typing in did not take the keyboard back, "
+                      "so the entry was only put on the clipboard."));
         break;
     case Outcome::Unavailable:
         setProblem(m_paster.unavailableReason());

@@ -6,7 +6,10 @@
 #include "services/PreferencesStore.h"
 #include "services/SettingsService.h"
 
+#include <QDate>
 #include <QDebug>
+#include <QLocale>
+#include <QTime>
 
 #include <algorithm>
 
@@ -27,6 +30,10 @@ QCoro::Task<> completed() {
 
 QString twoDigits(int value) {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+QDate dateOf(const DateTime::Civil& civil) {
+    return {civil.year, civil.month, civil.day};
 }
 
 DateTime startOfNextDay(const DateTime& now) {
@@ -107,6 +114,23 @@ QString CaptureControl::pauseEndText() const {
         .arg(twoDigits(end.month), twoDigits(end.day), time);
 }
 
+QString CaptureControl::localizedPauseEndText() const {
+    if (!isPaused())
+        return {};
+    if (!m_until)
+        return tr("until you resume");
+    const DateTime::Civil end = m_until->toLocal().civil();
+    const QLocale locale;
+    const QString time = locale.toString(QTime(end.hour, end.minute), QLocale::ShortFormat);
+    const QDate endDay = dateOf(end);
+    if (endDay == dateOf(m_clock.now().toLocal().civil()))
+        return tr("until %1").arg(time);
+    if (endDay == dateOf(startOfNextDay(m_clock.now()).toLocal().civil()))
+        return end.hour == 0 && end.minute == 0 ? tr("until tomorrow")
+                                                : tr("until tomorrow %1").arg(time);
+    return tr("until %1 %2").arg(locale.toString(endDay, QLocale::ShortFormat), time);
+}
+
 QCoro::Task<> CaptureControl::pauseFor(qint64 seconds) {
     seconds = std::clamp<qint64>(seconds, 1, kMaxPauseSeconds);
     return setPause(true, m_clock.nowUtc().addMicroseconds(seconds * kMicrosPerSecond));
@@ -141,20 +165,29 @@ QCoro::Task<> CaptureControl::pause(PauseLength length) {
 QString CaptureControl::label(PauseLength length) {
     switch (length) {
     case PauseLength::FifteenMinutes:
-        return QStringLiteral("For 15 minutes");
+        return tr("For 15 minutes");
     case PauseLength::OneHour:
-        return QStringLiteral("For 1 hour");
+        return tr("For 1 hour");
     case PauseLength::UntilTomorrow:
-        return QStringLiteral("Until tomorrow");
+        return tr("Until tomorrow");
     case PauseLength::UntilResumed:
         break;
     }
-    return QStringLiteral("Until I resume");
+    return tr("Until I resume");
 }
 
 QString CaptureControl::pauseLabel(PauseLength length) {
-    const QString choice = label(length);
-    return QStringLiteral("Pause ") + choice.left(1).toLower() + choice.mid(1);
+    switch (length) {
+    case PauseLength::FifteenMinutes:
+        return tr("Pause for 15 minutes");
+    case PauseLength::OneHour:
+        return tr("Pause for 1 hour");
+    case PauseLength::UntilTomorrow:
+        return tr("Pause until tomorrow");
+    case PauseLength::UntilResumed:
+        break;
+    }
+    return tr("Pause until I resume");
 }
 
 QCoro::Task<> CaptureControl::setPause(bool paused, std::optional<DateTime> until) {

@@ -32,8 +32,11 @@ public:
     bool isPaused() const;
     // When the pause ends: none while capturing or when it lasts until resumed.
     std::optional<DateTime> pausedUntil() const;
-    // "until 14:30", "until tomorrow", "until you resume"; empty while capturing.
+    // "until 14:30", "until tomorrow", "until you resume"; empty while capturing. In English with
+    // 24-hour times and ISO dates, as the command line answers.
     QString pauseEndText() const;
+    // The same in the reader's language, times and dates as their locale writes them.
+    QString localizedPauseEndText() const;
 
     // Each replaces any pause that runs; the task completes once the pause is stored.
     QCoro::Task<> pauseFor(qint64 seconds);
@@ -47,9 +50,9 @@ public:
         PauseLength::FifteenMinutes, PauseLength::OneHour, PauseLength::UntilTomorrow,
         PauseLength::UntilResumed};
     QCoro::Task<> pause(PauseLength length);
-    // "For 15 minutes", "For 1 hour", "Until tomorrow", "Until I resume".
+    // "For 15 minutes", "For 1 hour", "Until tomorrow", "Until I resume", in the reader's language.
     static QString label(PauseLength length);
-    // "Pause for 15 minutes" and so on.
+    // "Pause for 15 minutes" and so on, in the reader's language.
     static QString pauseLabel(PauseLength length);
 
     // The next copy that would be kept is let go instead (once; not kept over a restart).

@@ -10,6 +10,7 @@
 #include "services/SqliteStatement.h"
 #include "services/SqliteSyncTables.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QElapsedTimer>
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -202,15 +204,20 @@ void SqliteHistoryStore::startOver(const QString& reason) {
         throw QuilletError(QuilletError::Kind::Storage, failure.message);
     }
     const qint64 saved = salvage(aside);
+    const int savedCount =
+        static_cast<int>(std::min<qint64>(saved, std::numeric_limits<int>::max()));
     m_notice = saved == 0
-                   ? QStringLiteral("The history database could not be read (%1). It was kept as "
-                                    "%2 and a new, empty history was started.")
+                   ? QCoreApplication::translate("quillet::SqliteHistoryStore",
+                                                 "The history database could not be read (%1). It "
+                                                 "was kept as %2 and a new, empty history was "
+                                                 "started.")
                          .arg(reason, aside)
-                   : QStringLiteral("The history database could not be read (%1). It was kept as "
-                                    "%2; the %3 entries that could still be read were saved into "
-                                    "a new history.")
-                         .arg(reason, aside)
-                         .arg(saved);
+                   : QCoreApplication::translate("quillet::SqliteHistoryStore",
+                                                 "The history database could not be read (%1). It "
+                                                 "was kept as %2; the %n entries that could still "
+                                                 "be read were saved into a new history.",
+                                                 nullptr, savedCount)
+                         .arg(reason, aside);
     qWarning().noquote() << m_notice;
 }
 

@@ -103,7 +103,7 @@ std::optional<QString> SyncEngine::statusMessage() const {
     const qint64 left =
         m_nextRetryAt->microsecondsSinceEpoch() - m_clock.nowUtc().microsecondsSinceEpoch();
     const qint64 seconds = std::max<qint64>(1, (left + 999'999) / 1'000'000);
-    return *m_statusMessage + QStringLiteral(" \u2014 will retry in %1 s").arg(seconds);
+    return tr("%1 — will retry in %n s", nullptr, static_cast<int>(seconds)).arg(*m_statusMessage);
 }
 
 bool SyncEngine::canStrengthen() const {
@@ -228,11 +228,10 @@ QCoro::Task<> SyncEngine::refreshConnection(bool forceReconnect, bool isRetry) {
     if (!canSync()) {
         stopSyncing();
         if (!settings.isSyncBackendConfigured())
-            setStatus(SyncStatus::Disconnected,
-                      QStringLiteral("Configure a sync backend in settings"));
+            setStatus(SyncStatus::Disconnected, tr("Configure a sync backend in settings"));
         else if (!m_key)
             setStatus(SyncStatus::Disconnected,
-                      QStringLiteral("Set an encryption passphrase in Privacy settings"));
+                      tr("Set an encryption passphrase in Privacy settings"));
         else
             disconnectNow();
         co_return;
@@ -242,7 +241,7 @@ QCoro::Task<> SyncEngine::refreshConnection(bool forceReconnect, bool isRetry) {
     m_retryTimer.stop();
     m_nextRetryAt.reset();
     setStatus(SyncStatus::Connecting,
-              isRetry ? std::optional<QString>(QStringLiteral("Retrying\u2026")) : std::nullopt);
+              isRetry ? std::optional<QString>(tr("Retrying…")) : std::nullopt);
     QPointer<SyncEngine> self(this);
     std::exception_ptr failure;
     try {
@@ -282,7 +281,7 @@ QCoro::Task<> SyncEngine::runCycle(quint64 generation, AppSettings settings, boo
     const std::optional<SyncUser> user = roles.auth->currentUser();
     if (!user) {
         stopSyncing();
-        setStatus(SyncStatus::Disconnected, QStringLiteral("Sign in to start syncing"));
+        setStatus(SyncStatus::Disconnected, tr("Sign in to start syncing"));
         co_return;
     }
     if (settings.syncBackendType == SyncBackendType::Supabase) {
@@ -295,8 +294,7 @@ QCoro::Task<> SyncEngine::runCycle(quint64 generation, AppSettings settings, boo
             auto out = roles.auth->signOut();
             co_await out;
             if (self)
-                setStatus(SyncStatus::Disconnected,
-                          QStringLiteral("Session expired. Sign in again."));
+                setStatus(SyncStatus::Disconnected, tr("Session expired. Sign in again."));
             co_return;
         }
     }
@@ -407,7 +405,7 @@ void SyncEngine::onAuthState(const std::optional<SyncUser>& user) {
     if (user)
         return;
     stopSyncing();
-    setStatus(SyncStatus::Disconnected, QStringLiteral("Sign in to start syncing"));
+    setStatus(SyncStatus::Disconnected, tr("Sign in to start syncing"));
 }
 
 QCoro::Task<bool> SyncEngine::tryRecoverExpiredSession(std::exception_ptr error) {
@@ -443,7 +441,7 @@ QCoro::Task<bool> SyncEngine::tryRecoverExpiredSession(std::exception_ptr error)
             }
         }
         if (self)
-            setStatus(SyncStatus::Disconnected, QStringLiteral("Session expired. Sign in again."));
+            setStatus(SyncStatus::Disconnected, tr("Session expired. Sign in again."));
     }
     co_return renewed;
 }
@@ -489,8 +487,7 @@ void SyncEngine::scheduleRetry(std::exception_ptr error) {
     m_nextRetryAt = m_clock.nowUtc().addMicroseconds(qint64(seconds) * 1'000'000);
     m_retryTimer.start(seconds * 1000);
     // The seconds left are added as the message is read.
-    setStatus(SyncStatus::Error,
-              isOffline(error) ? QStringLiteral("Offline") : formatSyncError(error));
+    setStatus(SyncStatus::Error, isOffline(error) ? tr("Offline") : formatSyncError(error));
 }
 
 QString SyncEngine::formatSyncError(std::exception_ptr error) const {
@@ -502,7 +499,7 @@ QString SyncEngine::formatSyncError(std::exception_ptr error) const {
         return errorTextOf(e);
     } catch (...) {
     }
-    return QStringLiteral("Unknown error");
+    return tr("Unknown error");
 }
 
 void SyncEngine::onSettingsChanged() {

@@ -17,6 +17,7 @@
 #include "ui/settings/PrivacySettingsView.h"
 #include "ui/settings/SettingsWindow.h"
 #include "ui/settings/SyncQrDialog.h"
+#include "utils/AppTranslations.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -65,6 +66,8 @@ class TestSettingsWindow final : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
+        // The screen in English, with the English plural forms.
+        AppTranslations::install(QLocale(QLocale::English, QLocale::UnitedStates));
         m_stack = std::make_unique<LocalbaseStack>();
         QVERIFY2(m_stack->isRunning(), qPrintable(m_stack->error()));
         QVERIFY(m_stack->createUser(QStringLiteral("window@example.org"), kPassword));

@@ -1,10 +1,12 @@
 #include "core/QuilletError.h"
 #include "models/ClipboardItem.h"
 #include "models/ClipboardItemColumns.h"
+#include "utils/AppTranslations.h"
 #include "utils/ClipboardItemFilter.h"
 #include "utils/ClipboardSearchSession.h"
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QTest>
 
@@ -377,23 +379,36 @@ private Q_SLOTS:
     }
 
     void relativeTime_data() {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<qint64>("secondsAgo");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("future") << qint64(-300) << "just now";
-        QTest::newRow("59 s") << qint64(59) << "just now";
-        QTest::newRow("1 min") << qint64(60) << "1 minute ago";
-        QTest::newRow("59 min") << qint64(59 * 60 + 59) << "59 minutes ago";
-        QTest::newRow("1 h") << qint64(3600) << "1 hour ago";
-        QTest::newRow("23 h") << qint64(23 * 3600 + 3599) << "23 hours ago";
-        QTest::newRow("24 h") << qint64(24 * 3600) << "yesterday";
-        QTest::newRow("47 h") << qint64(47 * 3600) << "yesterday";
-        QTest::newRow("2 days") << qint64(48 * 3600) << "2 days ago";
-        QTest::newRow("6 days") << qint64(6 * 86400 + 86399) << "6 days ago";
-        QTest::newRow("a week") << qint64(7 * 86400) << "2024-03-07";
+        QTest::newRow("future") << "en_US" << qint64(-300) << "just now";
+        QTest::newRow("59 s") << "en_US" << qint64(59) << "just now";
+        QTest::newRow("1 min") << "en_US" << qint64(60) << "1 minute ago";
+        QTest::newRow("59 min") << "en_US" << qint64(59 * 60 + 59) << "59 minutes ago";
+        QTest::newRow("1 h") << "en_US" << qint64(3600) << "1 hour ago";
+        QTest::newRow("23 h") << "en_US" << qint64(23 * 3600 + 3599) << "23 hours ago";
+        QTest::newRow("24 h") << "en_US" << qint64(24 * 3600) << "yesterday";
+        QTest::newRow("47 h") << "en_US" << qint64(47 * 3600) << "yesterday";
+        QTest::newRow("2 days") << "en_US" << qint64(48 * 3600) << "2 days ago";
+        QTest::newRow("6 days") << "en_US" << qint64(6 * 86400 + 86399) << "6 days ago";
+        QTest::newRow("a week") << "en_US" << qint64(7 * 86400) << "3/7/24";
+        // In the reader's language, with its plural forms and its way of writing a date.
+        QTest::newRow("de 1 min") << "de_DE" << qint64(60) << "vor 1 Minute";
+        QTest::newRow("de 5 h") << "de_DE" << qint64(5 * 3600) << "vor 5 Stunden";
+        QTest::newRow("de a week") << "de_DE" << qint64(7 * 86400) << "07.03.24";
+        QTest::newRow("fr just now") << "fr_FR" << qint64(0) << "à l’instant";
+        QTest::newRow("fr 1 h") << "fr_FR" << qint64(3600) << "il y a 1 heure";
+        QTest::newRow("fr a week") << "fr_FR" << qint64(7 * 86400) << "07/03/2024";
+        QTest::newRow("es 2 days") << "es_ES" << qint64(48 * 3600) << "hace 2 días";
+        QTest::newRow("es a week") << "es_ES" << qint64(7 * 86400) << "7/3/24";
     }
     void relativeTime() {
+        QFETCH(QString, locale);
         QFETCH(qint64, secondsAgo);
         QFETCH(QString, expected);
+        AppTranslations::install(QLocale(locale));
+        const auto english = qScopeGuard([] { AppTranslations::install(QLocale::c()); });
         // Created at 23:30 local on 7 March (04:30 UTC on the 8th): the date is the local one.
         const ClipboardItem item(
             {.id = QStringLiteral("a"),

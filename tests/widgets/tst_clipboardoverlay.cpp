@@ -16,6 +16,7 @@
 #include "ui/widgets/CategoryBar.h"
 #include "ui/widgets/CategoryChip.h"
 #include "ui/widgets/ColorPicker.h"
+#include "utils/AppTranslations.h"
 
 #include "models/ClipboardFileList.h"
 #include "ui/overlay/FileCardPreviews.h"
@@ -160,6 +161,11 @@ struct Fixture : FakeOverlayStack {
 class TestClipboardOverlay final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The screens in English, with the English plural forms, as a user of an English locale sees
+    // them.
+    void initTestCase() {
+        AppTranslations::install(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
     // A picture at an address is fetched (through the network module, loaded for it) and
     // decoded at the card's size; one that cannot be had is reported ready without a picture.
     void remotePictures_data() {
@@ -290,7 +296,7 @@ private Q_SLOTS:
         QCOMPARE(f.capture.pausedUntil(),
                  std::optional<DateTime>(kNow.addMicroseconds(15 * 60 * 1'000'000LL)));
         QVERIFY(bar->showsPaused());
-        QCOMPARE(button->text(), QStringLiteral("Paused ") + f.capture.pauseEndText());
+        QCOMPARE(button->text(), QStringLiteral("Paused ") + f.capture.localizedPauseEndText());
         saveScreenshot(f.window, QStringLiteral("overlay-paused.png"));
 
         QTest::mouseClick(button, Qt::LeftButton);
@@ -426,7 +432,7 @@ private Q_SLOTS:
         QTRY_VERIFY(Fixture::dialog(QStringLiteral("deleteBoardDialog")));
         AlertDialog* d = Fixture::dialog(QStringLiteral("deleteBoardDialog"));
         QCOMPARE(d->findChild<QLabel*>(QStringLiteral("message"))->text(),
-                 QStringLiteral("Delete \"Work\" and move its clips back to history?"));
+                 QStringLiteral("Delete “Work” and move its clips back to history?"));
         Fixture::click(d, QStringLiteral("Delete"));
         testing::waitFor(std::move(removing));
         QVERIFY(f.boards.boards().isEmpty());

@@ -20,6 +20,7 @@
 #include "ui/settings/SettingsWindow.h"
 #include "ui/settings/ShortcutsSettingsView.h"
 #include "ui/settings/SupabaseSetupTexts.h"
+#include "utils/AppTranslations.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -67,6 +68,11 @@ struct Fixture : FakeOverlayStack {
 class TestSettingsSections final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The screens in English, with the English plural forms, as a user of an English locale sees
+    // them.
+    void initTestCase() {
+        AppTranslations::install(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
     void recordingTheGlobalShortcut() {
         Fixture f;
         QVERIFY(f.globalRegistered());
@@ -370,7 +376,7 @@ private Q_SLOTS:
         menu->choose(1); // for an hour
         QTRY_VERIFY(f.capture.isPaused());
         QCOMPARE(group.status()->text(),
-                 QStringLiteral("Capture is paused ") + f.capture.pauseEndText() + '.');
+                 QStringLiteral("Capture is paused ") + f.capture.localizedPauseEndText() + '.');
         QCOMPARE(group.pauseButton()->text(), QStringLiteral("Resume"));
         group.appList()->clearSelection();
         saveScreenshot(window, QStringLiteral("settings-privacy-capture.png"));

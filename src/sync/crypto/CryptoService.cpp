@@ -5,6 +5,7 @@
 
 #include <QScopeGuard>
 
+#include <QCoreApplication>
 #include <cstring>
 #include <memory>
 
@@ -171,8 +172,10 @@ SyncClipPayload CryptoService::decryptPayload(const QString& ciphertext,
         throw QuilletError(QuilletError::Kind::Format, QStringLiteral("Invalid ciphertext"));
     std::optional<QByteArray> plain = open(key.data(), decoded.decoded);
     if (!plain)
-        throw QuilletError(QuilletError::Kind::Format,
-                           QStringLiteral("Could not decrypt (wrong passphrase or damaged data)"));
+        throw QuilletError(
+            QuilletError::Kind::Format,
+            QCoreApplication::translate("quillet::CryptoService",
+                                        "Could not decrypt (wrong passphrase or damaged data)"));
     const auto wipe =
         qScopeGuard([&plain] { explicit_bzero(plain->data(), size_t(plain->size())); });
     return SyncClipPayload::fromJsonText(
@@ -192,8 +195,10 @@ QByteArray CryptoService::decryptBlob(QByteArrayView ciphertext, const Workspace
         throw QuilletError(QuilletError::Kind::Format, QStringLiteral("Invalid blob ciphertext"));
     std::optional<QByteArray> plain = open(key.data(), ciphertext);
     if (!plain)
-        throw QuilletError(QuilletError::Kind::Format,
-                           QStringLiteral("Could not decrypt (wrong passphrase or damaged data)"));
+        throw QuilletError(
+            QuilletError::Kind::Format,
+            QCoreApplication::translate("quillet::CryptoService",
+                                        "Could not decrypt (wrong passphrase or damaged data)"));
     return std::move(*plain);
 }
 

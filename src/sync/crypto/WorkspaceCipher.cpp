@@ -6,6 +6,7 @@
 
 #include <QScopeGuard>
 
+#include <QCoreApplication>
 #include <cstring>
 
 namespace quillet {
@@ -18,8 +19,10 @@ QByteArray associatedData(const char* part, const QString& recordId) {
 }
 
 QuilletError undecryptable() {
-    return QuilletError(QuilletError::Kind::Format,
-                        QStringLiteral("Could not decrypt (wrong passphrase or damaged data)"));
+    return QuilletError(
+        QuilletError::Kind::Format,
+        QCoreApplication::translate("quillet::CryptoService",
+                                    "Could not decrypt (wrong passphrase or damaged data)"));
 }
 
 QByteArray freshSeal(const WorkspaceKey& key, QByteArrayView plaintext, QByteArrayView aad) {

@@ -8,6 +8,8 @@
 #include <coroutine>
 #include <memory>
 
+#include <QCoreApplication>
+
 namespace quillet {
 namespace {
 
@@ -104,16 +106,19 @@ QCoro::Task<SupabaseResponse> SupabaseHttp::send(SupabaseRequest request) {
         }
         if (answer.failure == HttpAnswer::Failure::Timeout ||
             answer.failure == HttpAnswer::Failure::Cancelled) {
-            throw QuilletError(QuilletError::Kind::Service,
-                               QStringLiteral("The sync service at %1 did not answer within %2 s")
-                                   .arg(host)
-                                   .arg(m_timeout.count() / 1000.0),
-                               QStringLiteral("timeout"));
+            throw QuilletError(
+                QuilletError::Kind::Service,
+                QCoreApplication::translate("quillet::SupabaseHttp",
+                                            "The sync service at %1 did not answer within %2 s")
+                    .arg(host)
+                    .arg(m_timeout.count() / 1000.0),
+                QStringLiteral("timeout"));
         }
-        throw QuilletError(
-            QuilletError::Kind::Service,
-            QStringLiteral("Could not reach the sync service at %1: %2").arg(host, answer.error),
-            QStringLiteral("network"));
+        throw QuilletError(QuilletError::Kind::Service,
+                           QCoreApplication::translate("quillet::SupabaseHttp",
+                                                       "Could not reach the sync service at %1: %2")
+                               .arg(host, answer.error),
+                           QStringLiteral("network"));
     }
     SupabaseResponse response;
     response.status = answer.status;

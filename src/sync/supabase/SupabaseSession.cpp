@@ -4,6 +4,7 @@
 #include "sync/supabase/SupabaseAuthClient.h"
 #include "sync/supabase/SupabaseInitializer.h"
 #include "sync/supabase/SupabaseServiceError.h"
+#include <QCoreApplication>
 
 namespace quillet {
 
@@ -45,17 +46,20 @@ std::optional<QString> supabaseProjectStateMessage(const std::exception& error) 
     if (!quilletError)
         return std::nullopt;
     if (quilletError->code() == QLatin1String(kProjectPausedCode))
-        return QStringLiteral(
+        return QCoreApplication::translate(
+            "quillet::SupabaseSession",
             "Your Supabase project is paused. Restore it in the Supabase dashboard.");
     if (quilletError->code() == QLatin1String(kProjectRestrictedCode))
-        return QStringLiteral("Your Supabase project is restricted for its usage or billing. "
-                              "See the Supabase dashboard.");
+        return QCoreApplication::translate("quillet::SupabaseSession",
+                                           "Your Supabase project is restricted for its usage or "
+                                           "billing. See the Supabase dashboard.");
     return std::nullopt;
 }
 
 QString formatSupabaseSyncError(const std::exception& error) {
     if (isSupabaseAuthExpiredError(error))
-        return QStringLiteral("Session expired. Sign out and sign in again.");
+        return QCoreApplication::translate("quillet::SupabaseSession",
+                                           "Session expired. Sign out and sign in again.");
     return errorTextOf(error);
 }
 

@@ -12,6 +12,8 @@
 
 #include <QAtomicInt>
 
+#include <QCoreApplication>
+
 namespace quillet {
 namespace {
 
@@ -317,11 +319,13 @@ QCoro::Task<SyncWorkspace> SupabaseSyncBackend::createWorkspace(QString userId,
     } catch (const QuilletError& e) {
         if (!lacksWorkspaces(e))
             throw;
-        throw QuilletError(QuilletError::Kind::State,
-                           QStringLiteral("This project keeps no workspace record yet. Run the "
-                                          "setup SQL of the guide again in the Supabase SQL "
-                                          "editor, then try again."),
-                           QStringLiteral("setup_outdated"));
+        throw QuilletError(
+            QuilletError::Kind::State,
+            QCoreApplication::translate("quillet::SupabaseSyncBackend",
+                                        "This project keeps no workspace record yet. Run the "
+                                        "setup SQL of the guide again in the Supabase SQL "
+                                        "editor, then try again."),
+            QStringLiteral("setup_outdated"));
     }
     auto read = readWorkspace(userId);
     const std::optional<SyncWorkspace> stored = co_await read;

@@ -309,7 +309,7 @@ void ClipboardCardDelegate::paintFooter(QPainter& p, const QRect& r,
     p.setFont(metaFont);
     const QRect meta(inner.left(), inner.top(), metaRight - inner.left(), inner.height());
     p.drawText(meta, Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(metaFont).elidedText(item.metadata().value_or(QString()),
+               QFontMetrics(metaFont).elidedText(ClipboardItemModel::sizeLabel(item),
                                                  Qt::ElideRight, meta.width()));
 }
 
@@ -317,7 +317,7 @@ QString ClipboardCardDelegate::footerBadge(const ClipboardItem& item) const {
     // A text whose formatting is kept (and pasted with it) says so; so do files cut (a file
     // manager moves them) and files from another device (their names only).
     if (item.html())
-        return QStringLiteral("Formatted");
+        return tr("Formatted");
     if (item.type() != ClipboardItemType::Files)
         return {};
     const FileCardPreview& files = m_files.previewOf(item);

@@ -1,10 +1,9 @@
 #include "ui/overlay/ClipboardItemModel.h"
 
+#include "core/Clock.h"
 #include "models/ClipboardFileList.h"
 
-#include <QCoreApplication>
-
-#include "core/Clock.h"
+#include <limits>
 
 namespace quillet {
 
@@ -58,23 +57,37 @@ DateTime ClipboardItemModel::now() const {
 QString ClipboardItemModel::kindLabel(ClipboardItemType type) {
     switch (type) {
     case ClipboardItemType::Image:
-        return QStringLiteral("Image");
+        return tr("Image");
     case ClipboardItemType::Link:
-        return QStringLiteral("Link");
+        return tr("Link");
     case ClipboardItemType::Text:
-        return QStringLiteral("Text");
+        return tr("Text");
     case ClipboardItemType::Files:
-        return QCoreApplication::translate("ClipboardItemModel", "Files");
+        return tr("Files");
     }
     return {};
 }
 
-QString ClipboardItemModel::accessibleName(const ClipboardItem& item) {
-    // The size the card's footer shows: "29 characters", "640 x 480" (read "640 by 480" from
-    // a multiplication sign), a link's host.
-    QString size = item.metadata().value_or(QString());
+QString ClipboardItemModel::sizeLabel(const ClipboardItem& item) {
+    // The stored form is written in English ("1,234 characters", "640 x 480"); the card shows it
+    // in the reader's language and number form.
+    QString stored = item.metadata().value_or(QString());
     if (item.type() == ClipboardItemType::Image)
-        size.replace(QStringLiteral(" x "), QStringLiteral(" \u00D7 "));
+        return stored.replace(QStringLiteral(" x "), QStringLiteral(" \u00D7 "));
+    if (item.type() != ClipboardItemType::Text)
+        return stored;
+    const qsizetype space = stored.indexOf(QLatin1Char(' '));
+    bool isNumber = false;
+    const qint64 count = stored.left(space).remove(QLatin1Char(',')).toLongLong(&isNumber);
+    if (space < 0 || !isNumber || count > std::numeric_limits<int>::max())
+        return stored;
+    return tr("%Ln characters", nullptr, static_cast<int>(count));
+}
+
+QString ClipboardItemModel::accessibleName(const ClipboardItem& item) {
+    // The size the card's footer shows: "29 characters", "640 × 480" (read "640 by 480" from
+    // a multiplication sign), a link's host.
+    const QString size = sizeLabel(item);
     QString name = kindLabel(item.type());
     if (!size.isEmpty())
         name += QStringLiteral(", ") + size;
@@ -102,10 +115,9 @@ QString ClipboardItemModel::accessibleName(const ClipboardItem& item) {
 }
 
 QString ClipboardItemModel::accessibleDescription(const ClipboardItem& item) const {
-    QString description =
-        QStringLiteral("From ") + item.sourceApp() + QStringLiteral(", ") + item.timestamp(now());
-    if (item.boardId())
-        description += QStringLiteral(", pinned");
+    const QString age = item.timestamp(now());
+    QString description = item.boardId() ? tr("From %1, %2, pinned").arg(item.sourceApp(), age)
+                                         : tr("From %1, %2").arg(item.sourceApp(), age);
     if (item.fromSelection())
         description += QStringLiteral(", ") + tr("From the selection");
     return description;

@@ -41,7 +41,7 @@ ClipboardItemStrip::ClipboardItemStrip(const Clock& clock, QWidget* parent)
     outer->addWidget(host);
     m_stack = new QStackedLayout(host);
     m_view->setObjectName(QStringLiteral("cardStrip"));
-    m_view->setAccessibleName(QStringLiteral("Clipboard entries"));
+    m_view->setAccessibleName(tr("Clipboard entries"));
     m_view->setModel(m_model);
     m_view->setItemDelegate(m_delegate);
     m_view->setFlow(QListView::LeftToRight);
@@ -203,18 +203,17 @@ void ClipboardItemStrip::showMenu(const ClipboardItem& item, QPoint viewportPos,
                                   bool fromKeyboard) {
     QList<PlatformContextMenuItem> rows;
     if (item.html() || item.files())
-        rows.append({QStringLiteral("Paste as Plain Text"),
-                     [this, item] { Q_EMIT plainTextRequested(item); }, false,
-                     IconKind::Clipboard});
+        rows.append({tr("Paste as Plain Text"), [this, item] { Q_EMIT plainTextRequested(item); },
+                     false, IconKind::Clipboard});
     if (canPin(item))
-        rows.append({QStringLiteral("Pin to board"), [this, item] { Q_EMIT pinRequested(item); },
-                     false, IconKind::Pin});
+        rows.append({tr("Pin to board"), [this, item] { Q_EMIT pinRequested(item); }, false,
+                     IconKind::Pin});
     if (item.boardId())
-        rows.append({QStringLiteral("Unpin"), [this, item] { Q_EMIT unpinRequested(item); }, false,
-                     IconKind::PinOff});
-    rows.append({previewAction(), [this, item] { requestPreview(item); }, false, IconKind::Search});
-    rows.append({QStringLiteral("Delete"), [this, item] { Q_EMIT deleteRequested(item); }, true,
-                 IconKind::Trash});
+        rows.append(
+            {tr("Unpin"), [this, item] { Q_EMIT unpinRequested(item); }, false, IconKind::PinOff});
+    rows.append({tr("Preview"), [this, item] { requestPreview(item); }, false, IconKind::Search});
+    rows.append(
+        {tr("Delete"), [this, item] { Q_EMIT deleteRequested(item); }, true, IconKind::Trash});
     const QPoint inWindow = m_view->viewport()->mapTo(window(), viewportPos);
     showPlatformContextMenu(this, std::move(rows), inWindow, fromKeyboard);
 }

@@ -66,7 +66,7 @@ ClipboardOverlay::ClipboardOverlay(OverlayWindowService& windowService,
     , m_slide(new QPropertyAnimation(this, "slideOffset", this))
     , m_searchOn(new QTimer(this)) {
     setObjectName(QStringLiteral("clipboardOverlay"));
-    setAccessibleName(QStringLiteral("Clipboard"));
+    setAccessibleName(tr("Clipboard"));
     setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -489,7 +489,7 @@ void ClipboardOverlay::stepCategory(int step) {
 void ClipboardOverlay::showCaptureState() {
     m_bar->pauseButton()->setVisible(m_capture != nullptr);
     if (m_capture)
-        m_bar->setCapturePaused(m_capture->isPaused(), m_capture->pauseEndText());
+        m_bar->setCapturePaused(m_capture->isPaused(), m_capture->localizedPauseEndText());
 }
 
 void ClipboardOverlay::togglePause() {
@@ -570,8 +570,7 @@ QCoro::Task<> ClipboardOverlay::onEditBoard(ClipboardCategory category) {
     const std::optional<ClipboardBoard> board = m_boards.boardById(category.id);
     if (!board)
         co_return;
-    auto dialog =
-        showBoardDialog(window(), QStringLiteral("Edit Board"), QStringLiteral("Save"), board);
+    auto dialog = showBoardDialog(window(), tr("Edit Board"), tr("Save"), board);
     const std::optional<BoardChoice> choice = co_await dialog;
     if (!self || !choice)
         co_return;

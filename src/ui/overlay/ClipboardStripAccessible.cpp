@@ -5,6 +5,7 @@
 #include "ui/overlay/ClipboardItemStrip.h"
 #include "ui/overlay/OverlayEmptyState.h"
 
+#include <QCoreApplication>
 #include <QListView>
 
 namespace quillet {
@@ -20,7 +21,9 @@ QAccessibleInterface* stripFactory(const QString&, QObject* object) {
 } // namespace
 
 ClipboardStripAccessible::ClipboardStripAccessible(ClipboardItemStrip* strip)
-    : QAccessibleWidget(strip, QAccessible::List, QStringLiteral("Clipboard entries")) {
+    : QAccessibleWidget(
+          strip, QAccessible::List,
+          QCoreApplication::translate("quillet::ClipboardItemStrip", "Clipboard entries")) {
 }
 
 ClipboardStripAccessible::~ClipboardStripAccessible() {

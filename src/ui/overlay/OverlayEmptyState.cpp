@@ -26,12 +26,12 @@ OverlayEmptyState::OverlayEmptyState(QWidget* parent)
 
 QString OverlayEmptyState::textFor(bool isHistory, bool isSearching, bool isLoading) {
     if (isLoading)
-        return QStringLiteral("Loading your clipboard history…");
+        return tr("Loading your clipboard history…");
     if (isSearching)
-        return QStringLiteral("No clips match your search");
+        return tr("No clips match your search");
     if (isHistory)
-        return QStringLiteral("Copy something to get started");
-    return QStringLiteral("No pinned clips in this board");
+        return tr("Copy something to get started");
+    return tr("No pinned clips in this board");
 }
 
 void OverlayEmptyState::setState(bool isHistory, bool isSearching, bool isLoading) {
@@ -41,8 +41,8 @@ void OverlayEmptyState::setState(bool isHistory, bool isSearching, bool isLoadin
                                         : IconKind::Pin;
     m_icon->setPixmap(Icons::pixmap(icon, 28, QColor(255, 255, 255, 64), devicePixelRatioF()));
     if (m_problem && isHistory && !isSearching && !isLoading)
-        m_text->setText(QStringLiteral("Your clipboard history cannot be saved right now (%1). "
-                                       "New copies are kept and saved once it can be.")
+        m_text->setText(tr("Your clipboard history cannot be saved right now (%1). "
+                           "New copies are kept and saved once it can be.")
                             .arg(*m_problem));
     else
         m_text->setText(textFor(isHistory, isSearching, isLoading));

@@ -69,10 +69,10 @@ QWidget* AppShell::buildSettingsPage() {
     frame->setStyleSheet(kSettingsStyle);
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(24, 20, 24, 20);
-    layout->addWidget(new QLabel(QStringLiteral("Settings"), frame));
+    layout->addWidget(new QLabel(tr("Settings"), frame));
     layout->addStretch();
-    auto* button = new QPushButton(QStringLiteral("Close"), frame);
-    button->setAccessibleName(QStringLiteral("Close settings"));
+    auto* button = new QPushButton(tr("Close"), frame);
+    button->setAccessibleName(tr("Close settings"));
     connect(button, &QPushButton::clicked, this, close);
     layout->addWidget(button, 0, Qt::AlignRight);
     return frame;

@@ -40,7 +40,7 @@ PlatformContextMenu::PlatformContextMenu(QWidget* anchor,
     : QWidget(anchor, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
-    setAccessibleName(QStringLiteral("Context menu"));
+    setAccessibleName(tr("Context menu"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(5, 5, 5, 5);
     layout->setSpacing(0);

@@ -42,28 +42,27 @@ bool TrayIcon::install() {
     m_icon->setToolTip(QStringLiteral("Quillet"));
     auto* menu = new QMenu();
     connect(this, &QObject::destroyed, menu, &QObject::deleteLater);
-    menu->addAction(QStringLiteral("Show clipboard"), this,
+    menu->addAction(tr("Show clipboard"), this,
                     [this] { request(QStringLiteral("toggleOverlay")); });
-    menu->addAction(QStringLiteral("Settings…"), this,
-                    [this] { request(QStringLiteral("openSettings")); });
+    menu->addAction(tr("Settings…"), this, [this] { request(QStringLiteral("openSettings")); });
     menu->addSeparator();
-    m_pauseMenu = new QMenu(QStringLiteral("Pause capture"), menu);
+    m_pauseMenu = new QMenu(tr("Pause capture"), menu);
     for (const CaptureControl::PauseLength length : CaptureControl::kPauseLengths) {
         m_pauseMenu->addAction(CaptureControl::label(length), this, [this, length] {
             logFailure(m_capture.pause(length), QStringLiteral("Pausing the capture failed:"));
         });
     }
     m_pause = menu->addMenu(m_pauseMenu);
-    m_resume = menu->addAction(QStringLiteral("Resume capture"), this, [this] {
+    m_resume = menu->addAction(tr("Resume capture"), this, [this] {
         logFailure(m_capture.resume(), QStringLiteral("Resuming the capture failed:"));
     });
-    m_ignoreNext = menu->addAction(QStringLiteral("Ignore the next copy"));
+    m_ignoreNext = menu->addAction(tr("Ignore the next copy"));
     m_ignoreNext->setCheckable(true);
     connect(m_ignoreNext, &QAction::triggered, this,
             [this](bool on) { m_capture.setIgnoreNext(on); });
-    menu->addAction(QStringLiteral("Clear history…"), this, &TrayIcon::clearHistory);
+    menu->addAction(tr("Clear history…"), this, &TrayIcon::clearHistory);
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Quit"), qApp, &QCoreApplication::quit);
+    menu->addAction(tr("Quit"), qApp, &QCoreApplication::quit);
     m_icon->setContextMenu(menu);
     connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
         if (r == QSystemTrayIcon::Trigger)
@@ -80,14 +79,14 @@ void TrayIcon::showCaptureState() {
         return;
     const bool paused = m_capture.isPaused();
     m_icon->setIcon(paused ? Icons::pausedTrayIcon() : Icons::trayIcon());
-    m_icon->setToolTip(paused ? QStringLiteral("Quillet \u2014 capture paused ") +
-                                    m_capture.pauseEndText()
-                              : QStringLiteral("Quillet"));
+    m_icon->setToolTip(
+        paused ? tr("Quillet — capture paused %1").arg(m_capture.localizedPauseEndText())
+               : QStringLiteral("Quillet"));
     m_pause->setVisible(!paused);
     m_resume->setVisible(paused);
-    m_resume->setText(paused ? QStringLiteral("Resume capture (paused ") +
-                                   m_capture.pauseEndText() + QLatin1Char(')')
-                             : QStringLiteral("Resume capture"));
+    m_resume->setText(paused
+                          ? tr("Resume capture (paused %1)").arg(m_capture.localizedPauseEndText())
+                          : tr("Resume capture"));
     m_ignoreNext->setChecked(m_capture.ignoresNext());
 }
 

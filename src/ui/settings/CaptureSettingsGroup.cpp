@@ -70,56 +70,51 @@ CaptureSettingsGroup::CaptureSettingsGroup(SettingsService& settings, CaptureCon
         m_status = new QLabel(this);
         m_status->setObjectName(QStringLiteral("captureStatus"));
         m_status->setWordWrap(true);
-        m_pause =
-            secondaryButton(QStringLiteral("Pause\u2026"), QStringLiteral("Pause capture"), this);
+        m_pause = secondaryButton(tr("Pause…"), tr("Pause capture"), this);
         connect(m_pause, &QPushButton::clicked, this, &CaptureSettingsGroup::onPauseClicked);
         captureRows << rowOf(this, {m_status, m_pause}, 0);
-        captureRows << SettingsRows::toggleRow(QStringLiteral("Ignore the next copy"),
-                                               &m_ignoreNext, this);
+        captureRows << SettingsRows::toggleRow(tr("Ignore the next copy"), &m_ignoreNext, this);
         connect(m_ignoreNext, &QCheckBox::toggled, this,
                 [this](bool on) { m_capture->setIgnoreNext(on); });
         connect(m_capture, &CaptureControl::changed, this, &CaptureSettingsGroup::refresh);
     }
     if (m_history) {
         auto* text = SettingsRows::muted(
-            QStringLiteral("Delete the entries that are not pinned, or everything with the pins "
-                           "and boards. Their pictures are deleted too."),
+            tr("Delete the entries that are not pinned, or everything with the pins "
+               "and boards. Their pictures are deleted too."),
             this);
-        m_clear = secondaryButton(QStringLiteral("Clear history\u2026"),
-                                  QStringLiteral("Clear history"), this);
+        m_clear = secondaryButton(tr("Clear history…"), tr("Clear history"), this);
         connect(m_clear, &QPushButton::clicked, this, [this] { clearHistory(); });
         captureRows << rowOf(this, {text, m_clear}, 0);
     }
     if (!captureRows.isEmpty())
-        column->addWidget(
-            SettingsRows::group(QStringLiteral("What Quillet keeps"), captureRows, this));
+        column->addWidget(SettingsRows::group(tr("What Quillet keeps"), captureRows, this));
 
     m_listCaption = SettingsRows::muted({}, this);
     m_apps = new QListWidget(this);
     m_apps->setObjectName(QStringLiteral("ignoredApps"));
-    m_apps->setAccessibleName(QStringLiteral("Applications"));
+    m_apps->setAccessibleName(tr("Applications"));
     m_apps->setStyleSheet(kListStyle);
     m_apps->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_apps->setFixedHeight(132);
     m_appName = new QComboBox(this);
     m_appName->setEditable(true);
     m_appName->setInsertPolicy(QComboBox::NoInsert);
-    m_appName->setAccessibleName(QStringLiteral("Application to add"));
+    m_appName->setAccessibleName(tr("Application to add"));
     m_appName->lineEdit()->setPlaceholderText(
-        QStringLiteral("Window class or app id, or pick one you copied from"));
+        tr("Window class or app id, or pick one you copied from"));
     connect(m_appName->lineEdit(), &QLineEdit::returnPressed, this, [this] { addApp(); });
-    m_add = secondaryButton(QStringLiteral("Add"), QStringLiteral("Add application"), this);
+    m_add = secondaryButton(tr("Add"), tr("Add application"), this);
     connect(m_add, &QPushButton::clicked, this, [this] { addApp(); });
-    m_remove =
-        secondaryButton(QStringLiteral("Remove"), QStringLiteral("Remove application"), this);
+    m_remove = secondaryButton(tr("Remove"), tr("Remove application"), this);
     connect(m_remove, &QPushButton::clicked, this, [this] { removeSelectedApps(); });
     connect(m_apps, &QListWidget::itemSelectionChanged, this,
             [this] { m_remove->setEnabled(!m_apps->selectedItems().isEmpty()); });
-    QWidget* onlyRow = SettingsRows::toggleRow(
-        QStringLiteral("Keep copies only from the listed applications"), &m_onlyListed, this);
+    QWidget* onlyRow = SettingsRows::toggleRow(tr("Keep copies only from the listed applications"),
+                                               &m_onlyListed, this);
     connect(m_onlyListed, &QCheckBox::toggled, this, [this](bool on) {
         store(m_settings.setKeepOnlyListedApps(on),
-              QStringLiteral("Could not change which applications are listened to: "));
+              tr("Could not change which applications are listened to: "));
     });
     auto* listBox = new QWidget(this);
     auto* listColumn = new QVBoxLayout(listBox);
@@ -128,8 +123,7 @@ CaptureSettingsGroup::CaptureSettingsGroup(SettingsService& settings, CaptureCon
     listColumn->addWidget(m_listCaption);
     listColumn->addWidget(m_apps);
     listColumn->addWidget(rowOf(listBox, {m_appName, m_add, m_remove}, 0));
-    column->addWidget(
-        SettingsRows::group(QStringLiteral("Ignored applications"), {listBox, onlyRow}, this));
+    column->addWidget(SettingsRows::group(tr("Ignored applications"), {listBox, onlyRow}, this));
 
     connect(&m_settings, &SettingsService::changed, this, &CaptureSettingsGroup::refresh);
     refresh();
@@ -139,24 +133,22 @@ void CaptureSettingsGroup::refresh() {
     const AppSettings& s = m_settings.settings();
     if (m_capture) {
         const bool paused = m_capture->isPaused();
-        m_status->setText(paused ? QStringLiteral("Capture is paused ") +
-                                       m_capture->pauseEndText() + QLatin1Char('.')
-                                 : QStringLiteral("Quillet keeps what you copy."));
+        m_status->setText(paused
+                              ? tr("Capture is paused %1.").arg(m_capture->localizedPauseEndText())
+                              : tr("Quillet keeps what you copy."));
         m_status->setStyleSheet(paused ? QStringLiteral("color: #FBBF24;") : QString());
-        m_pause->setText(paused ? QStringLiteral("Resume") : QStringLiteral("Pause\u2026"));
-        m_pause->setAccessibleName(paused ? QStringLiteral("Resume capture")
-                                          : QStringLiteral("Pause capture"));
+        m_pause->setText(paused ? tr("Resume") : tr("Pause…"));
+        m_pause->setAccessibleName(paused ? tr("Resume capture") : tr("Pause capture"));
         const QSignalBlocker block(m_ignoreNext);
         m_ignoreNext->setChecked(m_capture->ignoresNext());
     }
     m_listCaption->setText(
-        s.keepOnlyListedApps
-            ? QStringLiteral("Only copies made in these applications are kept. Each is named "
-                             "by its window class (X11) or app id (Wayland); case does not "
-                             "matter.")
-            : QStringLiteral("Copies made in these applications are never kept or synced: "
-                             "nothing of them is written. Each is named by its window class "
-                             "(X11) or app id (Wayland); case does not matter."));
+        s.keepOnlyListedApps ? tr("Only copies made in these applications are kept. Each is named "
+                                  "by its window class (X11) or app id (Wayland); case does not "
+                                  "matter.")
+                             : tr("Copies made in these applications are never kept or synced: "
+                                  "nothing of them is written. Each is named by its window class "
+                                  "(X11) or app id (Wayland); case does not matter."));
     {
         const QSignalBlocker block(m_onlyListed);
         m_onlyListed->setChecked(s.keepOnlyListedApps);
@@ -208,8 +200,7 @@ QCoro::Task<> CaptureSettingsGroup::addApp() {
     if (added == listed)
         co_return;
     m_appName->setEditText({});
-    auto write =
-        store(m_settings.setIgnoredApps(added), QStringLiteral("Could not add the application: "));
+    auto write = store(m_settings.setIgnoredApps(added), tr("Could not add the application: "));
     co_await write;
 }
 
@@ -220,8 +211,7 @@ QCoro::Task<> CaptureSettingsGroup::removeSelectedApps() {
         co_return;
     for (const QListWidgetItem* item : selected)
         kept.removeAll(item->text());
-    auto write = store(m_settings.setIgnoredApps(kept),
-                       QStringLiteral("Could not remove the application: "));
+    auto write = store(m_settings.setIgnoredApps(kept), tr("Could not remove the application: "));
     co_await write;
 }
 
@@ -237,8 +227,7 @@ QCoro::Task<> CaptureSettingsGroup::clearHistory() {
         co_await clear;
     } catch (const std::exception& e) {
         if (self)
-            Q_EMIT storeFailed(QStringLiteral("Could not clear the history: ") +
-                               SyncTexts::errorText(e));
+            Q_EMIT storeFailed(tr("Could not clear the history: ") + SyncTexts::errorText(e));
     }
 }
 
@@ -257,7 +246,7 @@ void CaptureSettingsGroup::onPauseClicked() {
         return;
     CaptureControl* capture = m_capture;
     if (capture->isPaused()) {
-        store(capture->resume(), QStringLiteral("Could not resume the capture: "));
+        store(capture->resume(), tr("Could not resume the capture: "));
         return;
     }
     QList<PlatformContextMenuItem> rows;
@@ -267,7 +256,7 @@ void CaptureSettingsGroup::onPauseClicked() {
                      [self, capture, length] {
                          if (self)
                              self->store(capture->pause(length),
-                                         QStringLiteral("Could not pause the capture: "));
+                                         tr("Could not pause the capture: "));
                      },
                      false, IconKind::Pause});
     }

@@ -32,25 +32,20 @@
 namespace quillet {
 namespace {
 
-struct StatusLook {
-    const char* label;
-    const char* color;
-};
-
-StatusLook lookOf(SyncStatus status) {
+// The colour of the status dot.
+const char* statusColor(SyncStatus status) {
     switch (status) {
     case SyncStatus::Disconnected:
-        return {"Disconnected", "rgba(255, 255, 255, 0.54)"};
+        return "rgba(255, 255, 255, 0.54)";
     case SyncStatus::Connecting:
-        return {"Connecting\u2026", "#FBBF24"};
-    case SyncStatus::Synced:
-        return {"Synced", "#68D391"};
-    case SyncStatus::Error:
-        return {"Error", "#FC8181"};
     case SyncStatus::Paused:
-        return {"Paused", "#FBBF24"};
+        return "#FBBF24";
+    case SyncStatus::Synced:
+        return "#68D391";
+    case SyncStatus::Error:
+        return "#FC8181";
     }
-    return {"", "white"};
+    return "white";
 }
 
 IconKind deviceIcon(SyncPlatformIcon icon) {
@@ -79,12 +74,11 @@ GeneralSettingsView::GeneralSettingsView(SettingsWindow& window, QWidget* parent
     auto* column = static_cast<QVBoxLayout*>(content->layout());
     SettingsService& settings = m_window.services().settings;
 
-    QWidget* login =
-        SettingsRows::toggleRow(QStringLiteral("Start at login"), &m_launchAtLogin, content);
+    QWidget* login = SettingsRows::toggleRow(tr("Start at login"), &m_launchAtLogin, content);
     connect(m_launchAtLogin, &QCheckBox::toggled, this, [this, &settings](bool on) {
         runSetter(settings.setLaunchAtStartupEnabled(on),
-                  on ? QStringLiteral("Could not turn on start at login: ")
-                     : QStringLiteral("Could not turn off start at login: "));
+                  on ? tr("Could not turn on start at login: ")
+                     : tr("Could not turn off start at login: "));
     });
     column->addWidget(SettingsRows::group({}, {login}, content));
     column->addWidget(buildSyncGroup());
@@ -116,27 +110,26 @@ void GeneralSettingsView::fillFields() {
 
 QWidget* GeneralSettingsView::buildSyncGroup() {
     SettingsService& settings = m_window.services().settings;
-    QWidget* sync = SettingsRows::toggleRow(QStringLiteral("Multi-device sync"), &m_sync, this);
+    QWidget* sync = SettingsRows::toggleRow(tr("Multi-device sync"), &m_sync, this);
     connect(m_sync, &QCheckBox::toggled, this, [this, &settings](bool on) {
-        runSetter(settings.setMultiDeviceSyncEnabled(on),
-                  QStringLiteral("Could not save the sync setting: "));
+        runSetter(settings.setMultiDeviceSyncEnabled(on), tr("Could not save the sync setting: "));
     });
 
     auto* backendRow = new QWidget(this);
     auto* backendLayout = new QHBoxLayout(backendRow);
     backendLayout->setContentsMargins(0, 0, 0, 0);
-    auto* backendLabel = new QLabel(QStringLiteral("Backend"), backendRow);
+    auto* backendLabel = new QLabel(tr("Backend"), backendRow);
     m_backend = new QComboBox(backendRow);
-    m_backend->setAccessibleName(QStringLiteral("Backend"));
+    m_backend->setAccessibleName(tr("Backend"));
     backendLabel->setBuddy(m_backend);
     m_backend->addItem(QStringLiteral("Supabase"));
-    m_backend->addItem(QStringLiteral("Self-hosted (coming soon)"));
+    m_backend->addItem(tr("Self-hosted (coming soon)"));
     if (auto* model = qobject_cast<QStandardItemModel*>(m_backend->model()))
         model->item(1)->setEnabled(false);
     connect(m_backend, &QComboBox::activated, this, [this, &settings](int index) {
         if (index == 0)
             runSetter(settings.setSyncBackendType(SyncBackendType::Supabase),
-                      QStringLiteral("Could not save the backend: "));
+                      tr("Could not save the backend: "));
     });
     backendLayout->addWidget(backendLabel, 1);
     backendLayout->addWidget(m_backend);
@@ -188,30 +181,29 @@ QWidget* GeneralSettingsView::buildProjectPart() {
     auto* column = new QVBoxLayout(part);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-    QWidget* url = SettingsRows::configField(QStringLiteral("Project URL"),
+    QWidget* url = SettingsRows::configField(tr("Project URL"),
                                              QStringLiteral("https://your-project.supabase.co"),
                                              false, &m_url, nullptr, part);
-    QWidget* key =
-        SettingsRows::configField(QStringLiteral("Publishable key"),
-                                  QStringLiteral("sb_publishable_\u2026 (or the legacy anon key)"),
-                                  true, &m_anonKey, nullptr, part);
-    column->addWidget(SettingsRows::group(QStringLiteral("Supabase Project"), {url, key}, part));
-    auto* save = SettingsRows::actionButton(QStringLiteral("Save configuration"), part);
+    QWidget* key = SettingsRows::configField(tr("Publishable key"),
+                                             tr("sb_publishable_… (or the legacy anon key)"), true,
+                                             &m_anonKey, nullptr, part);
+    column->addWidget(SettingsRows::group(tr("Supabase Project"), {url, key}, part));
+    auto* save = SettingsRows::actionButton(tr("Save configuration"), part);
     connect(save, &QPushButton::clicked, this, [this] { applySupabaseConfig(); });
     column->addWidget(save);
 
     // Pairing with another desktop: the text of its pairing code, pasted here.
-    QWidget* pairing = SettingsRows::configField(QStringLiteral("Pairing text from another device"),
+    QWidget* pairing = SettingsRows::configField(tr("Pairing text from another device"),
                                                  QStringLiteral("quillet-sync/1/\u2026"), false,
                                                  &m_pairingText, nullptr, part);
-    auto* usePairing = new QPushButton(QStringLiteral("Use pairing text"), part);
+    auto* usePairing = new QPushButton(tr("Use pairing text"), part);
     usePairing->setObjectName(QStringLiteral("secondaryButton"));
     usePairing->setFixedWidth(180);
     connect(usePairing, &QPushButton::clicked, this, [this] { applyPairingText(); });
     column->addWidget(pairing);
     column->addWidget(usePairing);
 
-    m_showQr = new QPushButton(QStringLiteral("Show pairing QR code"), part);
+    m_showQr = new QPushButton(tr("Show pairing QR code"), part);
     m_showQr->setObjectName(QStringLiteral("secondaryButton"));
     m_showQr->setFixedWidth(180);
     connect(m_showQr, &QPushButton::clicked, this, [this] { showSyncQrCode(); });
@@ -220,16 +212,15 @@ QWidget* GeneralSettingsView::buildProjectPart() {
     m_signInFields = new QWidget(part);
     auto* fields = new QVBoxLayout(m_signInFields);
     fields->setContentsMargins(0, 0, 0, 0);
-    fields->addWidget(SettingsRows::configField(QStringLiteral("Email"), QStringLiteral("Email"),
-                                                false, &m_email, nullptr, m_signInFields));
-    fields->addWidget(SettingsRows::configField(QStringLiteral("Password"),
-                                                QStringLiteral("Password"), true, &m_password,
+    fields->addWidget(SettingsRows::configField(tr("Email"), tr("Email"), false, &m_email, nullptr,
+                                                m_signInFields));
+    fields->addWidget(SettingsRows::configField(tr("Password"), tr("Password"), true, &m_password,
                                                 nullptr, m_signInFields));
     m_signedInRow = new QWidget(part);
     auto* signedIn = new QHBoxLayout(m_signedInRow);
     signedIn->setContentsMargins(0, 0, 0, 0);
     m_signedInLabel = new QLabel(m_signedInRow);
-    auto* signOut = new QPushButton(QStringLiteral("Sign out"), m_signedInRow);
+    auto* signOut = new QPushButton(tr("Sign out"), m_signedInRow);
     signOut->setObjectName(QStringLiteral("linkButton"));
     connect(signOut, &QPushButton::clicked, this, [this] {
         [](QPointer<GeneralSettingsView> self, SyncEngine* engine) -> QCoro::Task<> {
@@ -244,9 +235,8 @@ QWidget* GeneralSettingsView::buildProjectPart() {
     });
     signedIn->addWidget(m_signedInLabel, 1);
     signedIn->addWidget(signOut);
-    column->addWidget(
-        SettingsRows::group(QStringLiteral("Account"), {m_signInFields, m_signedInRow}, part));
-    m_signIn = SettingsRows::actionButton(QStringLiteral("Sign in"), part);
+    column->addWidget(SettingsRows::group(tr("Account"), {m_signInFields, m_signedInRow}, part));
+    m_signIn = SettingsRows::actionButton(tr("Sign in"), part);
     connect(m_signIn, &QPushButton::clicked, this, [this] { signIn(); });
     connect(m_password, &QLineEdit::returnPressed, m_signIn, &QPushButton::click);
     column->addWidget(m_signIn);
@@ -258,12 +248,11 @@ QWidget* GeneralSettingsView::buildRetentionGroup() {
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     m_retention = new RetentionSlider(box);
-    m_retention->setAccessibleName(QStringLiteral("Keep history"));
+    m_retention->setAccessibleName(tr("Keep history"));
     connect(m_retention, &QSlider::valueChanged, this, [this](int stop) { changeRetention(stop); });
     column->addWidget(m_retention);
     auto* stops = new QHBoxLayout();
-    const QStringList labels{QStringLiteral("Day"), QStringLiteral("Week"), QStringLiteral("Month"),
-                             QStringLiteral("Year"), QStringLiteral("Forever")};
+    const QStringList labels{tr("Day"), tr("Week"), tr("Month"), tr("Year"), tr("Forever")};
     for (qsizetype i = 0; i < labels.size(); ++i) {
         auto* label = SettingsRows::muted(labels[i], box);
         label->setAlignment(i == 0 ? Qt::AlignLeft
@@ -271,7 +260,7 @@ QWidget* GeneralSettingsView::buildRetentionGroup() {
         stops->addWidget(label, 1);
     }
     column->addLayout(stops);
-    return SettingsRows::group(QStringLiteral("Keep History"), {box}, this);
+    return SettingsRows::group(tr("Keep History"), {box}, this);
 }
 
 void GeneralSettingsView::refresh() {
@@ -288,16 +277,14 @@ void GeneralSettingsView::refresh() {
                                : s.syncBackendType == SyncBackendType::Custom ? 1
                                                                               : -1);
 
-    const StatusLook look = lookOf(engine.status());
-    m_statusDot->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 4px;").arg(QLatin1String(look.color)));
-    m_statusLabel->setText(QString::fromUtf8(look.label));
+    m_statusDot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
+                                   .arg(QLatin1String(statusColor(engine.status()))));
+    m_statusLabel->setText(syncStatusLabel(engine.status()));
     const auto user = engine.currentUser();
     refreshStatusLine();
     followPlannedRetry();
     const int pending = engine.pendingCount();
-    m_pendingLine->setText(pending == 1 ? QStringLiteral("1 copy waiting to sync")
-                                        : QStringLiteral("%1 copies waiting to sync").arg(pending));
+    m_pendingLine->setText(tr("%n copies waiting to sync", nullptr, pending));
     m_pendingLine->setVisible(pending > 0 && user.has_value());
     refreshDevices(user.has_value());
 
@@ -306,11 +293,10 @@ void GeneralSettingsView::refresh() {
     m_showQr->setVisible(SupabaseSyncConfig{s.supabaseUrl, s.supabaseAnonKey}.isComplete());
     m_signInFields->setVisible(!user);
     m_signedInRow->setVisible(user.has_value());
-    m_signedInLabel->setText(user && user->email ? *user->email : QStringLiteral("Signed in"));
+    m_signedInLabel->setText(user && user->email ? *user->email : tr("Signed in"));
     m_signIn->setVisible(!user);
     m_signIn->setEnabled(!state.isSigningIn);
-    m_signIn->setText(state.isSigningIn ? QStringLiteral("Signing in\u2026")
-                                        : QStringLiteral("Sign in"));
+    m_signIn->setText(state.isSigningIn ? tr("Signing in…") : tr("Sign in"));
     m_retention->setValue(AppSettings::retentionSliderIndex(s.retentionDays));
     m_message->setText(state.errorMessage.value_or(QString()));
     m_message->setVisible(state.errorMessage.has_value());
@@ -347,7 +333,7 @@ void GeneralSettingsView::refreshStatusLine() {
     if (const auto message = engine.statusMessage()) {
         line = *message;
     } else if (const auto user = engine.currentUser(); user && user->email) {
-        line = QStringLiteral("Signed in as ") + *user->email;
+        line = tr("Signed in as %1").arg(*user->email);
     }
     if (line != m_statusLine->text())
         m_statusLine->setText(line);
@@ -363,27 +349,25 @@ void GeneralSettingsView::refreshDevices(bool signedIn) {
     }
     askForDevices();
     const QList<SyncDevice>& devices = engine.connectedDevices();
-    m_devicesHeading->setText(devices.size() == 1
-                                  ? QStringLiteral("1 connected device")
-                                  : QStringLiteral("%1 connected devices").arg(devices.size()));
+    m_devicesHeading->setText(
+        tr("%n connected devices", nullptr, static_cast<int>(devices.size())));
     while (QLayoutItem* item = m_deviceRows->takeAt(0)) {
         delete item->widget();
         delete item;
     }
     if (devices.isEmpty()) {
-        auto* line =
-            SettingsRows::muted(engine.status() == SyncStatus::Synced
-                                    ? QStringLiteral("No other devices registered yet.")
-                                    : QStringLiteral("Device list appears after sync connects."),
-                                m_devicesBlock);
+        auto* line = SettingsRows::muted(engine.status() == SyncStatus::Synced
+                                             ? tr("No other devices registered yet.")
+                                             : tr("Device list appears after sync connects."),
+                                         m_devicesBlock);
         m_deviceRows->addWidget(line);
         line->show();
         return;
     }
     for (const SyncDevice& device : devices) {
-        QString text = syncPlatformLabel(device.platform);
-        if (device.isCurrentDevice)
-            text += QStringLiteral(" \u00b7 This device");
+        const QString text = device.isCurrentDevice
+                                 ? tr("%1 · This device").arg(syncPlatformLabel(device.platform))
+                                 : syncPlatformLabel(device.platform);
         auto* row = new QWidget(m_devicesBlock);
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
@@ -401,7 +385,7 @@ QCoro::Task<bool> GeneralSettingsView::applySupabaseConfig() {
     const QString url = m_url->text().trimmed();
     const QString key = m_anonKey->text().trimmed();
     if (url.isEmpty() || key.isEmpty()) {
-        m_window.setErrorMessage(QStringLiteral("Supabase URL and publishable key are required."));
+        m_window.setErrorMessage(tr("Supabase URL and publishable key are required."));
         co_return false;
     }
     if (const auto refused = SupabaseApiKey::refusal(key)) {
@@ -412,7 +396,7 @@ QCoro::Task<bool> GeneralSettingsView::applySupabaseConfig() {
     }
     const QUrl parsed(url, QUrl::StrictMode);
     if (!parsed.isValid() || parsed.scheme().isEmpty() || parsed.host().isEmpty()) {
-        m_window.setErrorMessage(QStringLiteral("Enter a valid Supabase project URL."));
+        m_window.setErrorMessage(tr("Enter a valid Supabase project URL."));
         co_return false;
     }
     QPointer<GeneralSettingsView> self(this);
@@ -444,7 +428,7 @@ QCoro::Task<> GeneralSettingsView::signIn() {
                 m_password->clear();
         }
     } catch (const std::exception& e) {
-        failure = QStringLiteral("Sign in failed: ") + SyncTexts::errorText(e);
+        failure = tr("Sign in failed: %1").arg(SyncTexts::errorText(e));
     }
     if (!self)
         co_return;
@@ -459,8 +443,8 @@ QCoro::Task<> GeneralSettingsView::applyPairingText() {
     const auto payload = SyncQrPayload::tryDecode(m_pairingText->text().trimmed());
     if (!payload || !payload->isValid()) {
         m_window.setErrorMessage(
-            QStringLiteral("That is not a pairing text. Copy it from \"Show pairing QR code\" on "
-                           "the other device."));
+            tr("That is not a pairing text. Copy it from \"Show pairing QR code\" on "
+               "the other device."));
         co_return;
     }
     QPointer<GeneralSettingsView> self(this);
@@ -502,7 +486,6 @@ QCoro::Task<> GeneralSettingsView::runSetter(QCoro::Task<> setter, QString failu
 }
 
 QCoro::Task<> GeneralSettingsView::changeRetention(int stop) {
-    static const std::array<const char*, 4> kPeriods = {"a day", "a week", "a month", "a year"};
     QPointer<GeneralSettingsView> self(this);
     SettingsService& settings = m_window.services().settings;
     const qint64 days = AppSettings::retentionDayOptions[static_cast<std::size_t>(stop)];
@@ -511,17 +494,19 @@ QCoro::Task<> GeneralSettingsView::changeRetention(int stop) {
     const ClipboardRepository* history = m_window.services().history;
     const qsizetype expiring = history ? history->countExpiring(days) : 0;
     if (expiring > 0) {
-        const QString clips =
-            expiring == 1 ? QStringLiteral("1 clip") : QStringLiteral("%1 clips").arg(expiring);
+        const int count = static_cast<int>(expiring);
+        const QString clips = tr("%n clips", nullptr, count);
         const QString where = settings.settings().multiDeviceSyncEnabled
-                                  ? QStringLiteral("this device and your other synced devices")
-                                  : QStringLiteral("this device");
-        auto answer = AlertDialog::ask(
-            this, QStringLiteral("Delete older clips?"),
-            QStringLiteral("Keeping history for %1 deletes %2 older than that from %3. Pinned "
-                           "clips are kept. This cannot be undone.")
-                .arg(QLatin1String(kPeriods.at(static_cast<std::size_t>(stop))), clips, where),
-            {QStringLiteral("Cancel"), QStringLiteral("Delete ") + clips}, 1);
+                                  ? tr("this device and your other synced devices")
+                                  : tr("this device");
+        const std::array<QString, 4> periods = {tr("a day"), tr("a week"), tr("a month"),
+                                                tr("a year")};
+        auto answer =
+            AlertDialog::ask(this, tr("Delete older clips?"),
+                             tr("Keeping history for %1 deletes %2 older than that from %3. Pinned "
+                                "clips are kept. This cannot be undone.")
+                                 .arg(periods.at(static_cast<std::size_t>(stop)), clips, where),
+                             {tr("Cancel"), tr("Delete %n clips", nullptr, count)}, 1);
         const int chosen = co_await answer;
         if (!self)
             co_return;
@@ -530,8 +515,8 @@ QCoro::Task<> GeneralSettingsView::changeRetention(int stop) {
             co_return;
         }
     }
-    auto store = runSetter(settings.setRetentionDays(days),
-                           QStringLiteral("Could not save how long history is kept: "));
+    auto store =
+        runSetter(settings.setRetentionDays(days), tr("Could not save how long history is kept: "));
     co_await store;
 }
 

@@ -29,55 +29,84 @@
 namespace quillet {
 namespace {
 
-const std::array<const char*, 6> kTitles = {
-    "Create a Supabase project", "Configure this app",       "Database schema", "Storage bucket",
-    "Create a user & sign in",   "Set encryption passphrase"};
-
-struct Trouble {
-    const char* symptom;
-    const char* cause;
-};
-const std::array<Trouble, 9> kTroubles = {{
-    {"Sync status shows \"JWT expired\" or session expired",
-     "Your sign-in session timed out. Sign out under Account, then sign in again."},
-    {"Sync status shows an auth error",
-     "Wrong email/password, or Project URL and publishable key do not match your Supabase "
-     "project."},
-    {"Clips do not appear on other devices",
-     "Realtime is not enabled on clips, or devices use different encryption passphrases."},
-    {"Image sync fails with a row-level security error",
-     "Run Step 4: create the clipboard-blobs bucket and all four storage policies."},
-    {"Permission denied when inserting clips",
-     "Database RLS policies were not applied, or you are not signed in."},
-    {"Storage 403 on image overwrite",
-     "Storage needs select and update policies, not just insert (required for upsert)."},
-    {"Sync status shows \"permission denied for table clips\"",
-     "The project does not expose new tables to the API by itself. Run the grant line of Step 3 "
-     "(or the whole schema SQL again): grant select, insert, update, delete on table "
-     "public.clips, public.devices to authenticated;"},
-    {"Deletions or pins don't sync, or sync says \"the project was set up for an earlier "
-     "version\"",
-     "Run the setup SQL again (Copy all setup SQL, then run it in the SQL editor). It adds the "
-     "erased_at column, the clip_horizons, boards and workspaces tables and the triggers that "
-     "keep deletions and the newer change, and leaves your data as it is."},
-    {"Image sync says an image is larger than the project's upload limit",
-     "The entry syncs without its image. Raise the upload size limit under Storage \u2192 "
-     "Settings (50 MB on the free plan) to sync such images."},
-}};
-
 QLabel* explanation(const QString& text, QWidget* parent) {
     return SettingsRows::muted(text, parent);
 }
 
 } // namespace
 
+QString GuidesSettingsView::stepTitle(int step) {
+    switch (step) {
+    case 1:
+        return tr("Create a Supabase project");
+    case 2:
+        return tr("Configure this app");
+    case 3:
+        return tr("Database schema");
+    case 4:
+        return tr("Storage bucket");
+    case 5:
+        return tr("Create a user & sign in");
+    default:
+        break;
+    }
+    return tr("Set encryption passphrase");
+}
+
+QString GuidesSettingsView::doneLine(int step) {
+    switch (step) {
+    case 2:
+        return tr("Configuration saved.");
+    case 5:
+        return tr("Signed in.");
+    case 6:
+        return tr("Passphrase configured on this device.");
+    default:
+        break;
+    }
+    return {};
+}
+
+QList<std::pair<QString, QString>> GuidesSettingsView::troubles() {
+    return {
+        {tr("Sync status shows \"JWT expired\" or session expired"),
+         tr("Your sign-in session timed out. Sign out under Account, then sign in again.")},
+        {tr("Sync status shows an auth error"),
+         tr("Wrong email/password, or Project URL and publishable key do not match your Supabase "
+            "project.")},
+        {tr("Clips do not appear on other devices"),
+         tr("Realtime is not enabled on clips, or devices use different encryption passphrases.")},
+        {tr("Image sync fails with a row-level security error"),
+         tr("Run Step 4: create the clipboard-blobs bucket and all four storage policies.")},
+        {tr("Permission denied when inserting clips"),
+         tr("Database RLS policies were not applied, or you are not signed in.")},
+        {tr("Storage 403 on image overwrite"),
+         tr("Storage needs select and update policies, not just insert (required for upsert).")},
+        {tr("Sync status shows \"permission denied for table clips\""),
+         tr("The project does not expose new tables to the API by itself. Run the grant line of "
+            "Step 3 "
+            "(or the whole schema SQL again): grant select, insert, update, delete on table "
+            "public.clips, public.devices to authenticated;")},
+        {tr("Deletions or pins don't sync, or sync says \"the project was set up for an earlier "
+            "version\""),
+         tr("Run the setup SQL again (Copy all setup SQL, then run it in the SQL editor). It adds "
+            "the "
+            "erased_at column, the clip_horizons, boards and workspaces tables and the triggers "
+            "that "
+            "keep deletions and the newer change, and leaves your data as it is.")},
+        {tr("Image sync says an image is larger than the project's upload limit"),
+         tr("The entry syncs without its image. Raise the upload size limit under Storage → "
+            "Settings (50 MB on the free plan) to sync such images.")},
+    };
+}
+
 GuidesSettingsView::GuidesSettingsView(SettingsWindow& window, QWidget* parent)
     : QWidget(parent)
     , m_window(window) {
     QWidget* content = SettingsRows::scrollingPage(this);
     auto* column = static_cast<QVBoxLayout*>(content->layout());
-    m_hint = new QLabel(QStringLiteral("Enable multi-device sync with the Supabase backend under "
-                                       "General settings to see setup guides."),
+    m_hint = new QLabel(tr("Enable multi-device sync with the Supabase backend under "
+                           "General settings to see setup guides."),
                         content);
     m_hint->setWordWrap(true);
     column->addWidget(m_hint);
@@ -126,101 +155,100 @@ QWidget* GuidesSettingsView::stepContent(int step, QWidget* parent) {
     switch (step) {
     case 1:
         column->addWidget(explanation(
-            QStringLiteral("Sign in at ") + SupabaseSetupTexts::kWebDomain +
-                QStringLiteral(" and create a project. Then copy your Project URL (Project "
-                               "Settings \u2192 Data API) and the publishable key (Project "
-                               "Settings \u2192 API Keys \u2192 \"Publishable key\"; the legacy "
-                               "anon key also works)."),
+            tr("Sign in at %1 and create a project. Then copy your Project URL (Project "
+               "Settings → Data API) and the publishable key (Project Settings → API Keys → "
+               "\"Publishable key\"; the legacy anon key also works).")
+                .arg(SupabaseSetupTexts::kWebDomain),
             box));
-        buttons->addWidget(linkButton(QStringLiteral("Open Supabase"), box, [] {
+        buttons->addWidget(linkButton(tr("Open Supabase"), box, [] {
             QDesktopServices::openUrl(QUrl(SupabaseSetupTexts::kHomePage));
         }));
-        m_apiSettings = linkButton(QStringLiteral("API settings"), box,
+        m_apiSettings = linkButton(tr("API settings"), box,
                                    [this] { openDashboard(QStringLiteral("/settings/api-keys")); });
         buttons->addWidget(m_apiSettings);
         addButtons();
         break;
     case 2:
-        column->addWidget(explanation(QStringLiteral("Paste your Project URL and publishable "
-                                                     "key in General settings, then click Save "
-                                                     "configuration. Never use a secret key: "
-                                                     "Quillet refuses it."),
+        column->addWidget(explanation(tr("Paste your Project URL and publishable "
+                                         "key in General settings, then click Save "
+                                         "configuration. Never use a secret key: "
+                                         "Quillet refuses it."),
                                       box));
-        buttons->addWidget(linkButton(QStringLiteral("Go to General settings"), box, [this] {
+        buttons->addWidget(linkButton(tr("Go to General settings"), box, [this] {
             m_window.selectSection(SettingsSection::General);
         }));
         addButtons();
         break;
     case 3:
-        column->addWidget(explanation(
-            QStringLiteral("In Supabase, open SQL \u2192 New query, paste the SQL below, and run "
+        column->addWidget(
+            explanation(tr("In Supabase, open SQL → New query, paste the SQL below, and run "
                            "it. This creates the clips, devices and boards tables with row-level "
                            "security and grants them to signed-in users, the erased_at column, "
                            "the clip_horizons table and the triggers that keep deleted entries "
                            "and boards deleted and the newer change of each, and adds boards to "
                            "realtime; running it again is safe and leaves your data as it is."),
-            box));
-        buttons->addWidget(linkButton(QStringLiteral("Open SQL editor"), box,
+                        box));
+        buttons->addWidget(linkButton(tr("Open SQL editor"), box,
                                       [this] { openDashboard(QStringLiteral("/sql/new")); }));
-        buttons->addWidget(copyButton(QStringLiteral("Copy schema SQL"), box, [] {
+        buttons->addWidget(copyButton(tr("Copy schema SQL"), box, [] {
             return SyncTexts::setupSql(SyncTexts::SetupSql::Schema).trimmed();
         }));
         addButtons();
-        column->addWidget(explanation(
-            QStringLiteral("Enable realtime on the clips table so devices receive live updates. "
-                           "Either open Database \u2192 Replication and enable clips under "
+        column->addWidget(
+            explanation(tr("Enable realtime on the clips table so devices receive live updates. "
+                           "Either open Database → Replication and enable clips under "
                            "supabase_realtime, or run:"),
-            box));
-        buttons->addWidget(linkButton(QStringLiteral("Open Replication"), box, [this] {
+                        box));
+        buttons->addWidget(linkButton(tr("Open Replication"), box, [this] {
             openDashboard(QStringLiteral("/database/replication"));
         }));
-        buttons->addWidget(copyButton(QStringLiteral("Copy realtime SQL"), box, [] {
+        buttons->addWidget(copyButton(tr("Copy realtime SQL"), box, [] {
             return SyncTexts::setupSql(SyncTexts::SetupSql::Realtime).trimmed();
         }));
         addButtons();
-        column->addWidget(explanation(
-            QStringLiteral("Then run the workspace SQL: its workspaces table keeps how every "
+        column->addWidget(
+            explanation(tr("Then run the workspace SQL: its workspaces table keeps how every "
                            "device derives the encryption key from your passphrase (Argon2id "
                            "under a random salt). Without it the key stays passphrase-only."),
-            box));
-        buttons->addWidget(copyButton(QStringLiteral("Copy workspace SQL"), box, [] {
+                        box));
+        buttons->addWidget(copyButton(tr("Copy workspace SQL"), box, [] {
             return SyncTexts::setupSql(SyncTexts::SetupSql::Workspaces).trimmed();
         }));
         addButtons();
         break;
     case 4:
-        column->addWidget(explanation(
-            QStringLiteral("Create a private clipboard-blobs bucket and storage policies so "
+        column->addWidget(
+            explanation(tr("Create a private clipboard-blobs bucket and storage policies so "
                            "encrypted image blobs sync. Text-only sync works without this step."),
-            box));
-        buttons->addWidget(copyButton(QStringLiteral("Copy bucket SQL"), box, [] {
+                        box));
+        buttons->addWidget(copyButton(tr("Copy bucket SQL"), box, [] {
             return SyncTexts::setupSql(SyncTexts::SetupSql::Bucket).trimmed();
         }));
-        buttons->addWidget(copyButton(QStringLiteral("Copy storage policies"), box, [] {
+        buttons->addWidget(copyButton(tr("Copy storage policies"), box, [] {
             return SyncTexts::setupSql(SyncTexts::SetupSql::StoragePolicies).trimmed();
         }));
         addButtons();
         break;
     case 5:
-        column->addWidget(explanation(
-            QStringLiteral("In Supabase, open Authentication \u2192 Users, add a user with email "
+        column->addWidget(
+            explanation(tr("In Supabase, open Authentication → Users, add a user with email "
                            "and password, then sign in under General settings with those "
                            "credentials."),
-            box));
-        buttons->addWidget(linkButton(QStringLiteral("Open Authentication"), box,
+                        box));
+        buttons->addWidget(linkButton(tr("Open Authentication"), box,
                                       [this] { openDashboard(QStringLiteral("/auth/users")); }));
-        buttons->addWidget(linkButton(QStringLiteral("Go to General settings"), box, [this] {
+        buttons->addWidget(linkButton(tr("Go to General settings"), box, [this] {
             m_window.selectSection(SettingsSection::General);
         }));
         addButtons();
         break;
     case 6:
-        column->addWidget(explanation(
-            QStringLiteral("Use the same encryption passphrase on every synced device under "
-                           "Settings \u2192 Privacy. Without it, other devices cannot decrypt "
+        column->addWidget(
+            explanation(tr("Use the same encryption passphrase on every synced device under "
+                           "Settings → Privacy. Without it, other devices cannot decrypt "
                            "your clips."),
-            box));
-        buttons->addWidget(linkButton(QStringLiteral("Go to Privacy settings"), box, [this] {
+                        box));
+        buttons->addWidget(linkButton(tr("Go to Privacy settings"), box, [this] {
             m_window.selectSection(SettingsSection::Privacy);
         }));
         addButtons();
@@ -249,7 +277,7 @@ QWidget* GuidesSettingsView::buildCard(int step, const QString& title, QWidget* 
         "QPushButton { color: white; font-weight: 600; border: none; background: transparent;"
         " text-align: left; padding: 2px 4px; }"));
     card.header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    card.header->setAccessibleName(QStringLiteral("Step %1: %2").arg(step).arg(title));
+    card.header->setAccessibleName(tr("Step %1: %2").arg(step).arg(title));
     connect(card.header, &QPushButton::clicked, this, [this, step] { toggleStep(step); });
     header->addWidget(card.badge);
     header->addWidget(card.header, 1);
@@ -266,45 +294,43 @@ QWidget* GuidesSettingsView::buildGuide() {
     auto* guide = new QWidget(this);
     auto* column = new QVBoxLayout(guide);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* heading = new QLabel(QStringLiteral("Supabase setup guide"), guide);
+    auto* heading = new QLabel(tr("Supabase setup guide"), guide);
     heading->setObjectName(QStringLiteral("groupTitle"));
     column->addWidget(heading);
-    column->addWidget(explanation(QStringLiteral("Clip content is encrypted on this device before "
-                                                 "upload. Supabase only stores ciphertext."),
+    column->addWidget(explanation(tr("Clip content is encrypted on this device before "
+                                     "upload. Supabase only stores ciphertext."),
                                   guide));
     QWidgetList rows;
     auto* banner = new QWidget(guide);
     auto* bannerColumn = new QVBoxLayout(banner);
     bannerColumn->setContentsMargins(0, 0, 0, 0);
-    auto* bannerTitle = new QLabel(QStringLiteral("Stuck? Let AI walk you through setup"), banner);
+    auto* bannerTitle = new QLabel(tr("Stuck? Let AI walk you through setup"), banner);
     bannerTitle->setStyleSheet(QStringLiteral("font-weight: 600;"));
     bannerColumn->addWidget(bannerTitle);
-    bannerColumn->addWidget(explanation(
-        QStringLiteral("Copy a ready-made prompt with your progress and all SQL. Paste it into "
+    bannerColumn->addWidget(
+        explanation(tr("Copy a ready-made prompt with your progress and all SQL. Paste it into "
                        "ChatGPT, Claude, or any assistant."),
-        banner));
-    auto* copyPrompt = copyButton(QStringLiteral("Copy AI setup prompt"), banner,
-                                  [this] { return aiSetupPrompt(); });
+                    banner));
+    auto* copyPrompt =
+        copyButton(tr("Copy AI setup prompt"), banner, [this] { return aiSetupPrompt(); });
     copyPrompt->setObjectName(QStringLiteral("actionButton"));
     bannerColumn->addWidget(copyPrompt);
-    bannerColumn->addWidget(
-        linkButton(QStringLiteral("Preview prompt"), banner, [this] { previewPrompt(); }), 0,
-        Qt::AlignLeft);
+    bannerColumn->addWidget(linkButton(tr("Preview prompt"), banner, [this] { previewPrompt(); }),
+                            0, Qt::AlignLeft);
     rows.append(banner);
     for (int step = 1; step <= 6; ++step) {
         QWidget* content = stepContent(step, guide);
-        rows.append(buildCard(step, QString::fromUtf8(kTitles[static_cast<std::size_t>(step - 1)]),
-                              content, guide));
+        rows.append(buildCard(step, stepTitle(step), content, guide));
     }
     auto* footer = new QWidget(guide);
     auto* footerColumn = new QVBoxLayout(footer);
     footerColumn->setContentsMargins(0, 0, 0, 0);
     footerColumn->addWidget(
-        copyButton(QStringLiteral("Copy all setup SQL"), footer,
+        copyButton(tr("Copy all setup SQL"), footer,
                    [] { return SyncTexts::setupSql(SyncTexts::SetupSql::All); }),
         0, Qt::AlignLeft);
     auto* troubleshooting = new QToolButton(footer);
-    troubleshooting->setText(QStringLiteral("? Troubleshooting"));
+    troubleshooting->setText(tr("? Troubleshooting"));
     troubleshooting->setCheckable(true);
     troubleshooting->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     troubleshooting->setArrowType(Qt::RightArrow); // down while expanded
@@ -317,12 +343,12 @@ QWidget* GuidesSettingsView::buildGuide() {
     m_troubleshootingList = new QWidget(footer);
     auto* list = new QVBoxLayout(m_troubleshootingList);
     list->setContentsMargins(0, 0, 0, 0);
-    for (const Trouble& trouble : kTroubles) {
-        auto* symptom = new QLabel(QString::fromUtf8(trouble.symptom), m_troubleshootingList);
+    for (const auto& [symptomText, cause] : troubles()) {
+        auto* symptom = new QLabel(symptomText, m_troubleshootingList);
         symptom->setStyleSheet(QStringLiteral("font-weight: 600;"));
         symptom->setWordWrap(true);
         list->addWidget(symptom);
-        list->addWidget(explanation(QString::fromUtf8(trouble.cause), m_troubleshootingList));
+        list->addWidget(explanation(cause, m_troubleshootingList));
     }
     m_troubleshootingList->hide();
     connect(troubleshooting, &QToolButton::toggled, m_troubleshootingList, &QWidget::setVisible);
@@ -369,11 +395,11 @@ QString GuidesSettingsView::aiSetupPrompt() const {
 QCoro::Task<> GuidesSettingsView::previewPrompt() {
     const QString prompt = aiSetupPrompt();
     QPointer<AlertDialog> dialog =
-        new AlertDialog(this, IconKind::Clipboard, QStringLiteral("AI setup prompt"));
-    dialog->content()->addWidget(explanation(
-        QStringLiteral("Copy this prompt into ChatGPT, Claude, or another assistant. It includes "
+        new AlertDialog(this, IconKind::Clipboard, tr("AI setup prompt"));
+    dialog->content()->addWidget(
+        explanation(tr("Copy this prompt into ChatGPT, Claude, or another assistant. It includes "
                        "your progress and all SQL needed for Supabase."),
-        dialog));
+                    dialog));
     auto* text = new QPlainTextEdit(prompt, dialog);
     text->setReadOnly(true);
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -384,9 +410,8 @@ QCoro::Task<> GuidesSettingsView::previewPrompt() {
     text->setMinimumSize(480, std::min(280, highest));
     text->setMaximumSize(500, highest);
     dialog->content()->addWidget(text);
-    connect(dialog->addButton(QStringLiteral("Close"), false), &QPushButton::clicked, dialog,
-            &QDialog::reject);
-    connect(dialog->addButton(QStringLiteral("Copy prompt"), true), &QPushButton::clicked, dialog,
+    connect(dialog->addButton(tr("Close"), false), &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(dialog->addButton(tr("Copy prompt"), true), &QPushButton::clicked, dialog,
             [prompt] { QGuiApplication::clipboard()->setText(prompt); });
     auto run = AlertDialog::run(dialog);
     co_await run;
@@ -404,8 +429,6 @@ void GuidesSettingsView::refresh() {
 }
 
 void GuidesSettingsView::updateCards() {
-    static const std::array<const char*, 6> kDoneLines = {
-        "", "Configuration saved.", "", "", "Signed in.", "Passphrase configured on this device."};
     for (int step = 1; step <= 6; ++step) {
         Card& card = m_cards[static_cast<std::size_t>(step - 1)];
         const bool complete = isStepComplete(step);
@@ -415,7 +438,7 @@ void GuidesSettingsView::updateCards() {
                      : QStringLiteral("color: white; background: rgba(10, 132, 255, 0.35);"
                                       " border-radius: 11px; font-weight: 600;"));
         card.content->setVisible(m_expanded == step);
-        card.done->setText(QString::fromUtf8(kDoneLines[static_cast<std::size_t>(step - 1)]));
+        card.done->setText(doneLine(step));
         card.done->setVisible(complete && !card.done->text().isEmpty());
     }
     m_apiSettings->setVisible(!m_window.general()->urlField()->text().isEmpty());

@@ -31,6 +31,11 @@ public:
     QCoro::Task<> previewPrompt();
 
 private:
+    // The six setup steps' titles and the line a completed one shows (1-based).
+    static QString stepTitle(int step);
+    static QString doneLine(int step);
+    // What the troubleshooting list shows: a symptom and its cause, in order.
+    static QList<std::pair<QString, QString>> troubles();
     struct Card {
         QPushButton* header = nullptr;
         QLabel* badge = nullptr;

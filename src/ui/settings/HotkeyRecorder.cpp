@@ -12,7 +12,7 @@ HotkeyRecorder::HotkeyRecorder(QWidget* parent)
     : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setFixedHeight(32);
-    setAccessibleName(QStringLiteral("Shortcut recorder"));
+    setAccessibleName(tr("Shortcut recorder"));
     // In-window shortcuts (Escape closing the window) leave the keys to the recorder.
     setProperty("quilletRecordsKeys", true);
 }

@@ -14,23 +14,6 @@
 
 namespace quillet {
 
-namespace {
-
-const QString kCaption = QStringLiteral(
-    "Putting an entry back also pastes it where you were typing: Ctrl+V, or the keys the rules "
-    "below give a window class.");
-
-// The caption, with how the keys get there when the desktop's way is worth naming.
-QString captionWith(const QString& means) {
-    if (means.isEmpty())
-        return kCaption;
-    return QStringLiteral("Putting an entry back also pastes it where you were typing, %1: "
-                          "Ctrl+V, or the keys the rules below give a window class.")
-        .arg(means);
-}
-
-} // namespace
-
 PasteSettingsGroup::PasteSettingsGroup(SettingsService& settings, ActiveWindowPasteService* paste,
                                        QWidget* parent)
     : QWidget(parent)
@@ -44,43 +27,43 @@ PasteSettingsGroup::PasteSettingsGroup(SettingsService& settings, ActiveWindowPa
     headColumn->setContentsMargins(0, 0, 0, 0);
     headColumn->setSpacing(4);
     headColumn->addWidget(
-        SettingsRows::toggleRow(QStringLiteral("Paste into the active window"), &m_toggle, head));
-    m_caption = SettingsRows::muted(kCaption, head);
+        SettingsRows::toggleRow(tr("Paste into the active window"), &m_toggle, head));
+    m_caption = SettingsRows::muted(captionText({}), head);
     m_caption->setObjectName(QStringLiteral("pasteCaption"));
     m_caption->setWordWrap(true);
     headColumn->addWidget(m_caption);
     headColumn->addWidget(
-        SettingsRows::toggleRow(QStringLiteral("Always paste as plain text"), &m_plainText, head));
+        SettingsRows::toggleRow(tr("Always paste as plain text"), &m_plainText, head));
     headColumn->addWidget(SettingsRows::muted(
-        QStringLiteral("A formatted text goes back as its text alone. Shift+Enter does this for "
-                       "one entry."),
+        tr("A formatted text goes back as its text alone. Shift+Enter does this for "
+           "one entry."),
         head));
 
     m_rulesBlock = new QWidget(this);
     auto* rulesColumn = new QVBoxLayout(m_rulesBlock);
     rulesColumn->setContentsMargins(0, 0, 0, 0);
     rulesColumn->setSpacing(4);
-    auto* rulesLabel = new QLabel(QStringLiteral("Terminal keys"), m_rulesBlock);
+    auto* rulesLabel = new QLabel(tr("Terminal keys"), m_rulesBlock);
     m_rules = new QPlainTextEdit(m_rulesBlock);
-    m_rules->setAccessibleName(QStringLiteral("Terminal keys"));
+    m_rules->setAccessibleName(tr("Terminal keys"));
     m_rules->setPlaceholderText(QStringLiteral("xterm"));
     m_rules->setFixedHeight(96);
     rulesLabel->setBuddy(m_rules);
     rulesColumn->addWidget(rulesLabel);
     rulesColumn->addWidget(m_rules);
     rulesColumn->addWidget(SettingsRows::muted(
-        QStringLiteral("One window class a line; these take Ctrl+Shift+V. Add \"= shift+insert\" "
-                       "to a class that takes Shift+Insert instead."),
+        tr("One window class a line; these take Ctrl+Shift+V. Add \"= shift+insert\" "
+           "to a class that takes Shift+Insert instead."),
         m_rulesBlock));
     column->addWidget(SettingsRows::group({}, {head, m_rulesBlock}, this));
 
     connect(m_toggle, &QCheckBox::toggled, this, [this](bool on) {
         store(m_settings.setPasteIntoActiveWindow(on),
-              QStringLiteral("Could not change \"Paste into the active window\": "));
+              tr("Could not change \"Paste into the active window\": "));
     });
     connect(m_plainText, &QCheckBox::toggled, this, [this](bool on) {
         store(m_settings.setPastePlainText(on),
-              QStringLiteral("Could not change \"Always paste as plain text\": "));
+              tr("Could not change \"Always paste as plain text\": "));
     });
     m_saveRules->setSingleShot(true);
     m_saveRules->setInterval(400);
@@ -103,7 +86,7 @@ void PasteSettingsGroup::saveRules() {
         if (!line.trimmed().isEmpty())
             rules << line.trimmed();
     }
-    store(m_settings.setPasteKeyRules(rules), QStringLiteral("Could not keep the terminal keys: "));
+    store(m_settings.setPasteKeyRules(rules), tr("Could not keep the terminal keys: "));
 }
 
 QCoro::Task<> PasteSettingsGroup::store(QCoro::Task<> setter, QString failurePrefix) {
@@ -125,7 +108,7 @@ void PasteSettingsGroup::refresh() {
     m_plainText->setChecked(s.pastePlainText);
     m_plainText->blockSignals(false);
     const QString problem = m_paste ? m_paste->problem() : QString();
-    m_caption->setText(problem.isEmpty() ? captionWith(m_paste ? m_paste->means() : QString())
+    m_caption->setText(problem.isEmpty() ? captionText(m_paste ? m_paste->means() : QString())
                                          : problem);
     m_caption->setProperty("warning", !problem.isEmpty());
     m_rulesBlock->setVisible(s.pasteIntoActiveWindow);
@@ -136,6 +119,15 @@ void PasteSettingsGroup::refresh() {
         m_rules->setPlainText(stored);
         m_rules->blockSignals(false);
     }
+}
+
+QString PasteSettingsGroup::captionText(const QString& means) {
+    if (means.isEmpty())
+        return tr("Putting an entry back also pastes it where you were typing: Ctrl+V, or the keys "
+                  "the rules below give a window class.");
+    return tr("Putting an entry back also pastes it where you were typing, %1: Ctrl+V, or the keys "
+              "the rules below give a window class.")
+        .arg(means);
 }
 
 } // namespace quillet

@@ -36,6 +36,9 @@ Q_SIGNALS:
     void storeFailed(const QString& message);
 
 private:
+    // What the paste switch does, shown under it unless a problem is, with how the keys get
+    // there when the desktop's way is worth naming.
+    static QString captionText(const QString& means);
     QCoro::Task<> store(QCoro::Task<> setter, QString failurePrefix);
 
     SettingsService& m_settings;

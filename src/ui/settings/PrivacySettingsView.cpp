@@ -1,5 +1,6 @@
 #include "ui/settings/PrivacySettingsView.h"
 
+#include "core/PlatformLabels.h"
 #include "core/QuilletError.h"
 #include "services/BiometricAuthService.h"
 #include "services/ExportFileService.h"
@@ -43,31 +44,28 @@ PrivacySettingsView::PrivacySettingsView(SettingsWindow& window, QWidget* parent
     m_savedText = new QLabel(m_savedRow);
     saved->addWidget(check);
     saved->addWidget(m_savedText, 1);
-    QWidget* passphrase = SettingsRows::configField(QStringLiteral("Encryption passphrase"),
-                                                    QStringLiteral("Enter new passphrase"), true,
-                                                    &m_passphrase, &m_passphraseLabel, content);
-    QWidget* confirm = SettingsRows::configField(QStringLiteral("Confirm passphrase"),
-                                                 QStringLiteral("Confirm passphrase"), true,
-                                                 &m_confirm, &m_confirmLabel, content);
-    QWidget* hint =
-        SettingsRows::configField(QStringLiteral("Passphrase hint"),
-                                  QStringLiteral("Optional reminder, e.g. \"1Password vault\""),
-                                  false, &m_hint, nullptr, content);
+    QWidget* passphrase =
+        SettingsRows::configField(tr("Encryption passphrase"), tr("Enter new passphrase"), true,
+                                  &m_passphrase, &m_passphraseLabel, content);
+    QWidget* confirm = SettingsRows::configField(tr("Confirm passphrase"), tr("Confirm passphrase"),
+                                                 true, &m_confirm, &m_confirmLabel, content);
+    QWidget* hint = SettingsRows::configField(tr("Passphrase hint"),
+                                              tr("Optional reminder, e.g. \"1Password vault\""),
+                                              false, &m_hint, nullptr, content);
     // How hard the passphrase being typed is to guess, said plainly.
     m_strength = new QLabel(content);
     m_strength->setWordWrap(true);
     m_strength->setObjectName(QStringLiteral("passphraseStrength"));
-    column->addWidget(SettingsRows::group(QStringLiteral("End-to-end encryption"),
-                                          {m_savedRow, passphrase, m_strength, confirm, hint},
-                                          content));
+    column->addWidget(SettingsRows::group(
+        tr("End-to-end encryption"), {m_savedRow, passphrase, m_strength, confirm, hint}, content));
     // Every edit of either passphrase field brings the screen up to date.
     connect(m_passphrase, &QLineEdit::textEdited, &m_window, &SettingsWindow::refresh);
     connect(m_confirm, &QLineEdit::textEdited, &m_window, &SettingsWindow::refresh);
 
-    m_save = SettingsRows::actionButton(QStringLiteral("Save passphrase"), content);
+    m_save = SettingsRows::actionButton(tr("Save passphrase"), content);
     connect(m_save, &QPushButton::clicked, this, [this] { savePassphrase(); });
     column->addWidget(m_save);
-    m_change = SettingsRows::actionButton(QStringLiteral("Change passphrase"), content);
+    m_change = SettingsRows::actionButton(tr("Change passphrase"), content);
     connect(m_change, &QPushButton::clicked, this, [this] { changePassphrase(); });
     column->addWidget(m_change);
 
@@ -75,11 +73,11 @@ PrivacySettingsView::PrivacySettingsView(SettingsWindow& window, QWidget* parent
     auto* keyColumn = new QVBoxLayout(keyBox);
     keyColumn->setContentsMargins(0, 0, 0, 0);
     m_keyText = SettingsRows::muted({}, keyBox);
-    m_strengthen = SettingsRows::actionButton(QStringLiteral("Strengthen encryption"), keyBox);
+    m_strengthen = SettingsRows::actionButton(tr("Strengthen encryption"), keyBox);
     connect(m_strengthen, &QPushButton::clicked, this, [this] { strengthenEncryption(); });
     keyColumn->addWidget(m_keyText);
     keyColumn->addWidget(m_strengthen);
-    m_keyGroup = SettingsRows::group(QStringLiteral("Key protection"), {keyBox}, content);
+    m_keyGroup = SettingsRows::group(tr("Key protection"), {keyBox}, content);
     column->addWidget(m_keyGroup);
 
     m_protectionToggleRow = new QWidget(content);
@@ -99,8 +97,7 @@ PrivacySettingsView::PrivacySettingsView(SettingsWindow& window, QWidget* parent
     protectionColumn->setContentsMargins(0, 0, 0, 0);
     protectionColumn->addWidget(m_protectionToggleRow);
     protectionColumn->addWidget(m_protectionUnavailable);
-    m_protectionGroup =
-        SettingsRows::group(QStringLiteral("Passphrase protection"), {protectionBox}, content);
+    m_protectionGroup = SettingsRows::group(tr("Passphrase protection"), {protectionBox}, content);
     column->addWidget(m_protectionGroup);
     m_reveal = SettingsRows::actionButton({}, content);
     connect(m_reveal, &QPushButton::clicked, this, [this] { revealStoredPassphrase(); });
@@ -110,14 +107,14 @@ PrivacySettingsView::PrivacySettingsView(SettingsWindow& window, QWidget* parent
     auto* dataColumn = new QVBoxLayout(dataBox);
     dataColumn->setContentsMargins(0, 0, 0, 0);
     m_dataText = SettingsRows::muted({}, dataBox);
-    m_download = SettingsRows::actionButton(QStringLiteral("Download my data"), dataBox);
+    m_download = SettingsRows::actionButton(tr("Download my data"), dataBox);
     connect(m_download, &QPushButton::clicked, this, [this] { downloadSyncData(); });
     m_downloadProgress = SettingsRows::muted({}, dataBox);
     m_downloadProgress->hide();
     dataColumn->addWidget(m_dataText);
     dataColumn->addWidget(m_download);
     dataColumn->addWidget(m_downloadProgress);
-    m_dataGroup = SettingsRows::group(QStringLiteral("Your synced data"), {dataBox}, content);
+    m_dataGroup = SettingsRows::group(tr("Your synced data"), {dataBox}, content);
     column->addWidget(m_dataGroup);
     // What is kept follows the passphrase, where the section's keyboard starts.
     const SettingsServices& services = m_window.services();
@@ -141,7 +138,7 @@ PrivacySettingsView::PrivacySettingsView(SettingsWindow& window, QWidget* parent
 
 QString PrivacySettingsView::biometricLabel() const {
     const auto& availability = m_window.state().biometricAvailability;
-    return availability ? availability->label : QStringLiteral("Biometrics");
+    return availability ? availability->label : tr("Biometrics");
 }
 
 bool PrivacySettingsView::passphraseSet() const {
@@ -154,28 +151,26 @@ void PrivacySettingsView::refresh() {
     const SettingsScreenState& state = m_window.state();
     const bool set = passphraseSet();
     m_explanation->setText(
-        set ? QStringLiteral("Your encryption passphrase is saved on this device. To set a new "
-                             "one, enter it below and tap Change passphrase \u2014 this erases all "
-                             "local clipboard history, including pins.")
-            : QStringLiteral("Set the same encryption passphrase on every synced device."));
+        set ? tr("Your encryption passphrase is saved on this device. To set a new "
+                 "one, enter it below and tap Change passphrase — this erases all "
+                 "local clipboard history, including pins.")
+            : tr("Set the same encryption passphrase on every synced device."));
     m_savedRow->setVisible(set);
     m_savedText->setText(s.passphraseHint.isEmpty()
-                             ? QStringLiteral("Passphrase saved on this device")
-                             : QStringLiteral("Passphrase saved \u2014 hint: ") + s.passphraseHint);
-    m_passphraseLabel->setText(set ? QStringLiteral("New encryption passphrase")
-                                   : QStringLiteral("Encryption passphrase"));
+                             ? tr("Passphrase saved on this device")
+                             : tr("Passphrase saved — hint: %1").arg(s.passphraseHint));
+    m_passphraseLabel->setText(set ? tr("New encryption passphrase") : tr("Encryption passphrase"));
     m_passphrase->setAccessibleName(m_passphraseLabel->text());
-    m_confirmLabel->setText(set ? QStringLiteral("Confirm new passphrase")
-                                : QStringLiteral("Confirm passphrase"));
+    m_confirmLabel->setText(set ? tr("Confirm new passphrase") : tr("Confirm passphrase"));
     m_confirm->setPlaceholderText(m_confirmLabel->text());
     m_confirm->setAccessibleName(m_confirmLabel->text());
-    m_save->setText(set ? QStringLiteral("Save hint") : QStringLiteral("Save passphrase"));
+    m_save->setText(set ? tr("Save hint") : tr("Save passphrase"));
     m_change->setVisible(set);
     const auto rating = PassphraseStrength::rate(m_passphrase->text(), {s.syncEmail});
     m_strength->setVisible(rating.has_value());
     if (rating) {
         static constexpr const char* kColors[] = {"#FC8181", "#FBBF24", "#68D391", "#68D391"};
-        m_strength->setText(QStringLiteral("Strength: ") + rating->text);
+        m_strength->setText(tr("Strength: %1").arg(rating->text));
         m_strength->setStyleSheet(
             QStringLiteral("color: %1;").arg(QLatin1String(kColors[int(rating->level)])));
     }
@@ -187,22 +182,21 @@ void PrivacySettingsView::refresh() {
     switch (format) {
     case KeyFormat::Unknown:
     case KeyFormat::Passphrase:
-        m_keyText->setText(QStringLiteral(
+        m_keyText->setText(tr(
             "Your synced history is encrypted with a key made quickly from the passphrase alone: "
             "anyone with a copy of your Supabase project could try many passphrases a second. "
             "Strengthen encryption to derive the key with Argon2id, which makes every guess "
             "slow. Every device of this account then needs this version of Quillet."));
         break;
     case KeyFormat::Strengthening:
-        m_keyText->setText(
-            QStringLiteral("Strengthening encryption… %1 of %2 records encrypted again. Sync "
-                           "goes on meanwhile; if this device stops, another one of the account "
-                           "finishes it.")
-                .arg(engine.strengthenedCount())
-                .arg(engine.toStrengthenCount()));
+        m_keyText->setText(tr("Strengthening encryption… %1 of %2 records encrypted again. Sync "
+                              "goes on meanwhile; if this device stops, another one of the account "
+                              "finishes it.")
+                               .arg(engine.strengthenedCount())
+                               .arg(engine.toStrengthenCount()));
         break;
     case KeyFormat::Argon2id:
-        m_keyText->setText(QStringLiteral(
+        m_keyText->setText(tr(
             "Strong: the key is derived with Argon2id, slow and memory-hard for every guess, under "
             "your account's own random salt."));
         break;
@@ -216,29 +210,28 @@ void PrivacySettingsView::refresh() {
         const QSignalBlocker block(m_protection);
         m_protectionToggleRow->setVisible(availability->isAvailable);
         m_protectionUnavailable->setVisible(!availability->isAvailable);
-        m_protectionToggleLabel->setText(QStringLiteral("Require ") + availability->label +
-                                         QStringLiteral(" to view passphrase"));
+        m_protectionToggleLabel->setText(
+            tr("Require %1 to view passphrase").arg(availability->label));
         m_protection->setAccessibleName(m_protectionToggleLabel->text());
         m_protection->setChecked(s.passphraseBiometricProtectionEnabled);
         m_protectionUnavailable->setText(
-            availability->label +
-            QStringLiteral(" is not set up on this device. Add it in system settings to protect "
-                           "your passphrase."));
+            tr("%1 is not set up on this device. Add it in system settings to protect "
+               "your passphrase.")
+                .arg(availability->label));
     }
     const bool canReveal =
         set && s.passphraseBiometricProtectionEnabled && availability && availability->isAvailable;
     m_reveal->setVisible(canReveal);
-    m_reveal->setText(QStringLiteral("View passphrase with ") + biometricLabel());
+    m_reveal->setText(tr("View passphrase with %1").arg(biometricLabel()));
 
     const bool canDownload = s.isSyncBackendConfigured() && engine.currentUser().has_value() && set;
     m_dataGroup->setVisible(s.multiDeviceSyncEnabled);
-    m_dataText->setText(
-        canDownload ? QStringLiteral("Download a ZIP file with all decrypted clipboard items from "
-                                     "your sync backend to your Downloads folder.")
-                    : QStringLiteral("Sign in under General settings and set your encryption "
-                                     "passphrase to download synced data."));
-    m_download->setText(state.isDownloading ? QStringLiteral("Downloading\u2026")
-                                            : QStringLiteral("Download my data"));
+    m_dataText->setText(canDownload
+                            ? tr("Download a ZIP file with all decrypted clipboard items from "
+                                 "your sync backend to your Downloads folder.")
+                            : tr("Sign in under General settings and set your encryption "
+                                 "passphrase to download synced data."));
+    m_download->setText(state.isDownloading ? tr("Downloading…") : tr("Download my data"));
     m_download->setEnabled(canDownload && !state.isDownloading);
     // While a fingerprint prompt is up, what it asks for shows and nothing else can start.
     const bool prompting = state.biometricRequest.has_value();
@@ -267,13 +260,12 @@ QCoro::Task<bool> PrivacySettingsView::authenticate(QString purpose) {
         // The system shows no dialog of its own: the screen says what is asked until the answer.
         const QString label = biometricLabel();
         m_window.state().biometricRequest =
-            (label == QLatin1String("Fingerprint")
-                 ? QStringLiteral("Touch the fingerprint reader to ")
-                 : QStringLiteral("Authenticate with ") + label + QStringLiteral(" to ")) +
-            purpose + QStringLiteral("\u2026");
+            label == PlatformLabels::fingerprintLabel()
+                ? tr("Touch the fingerprint reader to %1…").arg(purpose)
+                : tr("Authenticate with %1 to %2…").arg(label, purpose);
         m_window.refresh();
-        auto prompt = biometrics->authenticate(QStringLiteral("Authenticate with ") + label +
-                                               QStringLiteral(" to ") + purpose);
+        auto prompt =
+            biometrics->authenticate(tr("Authenticate with %1 to %2").arg(label, purpose));
         ok = co_await prompt;
         if (self) {
             m_window.state().biometricRequest.reset();
@@ -281,7 +273,7 @@ QCoro::Task<bool> PrivacySettingsView::authenticate(QString purpose) {
         }
     }
     if (!ok && self)
-        failWith(biometricLabel() + QStringLiteral(" authentication failed or was canceled"));
+        failWith(tr("%1 authentication failed or was canceled").arg(biometricLabel()));
     co_return ok&& self;
 }
 
@@ -294,14 +286,14 @@ QCoro::Task<> PrivacySettingsView::strengthenEncryption() {
         co_await strengthen;
     } catch (const std::exception& e) {
         if (self)
-            failWith(QStringLiteral("Failed to strengthen encryption: ") + SyncTexts::errorText(e));
+            failWith(tr("Failed to strengthen encryption: %1").arg(SyncTexts::errorText(e)));
     }
 }
 
 QCoro::Task<bool> PrivacySettingsView::authenticateForChange() {
     if (!m_window.services().settings.settings().passphraseBiometricProtectionEnabled)
         co_return true;
-    auto check = authenticate(QStringLiteral("change your encryption passphrase"));
+    auto check = authenticate(tr("change your encryption passphrase"));
     co_return co_await check;
 }
 
@@ -313,7 +305,7 @@ QCoro::Task<> PrivacySettingsView::savePassphrase() {
     const QString hint = m_hint->text().trimmed();
     if (passphrase.isEmpty() && confirmation.isEmpty()) {
         if (!passphraseSet()) {
-            failWith(QStringLiteral("Encryption passphrase cannot be empty"));
+            failWith(tr("Encryption passphrase cannot be empty"));
             co_return;
         }
         window.setErrorMessage(std::nullopt);
@@ -322,16 +314,15 @@ QCoro::Task<> PrivacySettingsView::savePassphrase() {
             co_await store;
         } catch (const std::exception& e) {
             if (self)
-                failWith(QStringLiteral("Could not save the hint: ") + SyncTexts::errorText(e));
+                failWith(tr("Could not save the hint: %1").arg(SyncTexts::errorText(e)));
         }
         co_return;
     }
     if (passphraseSet()) {
-        failWith(QStringLiteral("Use Change passphrase to update your encryption passphrase"));
+        failWith(tr("Use Change passphrase to update your encryption passphrase"));
         co_return;
     }
-    if (!acceptNewPassphrase(passphrase, confirmation,
-                             QStringLiteral("Encryption passphrase cannot be empty")))
+    if (!acceptNewPassphrase(passphrase, confirmation, tr("Encryption passphrase cannot be empty")))
         co_return;
     auto allowed = authenticateForChange();
     if (!co_await allowed || !self)
@@ -342,7 +333,7 @@ QCoro::Task<> PrivacySettingsView::savePassphrase() {
     SettingsService& settings = window.services().settings;
     auto configure = window.services().engine.configurePassphrase(passphrase);
     auto finish = storeNewPassphrase(self, settings, std::move(configure), hint,
-                                     QStringLiteral("Failed to save passphrase: "));
+                                     tr("Failed to save passphrase: %1"));
     co_await finish;
 }
 
@@ -354,7 +345,7 @@ bool PrivacySettingsView::acceptNewPassphrase(const QString& passphrase,
         return false;
     }
     if (passphrase != confirmation) {
-        failWith(QStringLiteral("Passphrases do not match"));
+        failWith(tr("Passphrases do not match"));
         return false;
     }
     return true;
@@ -363,7 +354,7 @@ bool PrivacySettingsView::acceptNewPassphrase(const QString& passphrase,
 QCoro::Task<> PrivacySettingsView::storeNewPassphrase(QPointer<PrivacySettingsView> self,
                                                       SettingsService& settings,
                                                       QCoro::Task<bool> engineStep, QString hint,
-                                                      QString failurePrefix) {
+                                                      QString failureText) {
     try {
         co_await engineStep;
         auto store = settings.setPassphraseHint(hint);
@@ -375,7 +366,7 @@ QCoro::Task<> PrivacySettingsView::storeNewPassphrase(QPointer<PrivacySettingsVi
         }
     } catch (const std::exception& e) {
         if (self)
-            self->failWith(failurePrefix + SyncTexts::errorText(e));
+            self->failWith(failureText.arg(SyncTexts::errorText(e)));
     }
 }
 
@@ -385,14 +376,13 @@ QCoro::Task<> PrivacySettingsView::changePassphrase() {
     const QString passphrase = m_passphrase->text();
     const QString hint = m_hint->text().trimmed();
     if (!acceptNewPassphrase(passphrase, m_confirm->text(),
-                             QStringLiteral("Enter a new encryption passphrase")))
+                             tr("Enter a new encryption passphrase")))
         co_return;
-    auto confirm =
-        AlertDialog::ask(this, QStringLiteral("Change passphrase?"),
-                         QStringLiteral("Changing your encryption passphrase will erase all "
-                                        "clipboard history on this device, including pinned clips. "
-                                        "This cannot be undone."),
-                         {QStringLiteral("Cancel"), QStringLiteral("Change passphrase")}, 1);
+    auto confirm = AlertDialog::ask(this, tr("Change passphrase?"),
+                                    tr("Changing your encryption passphrase will erase all "
+                                       "clipboard history on this device, including pinned clips. "
+                                       "This cannot be undone."),
+                                    {tr("Cancel"), tr("Change passphrase")}, 1);
     if (co_await confirm != 1 || !self)
         co_return;
     auto allowed = authenticateForChange();
@@ -404,7 +394,7 @@ QCoro::Task<> PrivacySettingsView::changePassphrase() {
     SettingsService& settings = window.services().settings;
     auto change = window.services().engine.changePassphrase(passphrase);
     auto finish = storeNewPassphrase(self, settings, std::move(change), hint,
-                                     QStringLiteral("Failed to change passphrase: "));
+                                     tr("Failed to change passphrase: %1"));
     co_await finish;
 }
 
@@ -412,7 +402,7 @@ QCoro::Task<> PrivacySettingsView::toggleBiometricProtection(bool on) {
     QPointer<PrivacySettingsView> self(this);
     SettingsService& settings = m_window.services().settings;
     if (on && passphraseSet()) {
-        auto check = authenticate(QStringLiteral("enable passphrase protection"));
+        auto check = authenticate(tr("enable passphrase protection"));
         if (!co_await check) {
             if (self)
                 m_window.refresh(); // the switch goes back off
@@ -426,14 +416,14 @@ QCoro::Task<> PrivacySettingsView::toggleBiometricProtection(bool on) {
         co_await store;
     } catch (const std::exception& e) {
         if (self)
-            failWith(QStringLiteral("Could not save the passphrase protection: ") +
-                     SyncTexts::errorText(e));
+            failWith(
+                tr("Could not save the passphrase protection: %1").arg(SyncTexts::errorText(e)));
     }
 }
 
 QCoro::Task<> PrivacySettingsView::revealStoredPassphrase() {
     QPointer<PrivacySettingsView> self(this);
-    auto check = authenticate(QStringLiteral("view your encryption passphrase"));
+    auto check = authenticate(tr("view your encryption passphrase"));
     if (!co_await check)
         co_return;
     auto read = m_window.services().engine.readStoredPassphrase();
@@ -441,12 +431,11 @@ QCoro::Task<> PrivacySettingsView::revealStoredPassphrase() {
     if (!self)
         co_return;
     if (!stored || stored->isEmpty()) {
-        failWith(QStringLiteral("No stored passphrase found on this device"));
+        failWith(tr("No stored passphrase found on this device"));
         co_return;
     }
     m_window.setErrorMessage(std::nullopt);
-    auto shown = AlertDialog::ask(this, QStringLiteral("Encryption passphrase"), *stored,
-                                  {QStringLiteral("Close")}, 0);
+    auto shown = AlertDialog::ask(this, tr("Encryption passphrase"), *stored, {tr("Close")}, 0);
     co_await shown;
 }
 
@@ -459,22 +448,21 @@ QCoro::Task<> PrivacySettingsView::downloadSyncData() {
     try {
         ExportFileService* files = window->services().exports;
         if (!files)
-            throw QuilletError(QuilletError::Kind::State,
-                               QStringLiteral("No folder to write the download to"));
+            throw QuilletError(QuilletError::Kind::State, tr("No folder to write the download to"));
         QPointer<QLabel> line = m_downloadProgress;
-        auto collect = window->services().engine.exportSyncedData([line](qsizetype done,
-                                                                         qsizetype total) {
-            if (!line)
-                return;
-            line->setText(QStringLiteral("Downloading\u2026 %1 of %2 clips").arg(done).arg(total));
-            line->show();
-        });
+        auto collect =
+            window->services().engine.exportSyncedData([line](qsizetype done, qsizetype total) {
+                if (!line)
+                    return;
+                line->setText(
+                    tr("Downloading… %1 of %n clips", nullptr, static_cast<int>(total)).arg(done));
+                line->show();
+            });
         const SyncDataExport exported = co_await collect;
         const auto count = static_cast<qsizetype>(exported.clips.size());
         if (self) {
-            m_downloadProgress->setText(QStringLiteral("Writing %1 clip%2 to Downloads\u2026")
-                                            .arg(count)
-                                            .arg(count == 1 ? QString() : QStringLiteral("s")));
+            m_downloadProgress->setText(
+                tr("Writing %n clips to Downloads…", nullptr, static_cast<int>(count)));
             m_downloadProgress->show();
         }
         // Encoding and writing a large archive takes a while: not on the thread that draws.
@@ -492,16 +480,14 @@ QCoro::Task<> PrivacySettingsView::downloadSyncData() {
             throw QuilletError(QuilletError::Kind::Storage, written.second);
         const QString& path = written.first;
         if (self) {
-            auto shown =
-                AlertDialog::ask(this, QStringLiteral("Download complete"),
-                                 QStringLiteral("Saved %1 clip%2 to Downloads:\n%3")
-                                     .arg(count)
-                                     .arg(count == 1 ? QString() : QStringLiteral("s"), path),
-                                 {QStringLiteral("OK")}, 0);
+            auto shown = AlertDialog::ask(
+                this, tr("Download complete"),
+                tr("Saved %n clips to Downloads:\n%1", nullptr, static_cast<int>(count)).arg(path),
+                {tr("OK")}, 0);
             co_await shown;
         }
     } catch (const std::exception& e) {
-        failure = QStringLiteral("Download failed: ") + SyncTexts::errorText(e);
+        failure = tr("Download failed: %1").arg(SyncTexts::errorText(e));
     }
     if (!self)
         co_return;

@@ -54,11 +54,11 @@ private:
     bool acceptNewPassphrase(const QString& passphrase, const QString& confirmation,
                              const QString& emptyMessage);
     // Waits for the engine to take the new passphrase, stores the hint and empties the fields of
-    // the view when it is still there; a failure shows the prefix and the error's text. Static:
-    // the view may be gone as soon as the engine's step has started.
+    // the view when it is still there; a failure shows failureText with the error's text for its
+    // %1. Static: the view may be gone as soon as the engine's step has started.
     static QCoro::Task<> storeNewPassphrase(QPointer<PrivacySettingsView> self,
                                             SettingsService& settings, QCoro::Task<bool> engineStep,
-                                            QString hint, QString failurePrefix);
+                                            QString hint, QString failureText);
 
     SettingsWindow& m_window;
     CaptureSettingsGroup* m_capture = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/settings/SettingsRows.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -146,7 +147,7 @@ QWidget* SettingsRows::scrollingPage(QWidget* view) {
     outer->setContentsMargins(0, 0, 0, 0);
     auto* area = new QScrollArea(view);
     // Tab reaches it after the section's last control; the arrows then scroll the section.
-    area->setAccessibleName(QStringLiteral("Section"));
+    area->setAccessibleName(QCoreApplication::translate("quillet::SettingsRows", "Section"));
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     auto* page = new QWidget(area);

@@ -72,13 +72,13 @@ constexpr std::array<IconKind, 4> kSectionIcons = {IconKind::Sliders, IconKind::
 QString SettingsWindow::sectionLabel(SettingsSection section) {
     switch (section) {
     case SettingsSection::General:
-        return QStringLiteral("General");
+        return tr("General");
     case SettingsSection::Privacy:
-        return QStringLiteral("Privacy");
+        return tr("Privacy");
     case SettingsSection::Shortcuts:
-        return QStringLiteral("Shortcuts");
+        return tr("Shortcuts");
     case SettingsSection::Guides:
-        return QStringLiteral("Guides");
+        return tr("Guides");
     }
     return {};
 }
@@ -163,15 +163,15 @@ QWidget* SettingsWindow::buildSidebar(const std::function<void()>& onClose) {
     column->setContentsMargins(12, 16, 12, 16);
     column->setSpacing(4);
     auto* header = new QHBoxLayout();
-    auto* title = new QLabel(QStringLiteral("Settings"), sidebar);
+    auto* title = new QLabel(tr("Settings"), sidebar);
     title->setObjectName(QStringLiteral("sidebarTitle"));
     header->addWidget(title, 1);
     if (onClose) {
         auto* close = new QToolButton(sidebar);
         close->setIcon(QIcon(
             Icons::pixmap(IconKind::Close, 16, QColor(255, 255, 255, 165), devicePixelRatioF())));
-        close->setToolTip(QStringLiteral("Close"));
-        close->setAccessibleName(QStringLiteral("Close settings"));
+        close->setToolTip(tr("Close"));
+        close->setAccessibleName(tr("Close settings"));
         close->setAutoRaise(true);
         connect(close, &QToolButton::clicked, this, [onClose] { onClose(); });
         header->addWidget(close);
@@ -180,7 +180,7 @@ QWidget* SettingsWindow::buildSidebar(const std::function<void()>& onClose) {
     column->addSpacing(10);
     // The sections read as a page-tab list.
     auto* tabs = new QWidget(sidebar);
-    tabs->setAccessibleName(QStringLiteral("Sections"));
+    tabs->setAccessibleName(tr("Sections"));
     SettingsSectionAccessible::markAsTabs(tabs);
     auto* tabColumn = new QVBoxLayout(tabs);
     tabColumn->setContentsMargins(0, 0, 0, 0);

@@ -7,6 +7,7 @@
 #include "ui/settings/SettingsRows.h"
 #include "ui/settings/SettingsWindow.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -23,11 +24,13 @@ constexpr std::array<ShortcutsSettingsView::Target, 3> kTargets = {
 QString rowLabel(ShortcutsSettingsView::Target target) {
     switch (target) {
     case ShortcutsSettingsView::Target::OverlayOpen:
-        return QStringLiteral("Open clipboard overlay");
+        return QCoreApplication::translate("quillet::ShortcutsSettingsView",
+                                           "Open clipboard overlay");
     case ShortcutsSettingsView::Target::OverlayClose:
-        return QStringLiteral("Close clipboard overlay");
+        return QCoreApplication::translate("quillet::ShortcutsSettingsView",
+                                           "Close clipboard overlay");
     case ShortcutsSettingsView::Target::SearchClose:
-        return QStringLiteral("Close search");
+        return QCoreApplication::translate("quillet::ShortcutsSettingsView", "Close search");
     }
     return {};
 }
@@ -44,8 +47,7 @@ ShortcutsSettingsView::ShortcutsSettingsView(SettingsWindow& window, QWidget* pa
     QWidget* content = SettingsRows::scrollingPage(this);
     auto* column = static_cast<QVBoxLayout*>(content->layout());
     auto* intro = new QLabel(
-        QStringLiteral("Global shortcuts work anywhere. App shortcuts work while Quillet is open."),
-        content);
+        tr("Global shortcuts work anywhere. App shortcuts work while Quillet is open."), content);
     intro->setWordWrap(true);
     column->addWidget(intro);
 
@@ -56,15 +58,15 @@ ShortcutsSettingsView::ShortcutsSettingsView(SettingsWindow& window, QWidget* pa
         auto* grid = new QGridLayout(box);
         grid->setContentsMargins(0, 0, 0, 0);
         grid->addWidget(new QLabel(rowLabel(target), box), 0, 0);
-        row.hint = SettingsRows::muted(QStringLiteral("Press the new shortcut\u2026"), box);
+        row.hint = SettingsRows::muted(tr("Press the new shortcut…"), box);
         grid->addWidget(row.hint, 1, 0);
         row.chip = new QLabel(box);
         row.chip->setStyleSheet(QStringLiteral(
             "font-weight: 600; font-size: 12px; border: 1px solid rgba(255, 255, 255, 0.25);"
             " border-radius: 5px; padding: 2px 8px;"));
-        row.change = new QPushButton(QStringLiteral("Change"), box);
+        row.change = new QPushButton(tr("Change"), box);
         row.change->setObjectName(QStringLiteral("linkButton"));
-        row.change->setAccessibleName(QStringLiteral("Change ") + rowLabel(target));
+        row.change->setAccessibleName(tr("Change %1").arg(rowLabel(target)));
         connect(row.change, &QPushButton::clicked, this,
                 [this, target] { startRecording(target); });
         row.recorder = new HotkeyRecorder(box);
@@ -99,9 +101,9 @@ ShortcutsSettingsView::ShortcutsSettingsView(SettingsWindow& window, QWidget* pa
     m_recordingButtons = new QWidget(content);
     auto* buttons = new QHBoxLayout(m_recordingButtons);
     buttons->setContentsMargins(0, 0, 0, 0);
-    auto* save = SettingsRows::actionButton(QStringLiteral("Save shortcut"), m_recordingButtons);
+    auto* save = SettingsRows::actionButton(tr("Save shortcut"), m_recordingButtons);
     connect(save, &QPushButton::clicked, this, [this] { saveRecording(); });
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), m_recordingButtons);
+    auto* cancel = new QPushButton(tr("Cancel"), m_recordingButtons);
     cancel->setObjectName(QStringLiteral("secondaryButton"));
     cancel->setFixedWidth(120);
     connect(cancel, &QPushButton::clicked, this, [this] { cancelRecording(); });
@@ -177,7 +179,7 @@ QCoro::Task<> ShortcutsSettingsView::startRecording(Target target) {
 
 QCoro::Task<> ShortcutsSettingsView::saveRecording() {
     if (!m_target || !m_recorded) {
-        m_error = QStringLiteral("Press a shortcut to record it.");
+        m_error = tr("Press a shortcut to record it.");
         refresh();
         co_return;
     }
@@ -187,8 +189,8 @@ QCoro::Task<> ShortcutsSettingsView::saveRecording() {
         target == Target::OverlayOpen ? hotkey.isValidForGlobal() : hotkey.isValidForApp();
     if (!valid) {
         m_error = target == Target::OverlayOpen
-                      ? QStringLiteral("Use at least one modifier with a regular key.")
-                      : QStringLiteral("That shortcut cannot be used.");
+                      ? tr("Use at least one modifier with a regular key.")
+                      : tr("That shortcut cannot be used.");
         refresh();
         co_return;
     }

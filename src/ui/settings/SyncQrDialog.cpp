@@ -3,6 +3,7 @@
 #include "ui/widgets/AlertDialog.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -42,7 +43,8 @@ QImage renderQrCode(const QString& text) {
 QCoro::Task<> showSyncQrDialog(QWidget* parent, SyncQrPayload payload) {
     const QString text = payload.encode();
     QPointer<QDialog> dialog = new QDialog(parent);
-    dialog->setWindowTitle(QStringLiteral("Pair mobile device"));
+    dialog->setWindowTitle(
+        QCoreApplication::translate("quillet::SyncQrDialog", "Pair mobile device"));
     dialog->setStyleSheet(QStringLiteral(
         "QDialog { background: #2A2A2A; } QLabel { color: rgba(255, 255, 255, 0.65); "
         "font-size: 13px; } QLabel#title { color: white; font-size: 16px; font-weight: 600; }"
@@ -50,7 +52,8 @@ QCoro::Task<> showSyncQrDialog(QWidget* parent, SyncQrPayload payload) {
         " padding: 4px; } QPushButton { color: #0A84FF; background: transparent; border: none; }"));
     auto* column = new QVBoxLayout(dialog);
     column->setContentsMargins(20, 18, 20, 14);
-    auto* title = new QLabel(QStringLiteral("Pair mobile device"), dialog);
+    auto* title = new QLabel(
+        QCoreApplication::translate("quillet::SyncQrDialog", "Pair mobile device"), dialog);
     title->setObjectName(QStringLiteral("title"));
     column->addWidget(title);
 
@@ -71,13 +74,15 @@ QCoro::Task<> showSyncQrDialog(QWidget* parent, SyncQrPayload payload) {
     auto* qr = new QLabel(dialog);
     qr->setObjectName(QStringLiteral("qrCode"));
     qr->setPixmap(panel);
-    qr->setAccessibleName(QStringLiteral("Pairing QR code"));
+    qr->setAccessibleName(QCoreApplication::translate("quillet::SyncQrDialog", "Pairing QR code"));
     column->addWidget(qr, 0, Qt::AlignHCenter);
     column->addSpacing(16);
-    auto* explanation = new QLabel(
-        QStringLiteral("Scan this code on your phone to use the same sync backend. You still need "
+    auto* explanation =
+        new QLabel(QCoreApplication::translate(
+                       "quillet::SyncQrDialog",
+                       "Scan this code on your phone to use the same sync backend. You still need "
                        "to sign in and set the encryption passphrase on mobile."),
-        dialog);
+                   dialog);
     explanation->setWordWrap(true);
     explanation->setFixedWidth(kWidth);
     column->addWidget(explanation);
@@ -85,14 +90,17 @@ QCoro::Task<> showSyncQrDialog(QWidget* parent, SyncQrPayload payload) {
     auto* pairing = new QLineEdit(text, dialog);
     pairing->setObjectName(QStringLiteral("pairingText"));
     pairing->setReadOnly(true);
-    pairing->setAccessibleName(QStringLiteral("Pairing text"));
+    pairing->setAccessibleName(
+        QCoreApplication::translate("quillet::SyncQrDialog", "Pairing text"));
     pairing->setFixedWidth(kWidth);
     column->addWidget(pairing);
     auto* buttons = new QHBoxLayout();
-    auto* copy = new QPushButton(QStringLiteral("Copy pairing text"), dialog);
+    auto* copy = new QPushButton(
+        QCoreApplication::translate("quillet::SyncQrDialog", "Copy pairing text"), dialog);
     QObject::connect(copy, &QPushButton::clicked, dialog,
                      [text] { QGuiApplication::clipboard()->setText(text); });
-    auto* done = new QPushButton(QStringLiteral("Done"), dialog);
+    auto* done =
+        new QPushButton(QCoreApplication::translate("quillet::SyncQrDialog", "Done"), dialog);
     QObject::connect(done, &QPushButton::clicked, dialog, &QDialog::accept);
     buttons->addWidget(copy);
     buttons->addStretch();

@@ -4,6 +4,7 @@
 #include "ui/widgets/ColorPicker.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -33,17 +34,22 @@ QPixmap dot(quint32 color, int size, qreal dpr) {
 QCoro::Task<std::optional<BoardChoice>> showBoardDialog(QWidget* parent, QString title,
                                                         QString confirmLabel,
                                                         std::optional<ClipboardBoard> existing) {
+    if (title.isEmpty())
+        title = QCoreApplication::translate("quillet::BoardDialogs", "New Board");
+    if (confirmLabel.isEmpty())
+        confirmLabel = QCoreApplication::translate("quillet::BoardDialogs", "Create");
     QPointer<AlertDialog> dialog = new AlertDialog(parent, IconKind::Collections, title);
     dialog->setObjectName(QStringLiteral("boardDialog"));
     auto* name = new QLineEdit(dialog);
     name->setObjectName(QStringLiteral("boardName"));
-    name->setPlaceholderText(QStringLiteral("Board name"));
-    name->setAccessibleName(QStringLiteral("Board name"));
+    name->setPlaceholderText(QCoreApplication::translate("quillet::BoardDialogs", "Board name"));
+    name->setAccessibleName(QCoreApplication::translate("quillet::BoardDialogs", "Board name"));
     if (existing)
         name->setText(existing->label());
     dialog->content()->addWidget(name);
     dialog->content()->addSpacing(16);
-    auto* caption = new QLabel(QStringLiteral("Color"), dialog);
+    auto* caption =
+        new QLabel(QCoreApplication::translate("quillet::BoardDialogs", "Color"), dialog);
     caption->setObjectName(QStringLiteral("caption"));
     dialog->content()->addWidget(caption);
     dialog->content()->addSpacing(8);
@@ -59,8 +65,9 @@ QCoro::Task<std::optional<BoardChoice>> showBoardDialog(QWidget* parent, QString
         dialog->accept();
     };
     QObject::connect(name, &QLineEdit::returnPressed, dialog, submit);
-    QObject::connect(dialog->addButton(QStringLiteral("Cancel"), false), &QPushButton::clicked,
-                     dialog, &QDialog::reject);
+    QObject::connect(
+        dialog->addButton(QCoreApplication::translate("quillet::BoardDialogs", "Cancel"), false),
+        &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(dialog->addButton(confirmLabel, true), &QPushButton::clicked, dialog, submit);
     name->setFocus();
     auto run = AlertDialog::run(dialog);
@@ -71,7 +78,8 @@ QCoro::Task<std::optional<BoardChoice>> showBoardDialog(QWidget* parent, QString
 QCoro::Task<std::optional<QString>> showPinBoardPicker(QWidget* parent,
                                                        QList<ClipboardBoard> boards) {
     QPointer<AlertDialog> dialog =
-        new AlertDialog(parent, IconKind::Pin, QStringLiteral("Pin to board"));
+        new AlertDialog(parent, IconKind::Pin,
+                        QCoreApplication::translate("quillet::BoardDialogs", "Pin to board"));
     dialog->setObjectName(QStringLiteral("pinBoardPicker"));
     auto chosen = std::make_shared<std::optional<QString>>();
     // The boards are one group: Up and Down move between them, Enter or Space chooses the
@@ -98,8 +106,9 @@ QCoro::Task<std::optional<QString>> showPinBoardPicker(QWidget* parent,
         dialog->content()->addWidget(button);
         dialog->content()->addSpacing(8);
     }
-    QObject::connect(dialog->addButton(QStringLiteral("Cancel"), false), &QPushButton::clicked,
-                     dialog, &QDialog::reject);
+    QObject::connect(
+        dialog->addButton(QCoreApplication::translate("quillet::BoardDialogs", "Cancel"), false),
+        &QPushButton::clicked, dialog, &QDialog::reject);
     auto run = AlertDialog::run(dialog);
     if (first)
         first->setFocus(Qt::TabFocusReason);
@@ -109,19 +118,24 @@ QCoro::Task<std::optional<QString>> showPinBoardPicker(QWidget* parent,
 
 QCoro::Task<bool> confirmDeleteBoard(QWidget* parent, QString label) {
     QPointer<AlertDialog> dialog =
-        new AlertDialog(parent, IconKind::Trash, QStringLiteral("Delete board?"));
+        new AlertDialog(parent, IconKind::Trash,
+                        QCoreApplication::translate("quillet::BoardDialogs", "Delete board?"));
     dialog->setObjectName(QStringLiteral("deleteBoardDialog"));
-    auto* message = new QLabel(QStringLiteral("Delete \"") + label +
-                                   QStringLiteral("\" and move its clips back to history?"),
+    auto* message = new QLabel(QCoreApplication::translate("quillet::BoardDialogs",
+                                                           "Delete “%1” and move its clips back to "
+                                                           "history?")
+                                   .arg(label),
                                dialog);
     message->setObjectName(QStringLiteral("message"));
     message->setWordWrap(true);
     message->setAlignment(Qt::AlignHCenter);
     dialog->content()->addWidget(message);
-    QObject::connect(dialog->addButton(QStringLiteral("Cancel"), false), &QPushButton::clicked,
-                     dialog, &QDialog::reject);
-    QObject::connect(dialog->addButton(QStringLiteral("Delete"), true), &QPushButton::clicked,
-                     dialog, &QDialog::accept);
+    QObject::connect(
+        dialog->addButton(QCoreApplication::translate("quillet::BoardDialogs", "Cancel"), false),
+        &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(
+        dialog->addButton(QCoreApplication::translate("quillet::BoardDialogs", "Delete"), true),
+        &QPushButton::clicked, dialog, &QDialog::accept);
     auto run = AlertDialog::run(dialog);
     const int result = co_await run;
     co_return result == QDialog::Accepted;

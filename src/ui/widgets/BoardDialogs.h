@@ -20,10 +20,10 @@ struct BoardChoice {
 };
 
 // Creates or edits a board: a name field (Return submits) and the colour palette. A name of
-// only spaces does not submit. Null when cancelled.
+// only spaces does not submit. Null when cancelled. Without a title and confirmation, it is the
+// dialog of a new board.
 QCoro::Task<std::optional<BoardChoice>>
-showBoardDialog(QWidget* parent, QString title = QStringLiteral("New Board"),
-                QString confirmLabel = QStringLiteral("Create"),
+showBoardDialog(QWidget* parent, QString title = {}, QString confirmLabel = {},
                 std::optional<ClipboardBoard> existing = std::nullopt);
 
 // Asks which board an entry goes to: one button per board, in order. Null when cancelled.

@@ -38,8 +38,7 @@ CategoryBar::CategoryBar(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_searchButton =
-        iconButton(static_cast<int>(IconKind::Search), 18, 140, QStringLiteral("Search"));
+    m_searchButton = iconButton(static_cast<int>(IconKind::Search), 18, 140, tr("Search"));
     connect(m_searchButton, &QToolButton::clicked, this, &CategoryBar::openSearchRequested);
     layout->addWidget(m_searchButton);
     layout->addSpacing(4);
@@ -47,7 +46,7 @@ CategoryBar::CategoryBar(QWidget* parent)
     m_chipArea = new QScrollArea(this);
     m_chipArea->setObjectName(QStringLiteral("chipArea"));
     m_chipArea->setFrameShape(QFrame::NoFrame);
-    m_chipArea->setAccessibleName(QStringLiteral("Categories"));
+    m_chipArea->setAccessibleName(tr("Categories"));
     m_chipArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_chipArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_chipArea->setWidgetResizable(true);
@@ -58,8 +57,7 @@ CategoryBar::CategoryBar(QWidget* parent)
     m_chipLayout = new QHBoxLayout(m_chipRow);
     m_chipLayout->setContentsMargins(0, 0, 0, 0);
     m_chipLayout->setSpacing(6);
-    m_addButton =
-        iconButton(static_cast<int>(IconKind::Plus), 18, 115, QStringLiteral("Add board"));
+    m_addButton = iconButton(static_cast<int>(IconKind::Plus), 18, 115, tr("Add board"));
     m_addButton->setFixedSize(28, 28);
     connect(m_addButton, &QToolButton::clicked, this, &CategoryBar::addBoardRequested);
     m_chipLayout->addWidget(m_addButton);
@@ -71,13 +69,11 @@ CategoryBar::CategoryBar(QWidget* parent)
 
     m_searchField = new PlatformSearchField(this);
     layout->addWidget(m_searchField, 1);
-    m_closeButton =
-        iconButton(static_cast<int>(IconKind::Close), 18, 140, QStringLiteral("Close search"));
+    m_closeButton = iconButton(static_cast<int>(IconKind::Close), 18, 140, tr("Close search"));
     connect(m_closeButton, &QToolButton::clicked, this, &CategoryBar::closeSearchRequested);
     layout->addWidget(m_closeButton);
 
-    m_pauseButton =
-        iconButton(static_cast<int>(IconKind::Pause), 18, 140, QStringLiteral("Pause capture"));
+    m_pauseButton = iconButton(static_cast<int>(IconKind::Pause), 18, 140, tr("Pause capture"));
     connect(m_pauseButton, &QToolButton::clicked, this, [this] {
         if (m_paused)
             Q_EMIT resumeRequested();
@@ -88,7 +84,7 @@ CategoryBar::CategoryBar(QWidget* parent)
     layout->addWidget(m_pauseButton);
     layout->addSpacing(2);
 
-    m_moreButton = iconButton(static_cast<int>(IconKind::More), 20, 140, QStringLiteral("More"));
+    m_moreButton = iconButton(static_cast<int>(IconKind::More), 20, 140, tr("More"));
     connect(m_moreButton, &QToolButton::clicked, this, &CategoryBar::moreRequested);
     layout->addWidget(m_moreButton);
     for (QToolButton* button :
@@ -154,13 +150,12 @@ void CategoryBar::setCapturePaused(bool paused, const QString& until) {
     if (paused) {
         m_pauseButton->setIcon(Icons::icon(IconKind::Play, 16, kPausedColor));
         m_pauseButton->setIconSize(QSize(16, 16));
-        m_pauseButton->setText(QStringLiteral("Paused ") + until);
+        m_pauseButton->setText(tr("Paused %1").arg(until));
         m_pauseButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         m_pauseButton->setStyleSheet(kPausedStyle);
         m_pauseButton->setFixedHeight(28);
-        m_pauseButton->setToolTip(QStringLiteral("Capture is paused ") + until +
-                                  QStringLiteral(": click to resume (Ctrl+P)"));
-        m_pauseButton->setAccessibleName(QStringLiteral("Resume capture"));
+        m_pauseButton->setToolTip(tr("Capture is paused %1: click to resume (Ctrl+P)").arg(until));
+        m_pauseButton->setAccessibleName(tr("Resume capture"));
     } else {
         m_pauseButton->setIcon(Icons::icon(IconKind::Pause, 18, QColor(255, 255, 255, 140)));
         m_pauseButton->setIconSize(QSize(18, 18));
@@ -169,20 +164,18 @@ void CategoryBar::setCapturePaused(bool paused, const QString& until) {
         m_pauseButton->setStyleSheet(kButtonStyle);
         m_pauseButton->setMinimumHeight(32);
         m_pauseButton->setMaximumHeight(QWIDGETSIZE_MAX);
-        m_pauseButton->setToolTip(QStringLiteral("Pause capture (Ctrl+P)"));
-        m_pauseButton->setAccessibleName(QStringLiteral("Pause capture"));
+        m_pauseButton->setToolTip(tr("Pause capture (Ctrl+P)"));
+        m_pauseButton->setAccessibleName(tr("Pause capture"));
     }
 }
 
 void CategoryBar::showBoardMenu(CategoryChip* chip) {
     const ClipboardCategory category = chip->category();
     QList<PlatformContextMenuItem> rows;
-    rows.append({QStringLiteral("Edit board"),
-                 [this, category] { Q_EMIT editBoardRequested(category); }, false,
+    rows.append({tr("Edit board"), [this, category] { Q_EMIT editBoardRequested(category); }, false,
                  IconKind::Pencil});
-    rows.append({QStringLiteral("Delete board"),
-                 [this, category] { Q_EMIT deleteBoardRequested(category); }, true,
-                 IconKind::Trash});
+    rows.append({tr("Delete board"), [this, category] { Q_EMIT deleteBoardRequested(category); },
+                 true, IconKind::Trash});
     const QPoint at = chip->mapTo(window(), QPoint(0, chip->height() + 4));
     // Asked for from the keyboard, the menu takes it at its first row.
     showPlatformContextMenu(this, std::move(rows), at, chip->hasFocus());

@@ -23,9 +23,8 @@ CategoryChip::CategoryChip(ClipboardCategory category, bool selected, QWidget* p
     , m_selected(selected) {
     setObjectName(m_category.isHistory ? QStringLiteral("historyChip")
                                        : QStringLiteral("boardChip"));
-    setAccessibleName(m_category.label + (m_selected ? QStringLiteral(", selected") : QString()));
-    setAccessibleDescription(m_category.isHistory ? QStringLiteral("Category")
-                                                  : QStringLiteral("Board"));
+    setAccessibleName(m_selected ? tr("%1, selected").arg(m_category.label) : m_category.label);
+    setAccessibleDescription(m_category.isHistory ? tr("Category") : tr("Board"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     m_longPress.setSingleShot(true);
@@ -41,7 +40,7 @@ void CategoryChip::setSelected(bool selected) {
     if (m_selected == selected)
         return;
     m_selected = selected;
-    setAccessibleName(m_category.label + (m_selected ? QStringLiteral(", selected") : QString()));
+    setAccessibleName(m_selected ? tr("%1, selected").arg(m_category.label) : m_category.label);
     updateGeometry();
     update();
 }

@@ -18,7 +18,7 @@ ColorPicker::ColorPicker(quint32 selected, QWidget* parent)
     : QWidget(parent)
     , m_selected(selected) {
     setObjectName(QStringLiteral("colorPicker"));
-    setAccessibleName(QStringLiteral("Color"));
+    setAccessibleName(tr("Color"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
