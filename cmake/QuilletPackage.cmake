@@ -105,8 +105,9 @@ project you own, end-to-end encrypted.")
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "${plugins}")
-  # The icon theme whose folders the icons go in (every desktop has it).
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS hicolor-icon-theme)
+  # The icon theme whose folders the icons go in (every desktop has it), and Qt's own texts in the
+  # reader's language (the standard dialog buttons).
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme, qt6-translations-l10n")
   # The keyring that keeps the sync secrets, and the fingerprint check of the privacy settings.
   set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-keyring | kwalletmanager, fprintd")
   include(CPack)

@@ -28,6 +28,8 @@ packages=(
   # libraries
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-svg-dev qt6-websockets-dev
   qt6-httpserver-dev libqt6svg6 qcoro-qt6-dev qtkeychain-qt6-dev
+  # translations: lupdate and lrelease, and Qt's own catalogues (the standard buttons)
+  qt6-l10n-tools qt6-translations-l10n
   libssl-dev nlohmann-json3-dev libzip-dev libqrencode-dev libxcb1-dev libxcb-xtest0-dev
   libargon2-dev libzxcvbn-dev
   libgl-dev libbenchmark-dev libsqlite3-dev libwayland-dev libwayland-bin

@@ -483,15 +483,15 @@
     <name>quillet::GeneralSettingsView</name>
     <message>
         <source>Start at login</source>
-        <translation>Beim Anmelden starten</translation>
+        <translation>Mit der Desktop-Sitzung starten</translation>
     </message>
     <message>
         <source>Could not turn on start at login: </source>
-        <translation>Start beim Anmelden konnte nicht eingeschaltet werden: </translation>
+        <translation>Der Start mit der Desktop-Sitzung konnte nicht eingeschaltet werden: </translation>
     </message>
     <message>
         <source>Could not turn off start at login: </source>
-        <translation>Start beim Anmelden konnte nicht ausgeschaltet werden: </translation>
+        <translation>Der Start mit der Desktop-Sitzung konnte nicht ausgeschaltet werden: </translation>
     </message>
     <message>
         <source>Multi-device sync</source>

@@ -198,14 +198,14 @@ QWidget* GeneralSettingsView::buildProjectPart() {
                                                  &m_pairingText, nullptr, part);
     auto* usePairing = new QPushButton(tr("Use pairing text"), part);
     usePairing->setObjectName(QStringLiteral("secondaryButton"));
-    usePairing->setFixedWidth(180);
+    SettingsRows::fitToText(usePairing);
     connect(usePairing, &QPushButton::clicked, this, [this] { applyPairingText(); });
     column->addWidget(pairing);
     column->addWidget(usePairing);
 
     m_showQr = new QPushButton(tr("Show pairing QR code"), part);
     m_showQr->setObjectName(QStringLiteral("secondaryButton"));
-    m_showQr->setFixedWidth(180);
+    SettingsRows::fitToText(m_showQr);
     connect(m_showQr, &QPushButton::clicked, this, [this] { showSyncQrCode(); });
     column->addWidget(m_showQr);
 

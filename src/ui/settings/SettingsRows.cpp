@@ -122,8 +122,14 @@ QWidget* SettingsRows::configField(const QString& label, const QString& placehol
 QPushButton* SettingsRows::actionButton(const QString& text, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QStringLiteral("actionButton"));
-    button->setFixedWidth(180);
+    fitToText(button);
     return button;
+}
+
+void SettingsRows::fitToText(QPushButton* button) {
+    // 180 px at least; a longer text (German, French) widens it rather than being cut.
+    button->setMinimumWidth(180);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 QLabel* SettingsRows::muted(const QString& text, QWidget* parent) {

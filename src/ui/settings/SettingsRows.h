@@ -23,8 +23,10 @@ public:
     // A label over a single-line field; `masked` hides every character.
     static QWidget* configField(const QString& label, const QString& placeholder, bool masked,
                                 QLineEdit** field, QLabel** labelOut, QWidget* parent);
-    // The section's main push button: 180 wide.
+    // The section's main push button: 180 wide at least, wider for a longer text.
     static QPushButton* actionButton(const QString& text, QWidget* parent);
+    // A button as wide as its text needs, and 180 px at least.
+    static void fitToText(QPushButton* button);
     // Muted explanatory text.
     static QLabel* muted(const QString& text, QWidget* parent);
     // The message line at the foot of General and Privacy: red, 12 points.
