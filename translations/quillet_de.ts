@@ -1453,6 +1453,29 @@
     </message>
 </context>
 <context>
+    <name>quillet::StatusAnnouncer</name>
+    <message>
+        <source>Capture paused %1</source>
+        <translation>Aufzeichnung pausiert %1</translation>
+    </message>
+    <message>
+        <source>Capture resumed</source>
+        <translation>Aufzeichnung fortgesetzt</translation>
+    </message>
+    <message>
+        <source>Synced</source>
+        <translation>Synchronisiert</translation>
+    </message>
+    <message>
+        <source>Sync error</source>
+        <translation>Synchronisierungsfehler</translation>
+    </message>
+    <message>
+        <source>Sync error: %1</source>
+        <translation>Synchronisierungsfehler: %1</translation>
+    </message>
+</context>
+<context>
     <name>quillet::SupabaseHttp</name>
     <message>
         <source>The sync service at %1 did not answer within %2 s</source>

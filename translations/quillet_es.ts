@@ -1453,6 +1453,29 @@
     </message>
 </context>
 <context>
+    <name>quillet::StatusAnnouncer</name>
+    <message>
+        <source>Capture paused %1</source>
+        <translation>Captura en pausa %1</translation>
+    </message>
+    <message>
+        <source>Capture resumed</source>
+        <translation>Captura reanudada</translation>
+    </message>
+    <message>
+        <source>Synced</source>
+        <translation>Sincronizado</translation>
+    </message>
+    <message>
+        <source>Sync error</source>
+        <translation>Error de sincronización</translation>
+    </message>
+    <message>
+        <source>Sync error: %1</source>
+        <translation>Error de sincronización: %1</translation>
+    </message>
+</context>
+<context>
     <name>quillet::SupabaseHttp</name>
     <message>
         <source>The sync service at %1 did not answer within %2 s</source>

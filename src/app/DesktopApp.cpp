@@ -37,6 +37,7 @@
 #include "ui/platform/AppShell.h"
 #include "ui/platform/Icons.h"
 #include "ui/platform/OverlayWindow.h"
+#include "ui/platform/StatusAnnouncer.h"
 #include "ui/platform/TrayIcon.h"
 #include "ui/platform/WidgetWindowManager.h"
 #include "ui/settings/SettingsWindow.h"
@@ -108,6 +109,8 @@ struct DesktopApp::Services {
     std::unique_ptr<ActiveWindowPaster> paster = pasterForThisSession();
     ActiveWindowPasteService pasteInto{*paster, settings, overlay};
     TrayIcon tray{menuBar, capture, clipboard};
+    // Says to screen readers when capture pauses or resumes and when sync succeeds or fails.
+    StatusAnnouncer announcer{&capture, &sync};
     FprintdBiometricFacility fingerprints;
     BiometricAuthService biometrics{fingerprints};
     ExportFileService exports{SystemClock::instance()};

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program read through a real AT-SPI registry, as a screen reader reads it: the strip's
 # cards with a text, a link and an image, the focus moving with Right, a card's preview, the
-# settings window.
+# settings window, and a pause and a resume made from the command line announced once each.
 # Usage: a11y-e2e.sh <quillet binary>   (inside run-with-display.sh, with a fresh HOME)
 set -uo pipefail
 quillet=$1
@@ -48,6 +48,9 @@ check "the link's preview reads as a screen reader needs" /usr/bin/python3 "$her
 sleep 1
 check "the settings window reads as a screen reader needs" \
   /usr/bin/python3 "$here/a11y_tree.py" settings
+
+check "capture paused and resumed are announced once each" \
+  /usr/bin/python3 "$here/a11y_tree.py" announce "$quillet"
 
 if [ "$failures" -ne 0 ]; then cat "$HOME/quillet.log"; fi
 [ "$failures" -eq 0 ]

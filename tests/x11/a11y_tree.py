@@ -1,12 +1,15 @@
 #!/usr/bin/python3
 """Reads the running Quillet through the AT-SPI registry, as a screen reader does.
 
-Usage: a11y_tree.py strip|preview|settings
+Usage: a11y_tree.py strip|preview|settings|announce [QUILLET]
   strip:    the card strip (names, descriptions, positions, actions) and the focus event that
             Right sends, with the window's focusable controls.
   preview:  Space on the selected card opens its preview, named and with its text readable;
             Escape closes it and leaves the strip.
   settings: every control of the settings window.
+  announce: capture paused and resumed from the command QUILLET are each announced once (an
+            announcement, or the name of the status notification changing), and not again while
+            the state stays.
 Prints what a screen reader reads for each object; exits 1 on a failed check, among them a
 focusable control without a name.
 """
@@ -197,11 +200,52 @@ def settings(application):
           sum(1 for n in nodes if states(n).contains(pyatspi.STATE_FOCUSABLE)) >= 5)
 
 
+def announce(application):
+    quillet = sys.argv[2]
+    heard = []
+
+    def on_event(event):
+        try:
+            if event.host_application is None or event.host_application.name != application.name:
+                return
+            if event.type.startswith("object:announcement"):
+                heard.append(str(event.any_data))
+            elif event.source is not None and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+                heard.append(event.source.name)
+        except Exception as e:  # an object gone meanwhile is not an announcement
+            print("  (event not read: %s)" % e)
+
+    kinds = ("object:property-change:accessible-name", "object:announcement")
+    pyatspi.Registry.registerEventListener(on_event, *kinds)
+
+    def run_for(seconds, *commands):
+        loop = GLib.MainLoop()
+        for at, command in enumerate(commands):
+            GLib.timeout_add(300 + 1500 * at, lambda c=command: subprocess.call(
+                [quillet, *c], stdout=subprocess.DEVNULL) and False)
+        GLib.timeout_add(int(seconds * 1000), lambda: loop.quit() or False)
+        loop.run()
+
+    # Paused twice (the second time changes only when it ends) and then resumed twice.
+    run_for(3.5, ["pause"], ["pause", "2h"])
+    paused = list(heard)
+    run_for(3.5, ["resume"], ["resume"])
+    pyatspi.Registry.deregisterEventListener(on_event, *kinds)
+    resumed = heard[len(paused):]
+    for text in heard:
+        print("  heard: " + text)
+    check("pausing is announced once (%s)" % "; ".join(paused),
+          len(paused) == 1 and paused[0].startswith("Capture paused"))
+    check("resuming is announced once (%s)" % "; ".join(resumed),
+          resumed == ["Capture resumed"])
+
+
 def main():
     application = app()
     check("Quillet is on the accessibility bus", application is not None)
     if application is not None:
-        {"strip": strip, "preview": preview, "settings": settings}[sys.argv[1]](application)
+        {"strip": strip, "preview": preview, "settings": settings,
+         "announce": announce}[sys.argv[1]](application)
     sys.exit(1 if failures else 0)
 
 
