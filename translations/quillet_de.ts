@@ -701,6 +701,14 @@
         <source>Could not save how long history is kept: </source>
         <translation>Die Aufbewahrungsdauer des Verlaufs konnte nicht gespeichert werden: </translation>
     </message>
+    <message>
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>Quillet shows its texts in the language of your desktop session, here %1. It has English, German, French and Spanish; for another language it shows English. To choose one for Quillet alone, start it with LANGUAGE set, for example LANGUAGE=fr.</source>
+        <translation>Quillet zeigt seine Texte in der Sprache Ihrer Desktop-Sitzung, hier %1. Es gibt sie auf Englisch, Deutsch, Französisch und Spanisch; für eine andere Sprache erscheint Englisch. Um nur für Quillet eine davon zu wählen, starten Sie es mit gesetztem LANGUAGE, zum Beispiel LANGUAGE=fr.</translation>
+    </message>
 </context>
 <context>
     <name>quillet::GuidesSettingsView</name>

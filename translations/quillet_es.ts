@@ -701,6 +701,14 @@
         <source>Could not save how long history is kept: </source>
         <translation>No se ha podido guardar cuánto tiempo se conserva el historial: </translation>
     </message>
+    <message>
+        <source>Language</source>
+        <translation>Idioma</translation>
+    </message>
+    <message>
+        <source>Quillet shows its texts in the language of your desktop session, here %1. It has English, German, French and Spanish; for another language it shows English. To choose one for Quillet alone, start it with LANGUAGE set, for example LANGUAGE=fr.</source>
+        <translation>Quillet muestra sus textos en el idioma de tu sesión de escritorio, aquí %1. Están en inglés, alemán, francés y español; con otro idioma se muestran en inglés. Para elegir uno solo para Quillet, ábrelo con LANGUAGE definido, por ejemplo LANGUAGE=fr.</translation>
+    </message>
 </context>
 <context>
     <name>quillet::GuidesSettingsView</name>

@@ -701,6 +701,14 @@
         <source>Could not save how long history is kept: </source>
         <translation>Impossible d’enregistrer la durée de conservation de l’historique&#xa0;: </translation>
     </message>
+    <message>
+        <source>Language</source>
+        <translation>Langue</translation>
+    </message>
+    <message>
+        <source>Quillet shows its texts in the language of your desktop session, here %1. It has English, German, French and Spanish; for another language it shows English. To choose one for Quillet alone, start it with LANGUAGE set, for example LANGUAGE=fr.</source>
+        <translation>Quillet affiche ses textes dans la langue de votre session de bureau, ici %1. Ils existent en anglais, allemand, français et espagnol&#xa0;; pour une autre langue, Quillet s’affiche en anglais. Pour choisir l’une d’elles pour Quillet seul, lancez-le avec LANGUAGE défini, par exemple LANGUAGE=de.</translation>
+    </message>
 </context>
 <context>
     <name>quillet::GuidesSettingsView</name>

@@ -20,6 +20,11 @@ QList<QPointer<QTranslator>>& installed() {
     return translators;
 }
 
+QString& chosenLanguage() {
+    static QString language = QStringLiteral("en");
+    return language;
+}
+
 void add(QTranslator* translator) {
     QCoreApplication::installTranslator(translator);
     installed().append(translator);
@@ -67,7 +72,12 @@ QString AppTranslations::install(const QLocale& locale) {
         else
             delete qt;
     }
+    chosenLanguage() = chosen;
     return chosen;
+}
+
+QString AppTranslations::current() {
+    return chosenLanguage();
 }
 
 } // namespace quillet

@@ -21,6 +21,9 @@ public:
     // is always installed beneath: it gives the plural forms of the English texts. Returns the
     // language chosen ("de"), or "en" when the locale names none of the others.
     static QString install(const QLocale& locale);
+
+    // The language installed last ("en" before any).
+    static QString current();
 };
 
 } // namespace quillet

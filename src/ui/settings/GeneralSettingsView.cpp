@@ -14,12 +14,14 @@
 #include "ui/settings/SettingsWindow.h"
 #include "ui/settings/SyncQrDialog.h"
 #include "ui/widgets/AlertDialog.h"
+#include "utils/AppTranslations.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -89,12 +91,22 @@ GeneralSettingsView::GeneralSettingsView(SettingsWindow& window, QWidget* parent
     connect(paste, &PasteSettingsGroup::storeFailed, this,
             [this](const QString& message) { m_window.setErrorMessage(message); });
     column->addWidget(paste);
+    column->addWidget(SettingsRows::group(tr("Language"),
+                                          {SettingsRows::muted(languageText(), content)}, content));
     m_message = SettingsRows::messageLine(content);
     column->addWidget(m_message);
     column->addStretch();
 
     // The fields start from what is stored; later changes of the settings leave them alone.
     fillFields();
+}
+
+QString GeneralSettingsView::languageText() {
+    return tr("Quillet shows its texts in the language of your desktop session, here %1. It "
+              "has English, German, French and Spanish; for another language it shows English. To "
+              "choose one "
+              "for Quillet alone, start it with LANGUAGE set, for example LANGUAGE=fr.")
+        .arg(QLocale(AppTranslations::current()).nativeLanguageName());
 }
 
 // From what is stored, each field nobody has typed into (until the view is first shown, none).

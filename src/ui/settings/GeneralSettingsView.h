@@ -47,6 +47,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Which language the texts are in, and how it is chosen.
+    static QString languageText();
     QWidget* buildSyncGroup();
     QWidget* buildProjectPart();
     QWidget* buildRetentionGroup();
