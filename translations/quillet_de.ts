@@ -988,6 +988,25 @@
     </message>
 </context>
 <context>
+    <name>quillet::PassphraseStrength</name>
+    <message>
+        <source>Weak — easy to guess. Anyone with a copy of your synced data could find it. Use four or more random words.</source>
+        <translation>Schwach – leicht zu erraten. Wer eine Kopie Ihrer synchronisierten Daten hat, könnte sie finden. Verwenden Sie vier oder mehr zufällige Wörter.</translation>
+    </message>
+    <message>
+        <source>Fair — it could be guessed with effort. A few more random words make it strong.</source>
+        <translation>Mittel – mit Aufwand zu erraten. Ein paar weitere zufällige Wörter machen sie stark.</translation>
+    </message>
+    <message>
+        <source>Good — hard to guess.</source>
+        <translation>Gut – schwer zu erraten.</translation>
+    </message>
+    <message>
+        <source>Strong — very hard to guess.</source>
+        <translation>Stark – sehr schwer zu erraten.</translation>
+    </message>
+</context>
+<context>
     <name>quillet::PasteSettingsGroup</name>
     <message>
         <source>Paste into the active window</source>
@@ -1484,6 +1503,13 @@
     </message>
 </context>
 <context>
+    <name>quillet::SupabaseApiKey</name>
+    <message>
+        <source>That is a secret key: it bypasses row-level security and must never be used in an app. Use the publishable key from Project Settings → API Keys (or the legacy anon key).</source>
+        <translation>Das ist ein geheimer Schlüssel: Er umgeht die Zeilensicherheit und darf nie in einer App verwendet werden. Verwenden Sie den öffentlichen Schlüssel unter Project Settings → API Keys (oder den alten anon-Schlüssel).</translation>
+    </message>
+</context>
+<context>
     <name>quillet::SupabaseHttp</name>
     <message>
         <source>The sync service at %1 did not answer within %2 s</source>
@@ -1641,6 +1667,21 @@
     <message>
         <source>Resume capture (paused %1)</source>
         <translation>Aufzeichnung fortsetzen (pausiert %1)</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::X11ActiveWindowPaster</name>
+    <message>
+        <source>Quillet does not type into other programs on a Wayland desktop yet, so entries are only put on the clipboard.</source>
+        <translation>Quillet tippt auf einem Wayland-Desktop noch nicht in andere Programme, daher werden Einträge nur in die Zwischenablage gelegt.</translation>
+    </message>
+    <message>
+        <source>Pasting needs an X11 desktop, so entries are only put on the clipboard.</source>
+        <translation>Das Einfügen braucht einen X11-Desktop, daher werden Einträge nur in die Zwischenablage gelegt.</translation>
+    </message>
+    <message>
+        <source>The X server lacks the XTest extension, so entries are only put on the clipboard.</source>
+        <translation>Dem X-Server fehlt die XTest-Erweiterung, daher werden Einträge nur in die Zwischenablage gelegt.</translation>
     </message>
 </context>
 </TS>

@@ -988,6 +988,25 @@
     </message>
 </context>
 <context>
+    <name>quillet::PassphraseStrength</name>
+    <message>
+        <source>Weak — easy to guess. Anyone with a copy of your synced data could find it. Use four or more random words.</source>
+        <translation>Débil: fácil de adivinar. Cualquiera con una copia de tus datos sincronizados podría descubrirla. Usa cuatro o más palabras al azar.</translation>
+    </message>
+    <message>
+        <source>Fair — it could be guessed with effort. A few more random words make it strong.</source>
+        <translation>Aceptable: se podría adivinar con esfuerzo. Unas cuantas palabras al azar más la hacen segura.</translation>
+    </message>
+    <message>
+        <source>Good — hard to guess.</source>
+        <translation>Buena: difícil de adivinar.</translation>
+    </message>
+    <message>
+        <source>Strong — very hard to guess.</source>
+        <translation>Muy segura: muy difícil de adivinar.</translation>
+    </message>
+</context>
+<context>
     <name>quillet::PasteSettingsGroup</name>
     <message>
         <source>Paste into the active window</source>
@@ -1484,6 +1503,13 @@
     </message>
 </context>
 <context>
+    <name>quillet::SupabaseApiKey</name>
+    <message>
+        <source>That is a secret key: it bypasses row-level security and must never be used in an app. Use the publishable key from Project Settings → API Keys (or the legacy anon key).</source>
+        <translation>Esa es una clave secreta: se salta la seguridad a nivel de fila y nunca debe usarse en una aplicación. Usa la clave pública de Project Settings → API Keys (o la antigua clave anon).</translation>
+    </message>
+</context>
+<context>
     <name>quillet::SupabaseHttp</name>
     <message>
         <source>The sync service at %1 did not answer within %2 s</source>
@@ -1641,6 +1667,21 @@
     <message>
         <source>Resume capture (paused %1)</source>
         <translation>Reanudar la captura (en pausa %1)</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::X11ActiveWindowPaster</name>
+    <message>
+        <source>Quillet does not type into other programs on a Wayland desktop yet, so entries are only put on the clipboard.</source>
+        <translation>Quillet todavía no escribe en otros programas en un escritorio Wayland, así que los elementos solo se ponen en el portapapeles.</translation>
+    </message>
+    <message>
+        <source>Pasting needs an X11 desktop, so entries are only put on the clipboard.</source>
+        <translation>Para pegar hace falta un escritorio X11, así que los elementos solo se ponen en el portapapeles.</translation>
+    </message>
+    <message>
+        <source>The X server lacks the XTest extension, so entries are only put on the clipboard.</source>
+        <translation>Al servidor X le falta la extensión XTest, así que los elementos solo se ponen en el portapapeles.</translation>
     </message>
 </context>
 </TS>

@@ -988,6 +988,25 @@
     </message>
 </context>
 <context>
+    <name>quillet::PassphraseStrength</name>
+    <message>
+        <source>Weak — easy to guess. Anyone with a copy of your synced data could find it. Use four or more random words.</source>
+        <translation>Faible — facile à deviner. Quiconque possède une copie de vos données synchronisées pourrait la trouver. Utilisez au moins quatre mots pris au hasard.</translation>
+    </message>
+    <message>
+        <source>Fair — it could be guessed with effort. A few more random words make it strong.</source>
+        <translation>Moyenne — elle pourrait être devinée avec des efforts. Quelques mots de plus pris au hasard la rendent robuste.</translation>
+    </message>
+    <message>
+        <source>Good — hard to guess.</source>
+        <translation>Bonne — difficile à deviner.</translation>
+    </message>
+    <message>
+        <source>Strong — very hard to guess.</source>
+        <translation>Robuste — très difficile à deviner.</translation>
+    </message>
+</context>
+<context>
     <name>quillet::PasteSettingsGroup</name>
     <message>
         <source>Paste into the active window</source>
@@ -1484,6 +1503,13 @@
     </message>
 </context>
 <context>
+    <name>quillet::SupabaseApiKey</name>
+    <message>
+        <source>That is a secret key: it bypasses row-level security and must never be used in an app. Use the publishable key from Project Settings → API Keys (or the legacy anon key).</source>
+        <translation>C’est une clé secrète&#xa0;: elle contourne la sécurité au niveau des lignes et ne doit jamais être utilisée dans une application. Utilisez la clé publique de Project Settings → API Keys (ou l’ancienne clé anon).</translation>
+    </message>
+</context>
+<context>
     <name>quillet::SupabaseHttp</name>
     <message>
         <source>The sync service at %1 did not answer within %2 s</source>
@@ -1641,6 +1667,21 @@
     <message>
         <source>Resume capture (paused %1)</source>
         <translation>Reprendre la capture (suspendue %1)</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::X11ActiveWindowPaster</name>
+    <message>
+        <source>Quillet does not type into other programs on a Wayland desktop yet, so entries are only put on the clipboard.</source>
+        <translation>Quillet ne saisit pas encore de texte dans les autres programmes sur un bureau Wayland&#xa0;: les éléments sont seulement placés dans le presse-papiers.</translation>
+    </message>
+    <message>
+        <source>Pasting needs an X11 desktop, so entries are only put on the clipboard.</source>
+        <translation>Le collage nécessite un bureau X11&#xa0;: les éléments sont seulement placés dans le presse-papiers.</translation>
+    </message>
+    <message>
+        <source>The X server lacks the XTest extension, so entries are only put on the clipboard.</source>
+        <translation>Le serveur X n’a pas l’extension XTest&#xa0;: les éléments sont seulement placés dans le presse-papiers.</translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 #include "models/SupabaseApiKey.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <nlohmann/json.hpp>
@@ -30,9 +31,12 @@ std::optional<std::string> jwtRole(const QString& key) {
 
 } // namespace
 
-const QString SupabaseApiKey::kSecretKeyRefused = QStringLiteral(
-    "That is a secret key: it bypasses row-level security and must never be used in an app. "
-    "Use the publishable key from Project Settings \u2192 API Keys (or the legacy anon key).");
+QString SupabaseApiKey::secretKeyRefused() {
+    return QCoreApplication::translate(
+        "quillet::SupabaseApiKey",
+        "That is a secret key: it bypasses row-level security and must never be used in an app. "
+        "Use the publishable key from Project Settings → API Keys (or the legacy anon key).");
+}
 
 bool SupabaseApiKey::isJwt(const QString& key) {
     return jwtRole(key.trimmed()).has_value();
@@ -58,7 +62,7 @@ SupabaseApiKey::Kind SupabaseApiKey::kindOf(const QString& key) {
 
 std::optional<QString> SupabaseApiKey::refusal(const QString& key) {
     if (kindOf(key) == Kind::Secret)
-        return kSecretKeyRefused;
+        return secretKeyRefused();
     return std::nullopt;
 }
 

@@ -26,7 +26,8 @@ public:
     // names only the form ("sb_temp_"), never the key.
     static std::optional<QString> warning(const QString& key);
 
-    static const QString kSecretKeyRefused;
+    // Why a secret key is refused, in the reader's language.
+    static QString secretKeyRefused();
 };
 
 } // namespace quillet

@@ -13,6 +13,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <QCoreApplication>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -187,17 +188,22 @@ void sendKeys(xcb_connection_t* c, PasteKeys keys) {
 
 QString X11ActiveWindowPaster::unavailableReason() const {
     if (isWaylandSession()) {
-        return QStringLiteral("Quillet does not type into other programs on a Wayland desktop "
-                              "yet, so entries are only put on the clipboard.");
+        return QCoreApplication::translate(
+            "quillet::X11ActiveWindowPaster",
+            "Quillet does not type into other programs on a Wayland desktop "
+            "yet, so entries are only put on the clipboard.");
     }
     const std::optional<X11Display> d = display();
     if (!d) {
-        return QStringLiteral(
+        return QCoreApplication::translate(
+            "quillet::X11ActiveWindowPaster",
             "Pasting needs an X11 desktop, so entries are only put on the clipboard.");
     }
     if (!hasXTest(d->connection())) {
-        return QStringLiteral("The X server lacks the XTest extension, so entries are only put "
-                              "on the clipboard.");
+        return QCoreApplication::translate(
+            "quillet::X11ActiveWindowPaster",
+            "The X server lacks the XTest extension, so entries are only put "
+            "on the clipboard.");
     }
     return {};
 }

@@ -6,6 +6,7 @@
 
 #include <zxcvbn.h>
 
+#include <QCoreApplication>
 #include <vector>
 
 namespace quillet {
@@ -21,15 +22,20 @@ decltype(&::ZxcvbnMatch) matchFunction() {
 QString textOf(PassphraseStrength::Level level) {
     switch (level) {
     case PassphraseStrength::Level::Weak:
-        return QStringLiteral("Weak \u2014 easy to guess. Anyone with a copy of your synced data "
-                              "could find it. Use four or more random words.");
+        return QCoreApplication::translate(
+            "quillet::PassphraseStrength",
+            "Weak — easy to guess. Anyone with a copy of your synced data "
+            "could find it. Use four or more random words.");
     case PassphraseStrength::Level::Fair:
-        return QStringLiteral("Fair \u2014 it could be guessed with effort. A few more random "
-                              "words make it strong.");
+        return QCoreApplication::translate(
+            "quillet::PassphraseStrength",
+            "Fair — it could be guessed with effort. A few more random "
+            "words make it strong.");
     case PassphraseStrength::Level::Good:
-        return QStringLiteral("Good \u2014 hard to guess.");
+        return QCoreApplication::translate("quillet::PassphraseStrength", "Good — hard to guess.");
     case PassphraseStrength::Level::Strong:
-        return QStringLiteral("Strong \u2014 very hard to guess.");
+        return QCoreApplication::translate("quillet::PassphraseStrength",
+                                           "Strong — very hard to guess.");
     }
     return {};
 }

@@ -115,7 +115,7 @@ private Q_SLOTS:
         general.urlField()->setText(m_stack->url());
         general.anonKeyField()->setText(QString::fromUtf8(m_stack->secretKey()));
         QVERIFY(!testing::waitFor(general.applySupabaseConfig()));
-        QCOMPARE(window.state().errorMessage, SupabaseApiKey::kSecretKeyRefused);
+        QCOMPARE(window.state().errorMessage, SupabaseApiKey::secretKeyRefused());
         QVERIFY(general.anonKeyField()->text().isEmpty());
         QVERIFY(device.settings.settings().supabaseAnonKey.isEmpty());
         QTest::keyClicks(general.anonKeyField(), QString::fromUtf8(m_stack->publishableKey()));
