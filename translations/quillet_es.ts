@@ -428,7 +428,7 @@
     </message>
     <message>
         <source>Unpin</source>
-        <translation>Soltar</translation>
+        <translation>Dejar de fijar</translation>
     </message>
     <message>
         <source>Delete</source>

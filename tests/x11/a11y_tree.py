@@ -212,6 +212,9 @@ def announce(application):
                 heard.append(str(event.any_data))
             elif event.source is not None and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
                 heard.append(event.source.name)
+            else:
+                return
+            print("  %s: %s" % (event.type, heard[-1]))
         except Exception as e:  # an object gone meanwhile is not an announcement
             print("  (event not read: %s)" % e)
 
