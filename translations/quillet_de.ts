@@ -434,6 +434,14 @@
         <source>Delete</source>
         <translation>Löschen</translation>
     </message>
+    <message>
+        <source>Put back</source>
+        <translation>Zurücklegen</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
 </context>
 <context>
     <name>quillet::ClipboardOverlay</name>
@@ -448,6 +456,45 @@
     <message>
         <source>Save</source>
         <translation>Speichern</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::ClipboardPreview</name>
+    <message>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <source>formatted, shown as plain text</source>
+        <translation>formatiert, als reiner Text gezeigt</translation>
+    </message>
+    <message>
+        <source>Previewed text</source>
+        <translation>Text in der Vorschau</translation>
+    </message>
+    <message>
+        <source>Previewed address</source>
+        <translation>Adresse in der Vorschau</translation>
+    </message>
+    <message>
+        <source>Copied %1 (%2) from %3</source>
+        <translation>Kopiert %1 (%2) aus %3</translation>
+    </message>
+    <message>
+        <source>changed %1</source>
+        <translation>geändert %1</translation>
+    </message>
+    <message>
+        <source>The picture is not on this device.</source>
+        <translation>Das Bild ist nicht auf diesem Gerät.</translation>
+    </message>
+    <message>
+        <source>%1 × %2 pixels</source>
+        <translation>%1 × %2 Pixel</translation>
+    </message>
+    <message>
+        <source>shown at %1%</source>
+        <translation>in %1 % Größe</translation>
     </message>
 </context>
 <context>
@@ -477,6 +524,13 @@
     <message>
         <source>Your clipboard history cannot be saved (%1). Quillet keeps this session&apos;s copies and saves them as soon as it can.</source>
         <translation>Ihr Zwischenablage-Verlauf kann nicht gespeichert werden (%1). Quillet behält die Kopien dieser Sitzung und speichert sie, sobald es geht.</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::FakeInputSender</name>
+    <message>
+        <source>through KWin&apos;s fake input</source>
+        <translation>über die simulierte Eingabe von KWin</translation>
     </message>
 </context>
 <context>
@@ -1043,6 +1097,10 @@
     <message>
         <source>Putting an entry back also pastes it where you were typing: Ctrl+V, or the keys the rules below give a window class.</source>
         <translation>Beim Zurücklegen eines Eintrags wird er auch dort eingefügt, wo Sie geschrieben haben: mit Strg+V oder den Tasten, die die Regeln unten einer Fensterklasse zuweisen.</translation>
+    </message>
+    <message>
+        <source>Putting an entry back also pastes it where you were typing, %1: Ctrl+V, or the keys the rules below give a window class.</source>
+        <translation>Beim Zurücklegen eines Eintrags wird er auch dort eingefügt, wo Sie geschrieben haben, %1: mit Strg+V oder den Tasten, die die Regeln unten einer Fensterklasse zuweisen.</translation>
     </message>
 </context>
 <context>
@@ -1667,6 +1725,36 @@
     <message>
         <source>Resume capture (paused %1)</source>
         <translation>Aufzeichnung fortsetzen (pausiert %1)</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::VirtualKeyboardSender</name>
+    <message>
+        <source>through the compositor&apos;s virtual keyboard</source>
+        <translation>über die virtuelle Tastatur des Compositors</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::WaylandActiveWindowPaster</name>
+    <message>
+        <source>GNOME does not let programs type into others, so entries are only put on the clipboard.</source>
+        <translation>GNOME lässt Programme nicht in andere tippen, daher werden Einträge nur in die Zwischenablage gelegt.</translation>
+    </message>
+    <message>
+        <source>KDE lets Quillet type into other programs only when it is installed with its desktop entry, so entries are only put on the clipboard.</source>
+        <translation>KDE lässt Quillet nur in andere Programme tippen, wenn es mit seinem Desktop-Eintrag installiert ist, daher werden Einträge nur in die Zwischenablage gelegt.</translation>
+    </message>
+    <message>
+        <source>This Wayland desktop does not let programs type into others, so entries are only put on the clipboard.</source>
+        <translation>Diese Wayland-Arbeitsumgebung lässt Programme nicht in andere tippen, daher werden Einträge nur in die Zwischenablage gelegt.</translation>
+    </message>
+    <message>
+        <source>Quillet could not reach the Wayland compositor, so entries are only put on the clipboard.</source>
+        <translation>Quillet konnte den Wayland-Compositor nicht erreichen, daher werden Einträge nur in die Zwischenablage gelegt.</translation>
+    </message>
+    <message>
+        <source>The connection to the Wayland compositor was lost, so entries are only put on the clipboard.</source>
+        <translation>Die Verbindung zum Wayland-Compositor ist abgerissen, daher werden Einträge nur in die Zwischenablage gelegt.</translation>
     </message>
 </context>
 <context>

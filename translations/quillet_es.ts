@@ -434,6 +434,14 @@
         <source>Delete</source>
         <translation>Eliminar</translation>
     </message>
+    <message>
+        <source>Put back</source>
+        <translation>Devolver</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Vista previa</translation>
+    </message>
 </context>
 <context>
     <name>quillet::ClipboardOverlay</name>
@@ -448,6 +456,45 @@
     <message>
         <source>Save</source>
         <translation>Guardar</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::ClipboardPreview</name>
+    <message>
+        <source>Preview</source>
+        <translation>Vista previa</translation>
+    </message>
+    <message>
+        <source>formatted, shown as plain text</source>
+        <translation>con formato, mostrado como texto sin formato</translation>
+    </message>
+    <message>
+        <source>Previewed text</source>
+        <translation>Texto en vista previa</translation>
+    </message>
+    <message>
+        <source>Previewed address</source>
+        <translation>Dirección en vista previa</translation>
+    </message>
+    <message>
+        <source>Copied %1 (%2) from %3</source>
+        <translation>Copiado %1 (%2) desde %3</translation>
+    </message>
+    <message>
+        <source>changed %1</source>
+        <translation>cambiado el %1</translation>
+    </message>
+    <message>
+        <source>The picture is not on this device.</source>
+        <translation>La imagen no está en este dispositivo.</translation>
+    </message>
+    <message>
+        <source>%1 × %2 pixels</source>
+        <translation>%1 × %2 píxeles</translation>
+    </message>
+    <message>
+        <source>shown at %1%</source>
+        <translation>mostrado al %1 %</translation>
     </message>
 </context>
 <context>
@@ -477,6 +524,13 @@
     <message>
         <source>Your clipboard history cannot be saved (%1). Quillet keeps this session&apos;s copies and saves them as soon as it can.</source>
         <translation>Tu historial del portapapeles no se puede guardar (%1). Quillet conserva las copias de esta sesión y las guarda en cuanto pueda.</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::FakeInputSender</name>
+    <message>
+        <source>through KWin&apos;s fake input</source>
+        <translation>mediante la entrada simulada de KWin</translation>
     </message>
 </context>
 <context>
@@ -1043,6 +1097,10 @@
     <message>
         <source>Putting an entry back also pastes it where you were typing: Ctrl+V, or the keys the rules below give a window class.</source>
         <translation>Al devolver un elemento, también se pega donde escribías: Ctrl+V, o las teclas que las reglas de abajo asignan a una clase de ventana.</translation>
+    </message>
+    <message>
+        <source>Putting an entry back also pastes it where you were typing, %1: Ctrl+V, or the keys the rules below give a window class.</source>
+        <translation>Al devolver un elemento, también se pega donde escribías, %1: Ctrl+V, o las teclas que las reglas de abajo asignan a una clase de ventana.</translation>
     </message>
 </context>
 <context>
@@ -1667,6 +1725,36 @@
     <message>
         <source>Resume capture (paused %1)</source>
         <translation>Reanudar la captura (en pausa %1)</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::VirtualKeyboardSender</name>
+    <message>
+        <source>through the compositor&apos;s virtual keyboard</source>
+        <translation>mediante el teclado virtual del compositor</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::WaylandActiveWindowPaster</name>
+    <message>
+        <source>GNOME does not let programs type into others, so entries are only put on the clipboard.</source>
+        <translation>GNOME no deja que los programas escriban en otros, así que los elementos solo se ponen en el portapapeles.</translation>
+    </message>
+    <message>
+        <source>KDE lets Quillet type into other programs only when it is installed with its desktop entry, so entries are only put on the clipboard.</source>
+        <translation>KDE solo deja que Quillet escriba en otros programas si está instalado con su entrada de escritorio, así que los elementos solo se ponen en el portapapeles.</translation>
+    </message>
+    <message>
+        <source>This Wayland desktop does not let programs type into others, so entries are only put on the clipboard.</source>
+        <translation>Este escritorio Wayland no deja que los programas escriban en otros, así que los elementos solo se ponen en el portapapeles.</translation>
+    </message>
+    <message>
+        <source>Quillet could not reach the Wayland compositor, so entries are only put on the clipboard.</source>
+        <translation>Quillet no ha podido conectar con el compositor Wayland, así que los elementos solo se ponen en el portapapeles.</translation>
+    </message>
+    <message>
+        <source>The connection to the Wayland compositor was lost, so entries are only put on the clipboard.</source>
+        <translation>Se ha perdido la conexión con el compositor Wayland, así que los elementos solo se ponen en el portapapeles.</translation>
     </message>
 </context>
 <context>

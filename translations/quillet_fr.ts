@@ -434,6 +434,14 @@
         <source>Delete</source>
         <translation>Supprimer</translation>
     </message>
+    <message>
+        <source>Put back</source>
+        <translation>Remettre</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Aperçu</translation>
+    </message>
 </context>
 <context>
     <name>quillet::ClipboardOverlay</name>
@@ -448,6 +456,45 @@
     <message>
         <source>Save</source>
         <translation>Enregistrer</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::ClipboardPreview</name>
+    <message>
+        <source>Preview</source>
+        <translation>Aperçu</translation>
+    </message>
+    <message>
+        <source>formatted, shown as plain text</source>
+        <translation>mis en forme, affiché en texte brut</translation>
+    </message>
+    <message>
+        <source>Previewed text</source>
+        <translation>Texte en aperçu</translation>
+    </message>
+    <message>
+        <source>Previewed address</source>
+        <translation>Adresse en aperçu</translation>
+    </message>
+    <message>
+        <source>Copied %1 (%2) from %3</source>
+        <translation>Copié %1 (%2) depuis %3</translation>
+    </message>
+    <message>
+        <source>changed %1</source>
+        <translation>modifié le %1</translation>
+    </message>
+    <message>
+        <source>The picture is not on this device.</source>
+        <translation>L’image n’est pas sur cet appareil.</translation>
+    </message>
+    <message>
+        <source>%1 × %2 pixels</source>
+        <translation>%1 × %2 pixels</translation>
+    </message>
+    <message>
+        <source>shown at %1%</source>
+        <translation>affiché à %1 %</translation>
     </message>
 </context>
 <context>
@@ -477,6 +524,13 @@
     <message>
         <source>Your clipboard history cannot be saved (%1). Quillet keeps this session&apos;s copies and saves them as soon as it can.</source>
         <translation>Votre historique du presse-papiers ne peut pas être enregistré (%1). Quillet garde les copies de cette session et les enregistre dès que possible.</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::FakeInputSender</name>
+    <message>
+        <source>through KWin&apos;s fake input</source>
+        <translation>par la saisie simulée de KWin</translation>
     </message>
 </context>
 <context>
@@ -1043,6 +1097,10 @@
     <message>
         <source>Putting an entry back also pastes it where you were typing: Ctrl+V, or the keys the rules below give a window class.</source>
         <translation>Remettre un élément le colle aussi là où vous écriviez&#xa0;: Ctrl+V, ou les touches que les règles ci-dessous donnent à une classe de fenêtre.</translation>
+    </message>
+    <message>
+        <source>Putting an entry back also pastes it where you were typing, %1: Ctrl+V, or the keys the rules below give a window class.</source>
+        <translation>Remettre un élément le colle aussi là où vous écriviez, %1&#xa0;: Ctrl+V, ou les touches que les règles ci-dessous donnent à une classe de fenêtre.</translation>
     </message>
 </context>
 <context>
@@ -1667,6 +1725,36 @@
     <message>
         <source>Resume capture (paused %1)</source>
         <translation>Reprendre la capture (suspendue %1)</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::VirtualKeyboardSender</name>
+    <message>
+        <source>through the compositor&apos;s virtual keyboard</source>
+        <translation>par le clavier virtuel du compositeur</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::WaylandActiveWindowPaster</name>
+    <message>
+        <source>GNOME does not let programs type into others, so entries are only put on the clipboard.</source>
+        <translation>GNOME ne laisse pas les programmes saisir du texte dans les autres&#xa0;: les éléments sont seulement placés dans le presse-papiers.</translation>
+    </message>
+    <message>
+        <source>KDE lets Quillet type into other programs only when it is installed with its desktop entry, so entries are only put on the clipboard.</source>
+        <translation>KDE ne laisse Quillet saisir du texte dans les autres programmes que s’il est installé avec son entrée de bureau&#xa0;: les éléments sont seulement placés dans le presse-papiers.</translation>
+    </message>
+    <message>
+        <source>This Wayland desktop does not let programs type into others, so entries are only put on the clipboard.</source>
+        <translation>Ce bureau Wayland ne laisse pas les programmes saisir du texte dans les autres&#xa0;: les éléments sont seulement placés dans le presse-papiers.</translation>
+    </message>
+    <message>
+        <source>Quillet could not reach the Wayland compositor, so entries are only put on the clipboard.</source>
+        <translation>Quillet n’a pas pu joindre le compositeur Wayland&#xa0;: les éléments sont seulement placés dans le presse-papiers.</translation>
+    </message>
+    <message>
+        <source>The connection to the Wayland compositor was lost, so entries are only put on the clipboard.</source>
+        <translation>La connexion au compositeur Wayland a été perdue&#xa0;: les éléments sont seulement placés dans le presse-papiers.</translation>
     </message>
 </context>
 <context>

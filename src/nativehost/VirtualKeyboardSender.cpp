@@ -5,6 +5,7 @@
 
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 #include <fcntl.h>
@@ -12,7 +13,6 @@
 #include <unistd.h>
 
 #include <chrono>
-
 namespace quillet {
 
 namespace {
@@ -83,7 +83,8 @@ VirtualKeyboardSender::~VirtualKeyboardSender() {
 }
 
 QString VirtualKeyboardSender::means() const {
-    return QStringLiteral("through the compositor's virtual keyboard");
+    return QCoreApplication::translate("quillet::VirtualKeyboardSender",
+                                       "through the compositor's virtual keyboard");
 }
 
 void VirtualKeyboardSender::send(PasteKeys keys) {

@@ -4,11 +4,11 @@
 #include "nativehost/VirtualKeyboardSender.h"
 #include "nativehost/WaylandConnection.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
 
 #include <QCoro/QCoroTimer>
-
 namespace quillet {
 
 namespace {
@@ -21,15 +21,21 @@ bool desktopIs(const QString& desktop, const char* name) {
 
 QString reasonWithout(const QString& desktop) {
     if (desktopIs(desktop, "GNOME")) {
-        return QStringLiteral("GNOME does not let programs type into others, so entries are "
-                              "only put on the clipboard.");
+        return QCoreApplication::translate(
+            "quillet::WaylandActiveWindowPaster",
+            "GNOME does not let programs type into others, so entries are "
+            "only put on the clipboard.");
     }
     if (desktopIs(desktop, "KDE")) {
-        return QStringLiteral("KDE Plasma's Wayland session does not let Quillet type into "
-                              "other programs yet, so entries are only put on the clipboard.");
+        return QCoreApplication::translate("quillet::WaylandActiveWindowPaster",
+                                           "KDE Plasma's Wayland session does not let Quillet type "
+                                           "into other programs yet, so entries are only put on "
+                                           "the clipboard.");
     }
-    return QStringLiteral("This Wayland desktop does not let programs type into others, so "
-                          "entries are only put on the clipboard.");
+    return QCoreApplication::translate(
+        "quillet::WaylandActiveWindowPaster",
+        "This Wayland desktop does not let programs type into others, so "
+        "entries are only put on the clipboard.");
 }
 
 // This program's own windows: the strip and the settings, by the class they give.
@@ -44,8 +50,10 @@ bool isOwnAppId(const QString& appId) {
 WaylandActiveWindowPaster::WaylandActiveWindowPaster(const QString& desktop)
     : m_connection(WaylandConnection::open()) {
     if (!m_connection) {
-        m_reason = QStringLiteral("Quillet could not reach the Wayland compositor, so entries "
-                                  "are only put on the clipboard.");
+        m_reason = QCoreApplication::translate(
+            "quillet::WaylandActiveWindowPaster",
+            "Quillet could not reach the Wayland compositor, so entries "
+            "are only put on the clipboard.");
         return;
     }
     // KWin's fake input (granted through the desktop entry) is not used: on KWin 6.7 the keys it
@@ -66,8 +74,10 @@ WaylandActiveWindowPaster::~WaylandActiveWindowPaster() = default;
 
 QString WaylandActiveWindowPaster::unavailableReason() const {
     if (m_connection && m_connection->isBroken())
-        return QStringLiteral("The connection to the Wayland compositor was lost, so entries are "
-                              "only put on the clipboard.");
+        return QCoreApplication::translate(
+            "quillet::WaylandActiveWindowPaster",
+            "The connection to the Wayland compositor was lost, so entries are "
+            "only put on the clipboard.");
     return m_reason;
 }
 

@@ -2,7 +2,9 @@
 #include "Screenshots.h"
 #include "WaitFor.h"
 #include "sync/SyncEngine.h"
+#include "ui/overlay/ClipboardItemStrip.h"
 #include "ui/overlay/ClipboardOverlay.h"
+#include "ui/overlay/ClipboardPreview.h"
 #include "ui/settings/SettingsWindow.h"
 #include "ui/widgets/ColorPicker.h"
 #include "utils/AppTranslations.h"
@@ -177,6 +179,13 @@ private Q_SLOTS:
         QTest::qWait(ClipboardOverlay::kSlideMs + 200);
         inspect(stripWindow, QStringLiteral("strip"));
         saveScreenshot(stripWindow, QStringLiteral("strip-%1.png").arg(language));
+        // The selected card's large view.
+        overlay->strip()->triggerAction(0, ClipboardItemStrip::previewAction());
+        QTRY_VERIFY(overlay->preview() && overlay->preview()->isVisible());
+        QTest::qWait(50);
+        inspect(*overlay->preview(), QStringLiteral("preview"));
+        saveScreenshot(*overlay->preview(), QStringLiteral("preview-%1.png").arg(language));
+        overlay->preview()->hide();
         // The strip's pause button carries a text while capture is paused.
         testing::waitFor(f.capture.pauseUntilTomorrow());
         QTest::qWait(50);

@@ -83,6 +83,14 @@ void ClipboardCardAccessible::doAction(const QString& name) {
         m_strip->triggerAction(m_row, name);
 }
 
+QString ClipboardCardAccessible::localizedActionName(const QString& name) const {
+    return ClipboardItemStrip::actionLabel(name);
+}
+
+QString ClipboardCardAccessible::localizedActionDescription(const QString& name) const {
+    return ClipboardItemStrip::actionLabel(name);
+}
+
 QStringList ClipboardCardAccessible::keyBindingsForAction(const QString& name) const {
     if (name == ClipboardItemStrip::putBackAction())
         return {QStringLiteral("Return")};

@@ -32,8 +32,8 @@ public:
     void* interface_cast(QAccessible::InterfaceType type) override;
 
     QStringList actionNames() const override;
-    QString localizedActionName(const QString& name) const override { return name; }
-    QString localizedActionDescription(const QString& name) const override { return name; }
+    QString localizedActionName(const QString& name) const override;
+    QString localizedActionDescription(const QString& name) const override;
     void doAction(const QString& name) override;
     QStringList keyBindingsForAction(const QString& name) const override;
 

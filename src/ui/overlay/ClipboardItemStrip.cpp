@@ -165,6 +165,22 @@ bool ClipboardItemStrip::canPin(const ClipboardItem& item) const {
     return m_model->isHistory() && !item.boardId();
 }
 
+QString ClipboardItemStrip::actionLabel(const QString& action) {
+    if (action == putBackAction())
+        return tr("Put back");
+    if (action == QLatin1String("Paste as Plain Text"))
+        return tr("Paste as Plain Text");
+    if (action == QLatin1String("Pin to board"))
+        return tr("Pin to board");
+    if (action == QLatin1String("Unpin"))
+        return tr("Unpin");
+    if (action == previewAction())
+        return tr("Preview");
+    if (action == QLatin1String("Delete"))
+        return tr("Delete");
+    return action;
+}
+
 QStringList ClipboardItemStrip::menuLabelsFor(const ClipboardItem& item) const {
     QStringList labels;
     if (item.html() || item.files())

@@ -39,7 +39,8 @@ public:
     ClipboardItemModel* model() const { return m_model; }
     OverlayEmptyState* emptyState() const { return m_empty; }
     ImagePreviewCache* previews() const { return m_previews; }
-    // The context-menu rows of a card, as they would be offered.
+    // The context-menu rows of a card, as they would be offered, by their actions' names (the
+    // English ones, which assistive tools invoke them by; actionLabel shows them).
     QStringList menuLabelsFor(const ClipboardItem& item) const;
     // How many whole cards the strip shows at once (at least one).
     int cardsPerPage() const;
@@ -56,7 +57,9 @@ public:
     void triggerAction(int row, const QString& action);
     static QString putBackAction() { return QStringLiteral("Put back"); }
     // The large view of the card (Space on the selected card).
-    static QString previewAction() { return tr("Preview"); }
+    static QString previewAction() { return QStringLiteral("Preview"); }
+    // How an action is shown and read, in the reader's language.
+    static QString actionLabel(const QString& action);
 
 Q_SIGNALS:
     void itemSelected(const ClipboardItem& item);

@@ -184,7 +184,7 @@ void ClipboardPreview::showItem(const ClipboardItem& item) {
     // What each kind shows; another kind adds a case and, where it needs one, a page.
     switch (item.type()) {
     case ClipboardItemType::Text:
-        if (const QString size = item.metadata().value_or(QString()); !size.isEmpty())
+        if (const QString size = ClipboardItemModel::sizeLabel(item); !size.isEmpty())
             title += QStringLiteral(" \u00B7 ") + size;
         if (item.html())
             title += QStringLiteral(" \u00B7 ") + tr("formatted, shown as plain text");
