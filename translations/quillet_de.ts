@@ -335,6 +335,32 @@
         <source>Formatted</source>
         <translation>Formatiert</translation>
     </message>
+    <message>
+        <source>Other device</source>
+        <translation>Anderes Gerät</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Ausgeschnitten</translation>
+    </message>
+    <message numerus="yes">
+        <source>+%n more</source>
+        <translation>
+            <numerusform>+%n weitere</numerusform>
+            <numerusform>+%n weitere</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>no longer there</source>
+        <translation>nicht mehr vorhanden</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n no longer there</source>
+        <translation>
+            <numerusform>%n nicht mehr vorhanden</numerusform>
+            <numerusform>%n nicht mehr vorhanden</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>quillet::ClipboardCategory</name>
@@ -410,6 +436,17 @@
     <message>
         <source>From %1, %2</source>
         <translation>Aus %1, %2</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Dateien</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln files</source>
+        <translation>
+            <numerusform>%Ln Datei</numerusform>
+            <numerusform>%Ln Dateien</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -496,6 +533,18 @@
         <source>shown at %1%</source>
         <translation>in %1 % Größe</translation>
     </message>
+    <message>
+        <source>from another device, names only</source>
+        <translation>von einem anderen Gerät, nur die Namen</translation>
+    </message>
+    <message>
+        <source>cut</source>
+        <translation>ausgeschnitten</translation>
+    </message>
+    <message>
+        <source>Previewed files</source>
+        <translation>Dateien in der Vorschau</translation>
+    </message>
 </context>
 <context>
     <name>quillet::ColorPicker</name>
@@ -524,13 +573,6 @@
     <message>
         <source>Your clipboard history cannot be saved (%1). Quillet keeps this session&apos;s copies and saves them as soon as it can.</source>
         <translation>Ihr Zwischenablage-Verlauf kann nicht gespeichert werden (%1). Quillet behält die Kopien dieser Sitzung und speichert sie, sobald es geht.</translation>
-    </message>
-</context>
-<context>
-    <name>quillet::FakeInputSender</name>
-    <message>
-        <source>through KWin&apos;s fake input</source>
-        <translation>über die simulierte Eingabe von KWin</translation>
     </message>
 </context>
 <context>
@@ -1741,10 +1783,6 @@
         <translation>GNOME lässt Programme nicht in andere tippen, daher werden Einträge nur in die Zwischenablage gelegt.</translation>
     </message>
     <message>
-        <source>KDE lets Quillet type into other programs only when it is installed with its desktop entry, so entries are only put on the clipboard.</source>
-        <translation>KDE lässt Quillet nur in andere Programme tippen, wenn es mit seinem Desktop-Eintrag installiert ist, daher werden Einträge nur in die Zwischenablage gelegt.</translation>
-    </message>
-    <message>
         <source>This Wayland desktop does not let programs type into others, so entries are only put on the clipboard.</source>
         <translation>Diese Wayland-Arbeitsumgebung lässt Programme nicht in andere tippen, daher werden Einträge nur in die Zwischenablage gelegt.</translation>
     </message>
@@ -1755,6 +1793,10 @@
     <message>
         <source>The connection to the Wayland compositor was lost, so entries are only put on the clipboard.</source>
         <translation>Die Verbindung zum Wayland-Compositor ist abgerissen, daher werden Einträge nur in die Zwischenablage gelegt.</translation>
+    </message>
+    <message>
+        <source>KDE Plasma&apos;s Wayland session does not let Quillet type into other programs yet, so entries are only put on the clipboard.</source>
+        <translation>Die Wayland-Sitzung von KDE Plasma lässt Quillet noch nicht in andere Programme tippen, daher werden Einträge nur in die Zwischenablage gelegt.</translation>
     </message>
 </context>
 <context>

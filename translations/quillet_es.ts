@@ -335,6 +335,32 @@
         <source>Formatted</source>
         <translation>Con formato</translation>
     </message>
+    <message>
+        <source>Other device</source>
+        <translation>Otro dispositivo</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Cortado</translation>
+    </message>
+    <message numerus="yes">
+        <source>+%n more</source>
+        <translation>
+            <numerusform>+%n más</numerusform>
+            <numerusform>+%n más</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>no longer there</source>
+        <translation>ya no está</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n no longer there</source>
+        <translation>
+            <numerusform>%n ya no está</numerusform>
+            <numerusform>%n ya no están</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>quillet::ClipboardCategory</name>
@@ -410,6 +436,17 @@
     <message>
         <source>From %1, %2</source>
         <translation>De %1, %2</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Archivos</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln files</source>
+        <translation>
+            <numerusform>%Ln archivo</numerusform>
+            <numerusform>%Ln archivos</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -496,6 +533,18 @@
         <source>shown at %1%</source>
         <translation>mostrado al %1 %</translation>
     </message>
+    <message>
+        <source>from another device, names only</source>
+        <translation>de otro dispositivo, solo los nombres</translation>
+    </message>
+    <message>
+        <source>cut</source>
+        <translation>cortados</translation>
+    </message>
+    <message>
+        <source>Previewed files</source>
+        <translation>Archivos en vista previa</translation>
+    </message>
 </context>
 <context>
     <name>quillet::ColorPicker</name>
@@ -524,13 +573,6 @@
     <message>
         <source>Your clipboard history cannot be saved (%1). Quillet keeps this session&apos;s copies and saves them as soon as it can.</source>
         <translation>Tu historial del portapapeles no se puede guardar (%1). Quillet conserva las copias de esta sesión y las guarda en cuanto pueda.</translation>
-    </message>
-</context>
-<context>
-    <name>quillet::FakeInputSender</name>
-    <message>
-        <source>through KWin&apos;s fake input</source>
-        <translation>mediante la entrada simulada de KWin</translation>
     </message>
 </context>
 <context>
@@ -1741,10 +1783,6 @@
         <translation>GNOME no deja que los programas escriban en otros, así que los elementos solo se ponen en el portapapeles.</translation>
     </message>
     <message>
-        <source>KDE lets Quillet type into other programs only when it is installed with its desktop entry, so entries are only put on the clipboard.</source>
-        <translation>KDE solo deja que Quillet escriba en otros programas si está instalado con su entrada de escritorio, así que los elementos solo se ponen en el portapapeles.</translation>
-    </message>
-    <message>
         <source>This Wayland desktop does not let programs type into others, so entries are only put on the clipboard.</source>
         <translation>Este escritorio Wayland no deja que los programas escriban en otros, así que los elementos solo se ponen en el portapapeles.</translation>
     </message>
@@ -1755,6 +1793,10 @@
     <message>
         <source>The connection to the Wayland compositor was lost, so entries are only put on the clipboard.</source>
         <translation>Se ha perdido la conexión con el compositor Wayland, así que los elementos solo se ponen en el portapapeles.</translation>
+    </message>
+    <message>
+        <source>KDE Plasma&apos;s Wayland session does not let Quillet type into other programs yet, so entries are only put on the clipboard.</source>
+        <translation>La sesión Wayland de KDE Plasma todavía no deja que Quillet escriba en otros programas, así que los elementos solo se ponen en el portapapeles.</translation>
     </message>
 </context>
 <context>

@@ -335,6 +335,32 @@
         <source>Formatted</source>
         <translation>Mis en forme</translation>
     </message>
+    <message>
+        <source>Other device</source>
+        <translation>Autre appareil</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Coupé</translation>
+    </message>
+    <message numerus="yes">
+        <source>+%n more</source>
+        <translation>
+            <numerusform>+%n autre</numerusform>
+            <numerusform>+%n autres</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>no longer there</source>
+        <translation>n’existe plus</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n no longer there</source>
+        <translation>
+            <numerusform>%n n’existe plus</numerusform>
+            <numerusform>%n n’existent plus</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>quillet::ClipboardCategory</name>
@@ -410,6 +436,17 @@
     <message>
         <source>From %1, %2</source>
         <translation>De %1, %2</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Fichiers</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln files</source>
+        <translation>
+            <numerusform>%Ln fichier</numerusform>
+            <numerusform>%Ln fichiers</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -496,6 +533,18 @@
         <source>shown at %1%</source>
         <translation>affiché à %1 %</translation>
     </message>
+    <message>
+        <source>from another device, names only</source>
+        <translation>d’un autre appareil, noms seulement</translation>
+    </message>
+    <message>
+        <source>cut</source>
+        <translation>coupés</translation>
+    </message>
+    <message>
+        <source>Previewed files</source>
+        <translation>Fichiers en aperçu</translation>
+    </message>
 </context>
 <context>
     <name>quillet::ColorPicker</name>
@@ -524,13 +573,6 @@
     <message>
         <source>Your clipboard history cannot be saved (%1). Quillet keeps this session&apos;s copies and saves them as soon as it can.</source>
         <translation>Votre historique du presse-papiers ne peut pas être enregistré (%1). Quillet garde les copies de cette session et les enregistre dès que possible.</translation>
-    </message>
-</context>
-<context>
-    <name>quillet::FakeInputSender</name>
-    <message>
-        <source>through KWin&apos;s fake input</source>
-        <translation>par la saisie simulée de KWin</translation>
     </message>
 </context>
 <context>
@@ -1741,10 +1783,6 @@
         <translation>GNOME ne laisse pas les programmes saisir du texte dans les autres&#xa0;: les éléments sont seulement placés dans le presse-papiers.</translation>
     </message>
     <message>
-        <source>KDE lets Quillet type into other programs only when it is installed with its desktop entry, so entries are only put on the clipboard.</source>
-        <translation>KDE ne laisse Quillet saisir du texte dans les autres programmes que s’il est installé avec son entrée de bureau&#xa0;: les éléments sont seulement placés dans le presse-papiers.</translation>
-    </message>
-    <message>
         <source>This Wayland desktop does not let programs type into others, so entries are only put on the clipboard.</source>
         <translation>Ce bureau Wayland ne laisse pas les programmes saisir du texte dans les autres&#xa0;: les éléments sont seulement placés dans le presse-papiers.</translation>
     </message>
@@ -1755,6 +1793,10 @@
     <message>
         <source>The connection to the Wayland compositor was lost, so entries are only put on the clipboard.</source>
         <translation>La connexion au compositeur Wayland a été perdue&#xa0;: les éléments sont seulement placés dans le presse-papiers.</translation>
+    </message>
+    <message>
+        <source>KDE Plasma&apos;s Wayland session does not let Quillet type into other programs yet, so entries are only put on the clipboard.</source>
+        <translation>La session Wayland de KDE Plasma ne laisse pas encore Quillet saisir du texte dans les autres programmes&#xa0;: les éléments sont seulement placés dans le presse-papiers.</translation>
     </message>
 </context>
 <context>

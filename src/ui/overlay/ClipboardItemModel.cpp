@@ -69,19 +69,21 @@ QString ClipboardItemModel::kindLabel(ClipboardItemType type) {
 }
 
 QString ClipboardItemModel::sizeLabel(const ClipboardItem& item) {
-    // The stored form is written in English ("1,234 characters", "640 x 480"); the card shows it
-    // in the reader's language and number form.
+    // The stored form is written in English ("1,234 characters", "640 x 480", "3 files"); the
+    // card shows it in the reader's language and number form.
     QString stored = item.metadata().value_or(QString());
     if (item.type() == ClipboardItemType::Image)
         return stored.replace(QStringLiteral(" x "), QStringLiteral(" \u00D7 "));
-    if (item.type() != ClipboardItemType::Text)
+    if (item.type() != ClipboardItemType::Text && item.type() != ClipboardItemType::Files)
         return stored;
     const qsizetype space = stored.indexOf(QLatin1Char(' '));
     bool isNumber = false;
     const qint64 count = stored.left(space).remove(QLatin1Char(',')).toLongLong(&isNumber);
     if (space < 0 || !isNumber || count > std::numeric_limits<int>::max())
         return stored;
-    return tr("%Ln characters", nullptr, static_cast<int>(count));
+    const int n = static_cast<int>(count);
+    return item.type() == ClipboardItemType::Files ? tr("%Ln files", nullptr, n)
+                                                   : tr("%Ln characters", nullptr, n);
 }
 
 QString ClipboardItemModel::accessibleName(const ClipboardItem& item) {

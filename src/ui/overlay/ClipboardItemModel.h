@@ -36,7 +36,8 @@ public:
     static QString accessibleName(const ClipboardItem& item);
     QString accessibleDescription(const ClipboardItem& item) const;
     static QString kindLabel(ClipboardItemType type);
-    // The footer's size in the reader's language: "1.234 Zeichen", "640 × 480", a link's host.
+    // The footer's size in the reader's language: "1.234 Zeichen", "640 × 480", "3 Dateien", a
+    // link's host.
     static QString sizeLabel(const ClipboardItem& item);
 
     int rowCount(const QModelIndex& parent = {}) const override;
