@@ -337,7 +337,7 @@
     </message>
     <message>
         <source>Other device</source>
-        <translation>Otro dispositivo</translation>
+        <translation>Otro equipo</translation>
     </message>
     <message>
         <source>Cut</source>

@@ -64,6 +64,16 @@ struct Fixture : FakeOverlayStack {
             f.metadata = QStringLiteral("1,234 characters");
             testing::waitFor(repo.addFromLocalClipboard(ClipboardItem(std::move(f))));
         }
+        // Files from another device: their names only, with the card's badge.
+        ClipboardItemFields files;
+        files.id = QStringLiteral("f");
+        files.type = ClipboardItemType::Files;
+        files.createdAt = kNow.toLocal().addMicroseconds(-60'000'000LL);
+        files.sourceApp = QStringLiteral("Nautilus");
+        files.text = QStringLiteral("report.pdf\nphoto.jpg\nnotes.txt");
+        files.metadata = QStringLiteral("3 files");
+        files.originDeviceId = QStringLiteral("laptop");
+        testing::waitFor(repo.addFromLocalClipboard(ClipboardItem(std::move(files))));
     }
     SyncEngine engine{settings, repo, boards, secure, clock};
 };

@@ -203,7 +203,7 @@ void ClipboardPreview::showItem(const ClipboardItem& item) {
         break;
     case ClipboardItemType::Files:
         // Every file, one a line: its path here, its name when it came from another device.
-        if (const QString count = item.metadata().value_or(QString()); !count.isEmpty())
+        if (const QString count = ClipboardItemModel::sizeLabel(item); !count.isEmpty())
             title += QStringLiteral(" \u00B7 ") + count;
         if (!item.files())
             title += QStringLiteral(" \u00B7 ") + tr("from another device, names only");
