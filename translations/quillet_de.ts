@@ -361,6 +361,10 @@
             <numerusform>%n nicht mehr vorhanden</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Selection</source>
+        <translation>Auswahl</translation>
+    </message>
 </context>
 <context>
     <name>quillet::ClipboardCategory</name>
@@ -447,6 +451,10 @@
             <numerusform>%Ln Datei</numerusform>
             <numerusform>%Ln Dateien</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>From the selection</source>
+        <translation>Aus der Auswahl</translation>
     </message>
 </context>
 <context>
@@ -1431,6 +1439,57 @@
     <message>
         <source>Download failed: %1</source>
         <translation>Download fehlgeschlagen: %1</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::SelectionSettingsGroup</name>
+    <message>
+        <source> MB</source>
+        <translation> MB</translation>
+    </message>
+    <message>
+        <source>Keep selected text</source>
+        <translation>Markierten Text behalten</translation>
+    </message>
+    <message>
+        <source>Text you select with the mouse becomes an entry once the selection is finished, as a copy does. Password managers&apos; selections are never kept.</source>
+        <translation>Text, den Sie mit der Maus markieren, wird nach Abschluss der Auswahl zu einem Eintrag, wie eine Kopie. Auswahlen aus Passwortmanagern werden nie behalten.</translation>
+    </message>
+    <message>
+        <source>Keep the selection and the clipboard in step</source>
+        <translation>Auswahl und Zwischenablage abgleichen</translation>
+    </message>
+    <message>
+        <source>A finished selection can then be pasted with Ctrl+V, and a copy with a middle click.</source>
+        <translation>Eine abgeschlossene Auswahl lässt sich dann mit Strg+V einfügen und eine Kopie mit der mittleren Maustaste.</translation>
+    </message>
+    <message>
+        <source>Largest text kept</source>
+        <translation>Größter behaltener Text</translation>
+    </message>
+    <message>
+        <source>Largest image kept</source>
+        <translation>Größtes behaltenes Bild</translation>
+    </message>
+    <message>
+        <source>A larger copy is left on the clipboard but not kept.</source>
+        <translation>Eine größere Kopie bleibt in der Zwischenablage, wird aber nicht behalten.</translation>
+    </message>
+    <message>
+        <source>Selection and size</source>
+        <translation>Auswahl und Größe</translation>
+    </message>
+    <message>
+        <source>Could not change &quot;Keep selected text&quot;: </source>
+        <translation>„Markierten Text behalten“ konnte nicht geändert werden: </translation>
+    </message>
+    <message>
+        <source>Could not change &quot;Keep the selection and the clipboard in step&quot;: </source>
+        <translation>„Auswahl und Zwischenablage abgleichen“ konnte nicht geändert werden: </translation>
+    </message>
+    <message>
+        <source>Could not keep the size limits: </source>
+        <translation>Die Größengrenzen konnten nicht gespeichert werden: </translation>
     </message>
 </context>
 <context>

@@ -361,6 +361,10 @@
             <numerusform>%n ya no están</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Selection</source>
+        <translation>Selección</translation>
+    </message>
 </context>
 <context>
     <name>quillet::ClipboardCategory</name>
@@ -447,6 +451,10 @@
             <numerusform>%Ln archivo</numerusform>
             <numerusform>%Ln archivos</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>From the selection</source>
+        <translation>Desde la selección</translation>
     </message>
 </context>
 <context>
@@ -1431,6 +1439,57 @@
     <message>
         <source>Download failed: %1</source>
         <translation>Error en la descarga: %1</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::SelectionSettingsGroup</name>
+    <message>
+        <source> MB</source>
+        <translation> MB</translation>
+    </message>
+    <message>
+        <source>Keep selected text</source>
+        <translation>Guardar el texto seleccionado</translation>
+    </message>
+    <message>
+        <source>Text you select with the mouse becomes an entry once the selection is finished, as a copy does. Password managers&apos; selections are never kept.</source>
+        <translation>El texto que seleccionas con el ratón se convierte en un elemento al terminar la selección, como una copia. Las selecciones de los gestores de contraseñas nunca se guardan.</translation>
+    </message>
+    <message>
+        <source>Keep the selection and the clipboard in step</source>
+        <translation>Mantener a la par la selección y el portapapeles</translation>
+    </message>
+    <message>
+        <source>A finished selection can then be pasted with Ctrl+V, and a copy with a middle click.</source>
+        <translation>Así, una selección terminada se puede pegar con Ctrl+V, y una copia con el botón central.</translation>
+    </message>
+    <message>
+        <source>Largest text kept</source>
+        <translation>Texto más grande que se guarda</translation>
+    </message>
+    <message>
+        <source>Largest image kept</source>
+        <translation>Imagen más grande que se guarda</translation>
+    </message>
+    <message>
+        <source>A larger copy is left on the clipboard but not kept.</source>
+        <translation>Una copia más grande se queda en el portapapeles, pero no se guarda.</translation>
+    </message>
+    <message>
+        <source>Selection and size</source>
+        <translation>Selección y tamaño</translation>
+    </message>
+    <message>
+        <source>Could not change &quot;Keep selected text&quot;: </source>
+        <translation>No se ha podido cambiar «Guardar el texto seleccionado»: </translation>
+    </message>
+    <message>
+        <source>Could not change &quot;Keep the selection and the clipboard in step&quot;: </source>
+        <translation>No se ha podido cambiar «Mantener a la par la selección y el portapapeles»: </translation>
+    </message>
+    <message>
+        <source>Could not keep the size limits: </source>
+        <translation>No se han podido guardar los límites de tamaño: </translation>
     </message>
 </context>
 <context>

@@ -361,6 +361,10 @@
             <numerusform>%n n’existent plus</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Selection</source>
+        <translation>Sélection</translation>
+    </message>
 </context>
 <context>
     <name>quillet::ClipboardCategory</name>
@@ -447,6 +451,10 @@
             <numerusform>%Ln fichier</numerusform>
             <numerusform>%Ln fichiers</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>From the selection</source>
+        <translation>Depuis la sélection</translation>
     </message>
 </context>
 <context>
@@ -1431,6 +1439,57 @@
     <message>
         <source>Download failed: %1</source>
         <translation>Échec du téléchargement&#xa0;: %1</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::SelectionSettingsGroup</name>
+    <message>
+        <source> MB</source>
+        <translation> Mo</translation>
+    </message>
+    <message>
+        <source>Keep selected text</source>
+        <translation>Conserver le texte sélectionné</translation>
+    </message>
+    <message>
+        <source>Text you select with the mouse becomes an entry once the selection is finished, as a copy does. Password managers&apos; selections are never kept.</source>
+        <translation>Le texte que vous sélectionnez à la souris devient un élément une fois la sélection terminée, comme une copie. Les sélections des gestionnaires de mots de passe ne sont jamais conservées.</translation>
+    </message>
+    <message>
+        <source>Keep the selection and the clipboard in step</source>
+        <translation>Synchroniser la sélection et le presse-papiers</translation>
+    </message>
+    <message>
+        <source>A finished selection can then be pasted with Ctrl+V, and a copy with a middle click.</source>
+        <translation>Une sélection terminée peut alors être collée avec Ctrl+V, et une copie d’un clic du milieu.</translation>
+    </message>
+    <message>
+        <source>Largest text kept</source>
+        <translation>Texte le plus grand conservé</translation>
+    </message>
+    <message>
+        <source>Largest image kept</source>
+        <translation>Image la plus grande conservée</translation>
+    </message>
+    <message>
+        <source>A larger copy is left on the clipboard but not kept.</source>
+        <translation>Une copie plus grande reste dans le presse-papiers mais n’est pas conservée.</translation>
+    </message>
+    <message>
+        <source>Selection and size</source>
+        <translation>Sélection et taille</translation>
+    </message>
+    <message>
+        <source>Could not change &quot;Keep selected text&quot;: </source>
+        <translation>Impossible de modifier «&#xa0;Conserver le texte sélectionné&#xa0;»&#xa0;: </translation>
+    </message>
+    <message>
+        <source>Could not change &quot;Keep the selection and the clipboard in step&quot;: </source>
+        <translation>Impossible de modifier «&#xa0;Synchroniser la sélection et le presse-papiers&#xa0;»&#xa0;: </translation>
+    </message>
+    <message>
+        <source>Could not keep the size limits: </source>
+        <translation>Impossible d’enregistrer les limites de taille&#xa0;: </translation>
     </message>
 </context>
 <context>
