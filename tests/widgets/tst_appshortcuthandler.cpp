@@ -106,6 +106,30 @@ private Q_SLOTS:
         menu.close();
     }
 
+    // The window system can send the window keys while Qt considers none of its windows active
+    // (X11, after the global shortcut shows it); the keys are then the window's focused control's.
+    void keysWhileNoWindowIsActive() {
+        Fixture f;
+        f.showOverlay();
+        f.base->setProperty(AppShortcutHandler::kTakesSpaceProperty, true);
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &elsewhere);
+        QVERIFY(!QApplication::focusWidget());
+        QCOMPARE(f.window.focusWidget(), f.base);
+        QTest::keyClick(f.base, Qt::Key_Space);
+        QVERIFY(!f.searching());
+        QTest::keyClick(f.base, 'a');
+        QVERIFY(f.searching());
+        f.service.closeSearch();
+        f.field->setFocus();
+        QCOMPARE(f.window.focusWidget(), f.field);
+        QTest::keyClick(f.field, 'b');
+        QVERIFY(!f.searching());
+        QCOMPARE(f.field->text(), QStringLiteral("b"));
+    }
+
     void settingsMode() {
         Fixture f;
         testing::waitFor(f.service.openSettings());

@@ -31,17 +31,26 @@ bool AppShortcutHandler::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !m_window || !belongsToWindow(widget, *m_window))
         return false;
-    return handleKeyEvent(static_cast<const QKeyEvent&>(*event));
+    return handleKeyEvent(static_cast<const QKeyEvent&>(*event), keyTarget(*widget));
 }
 
-bool AppShortcutHandler::handleKeyEvent(const QKeyEvent& qtEvent) {
+const QWidget* AppShortcutHandler::keyTarget(const QWidget& receiver) {
+    if (const QWidget* focused = QApplication::focusWidget())
+        return focused;
+    // Qt can consider none of its windows active while the window system already sends this
+    // window the keys: met on X11 under openbox, a window shown by the global shortcut has the X
+    // input focus and gets the key events, yet Qt never reported it activated. Qt then delivers
+    // the keys to the window's own focus widget (the strip, the search field), so they are that
+    // control's keys, as they would be with the window active.
+    return receiver.window()->focusWidget();
+}
+
+bool AppShortcutHandler::handleKeyEvent(const QKeyEvent& qtEvent, const QWidget* focused) {
     if (!m_windowService.isVisible().value())
         return false;
     // A shortcut recorder takes every key, Escape included.
-    if (const QWidget* focused = QApplication::focusWidget();
-        focused && focused->property("quilletRecordsKeys").toBool()) {
+    if (focused && focused->property("quilletRecordsKeys").toBool())
         return false;
-    }
     const AppSettings& settings = m_settings.settings();
     const AppKeyEvent event = appKeyEventFrom(qtEvent);
     const HeldModifiers held = heldModifiersFrom(qtEvent);
@@ -58,8 +67,8 @@ bool AppShortcutHandler::handleKeyEvent(const QKeyEvent& qtEvent) {
             m_windowService.closeSearch();
             return true;
         }
-        if (!m_windowService.isSearchActive().value() && !takesSpace(qtEvent) &&
-            shouldOfferTypeToSearch(event, held, isTextInputFocused(), isModalRouteOpen())) {
+        if (!m_windowService.isSearchActive().value() && !takesSpace(qtEvent, focused) &&
+            shouldOfferTypeToSearch(event, held, isTextInput(focused), isModalRouteOpen(focused))) {
             m_windowService.beginTypeToSearch(*typeToSearchCharacter(event, held));
             return true;
         }
@@ -71,14 +80,12 @@ bool AppShortcutHandler::handleKeyEvent(const QKeyEvent& qtEvent) {
     return false;
 }
 
-bool AppShortcutHandler::takesSpace(const QKeyEvent& event) {
-    const QWidget* focused = QApplication::focusWidget();
+bool AppShortcutHandler::takesSpace(const QKeyEvent& event, const QWidget* focused) {
     return event.key() == Qt::Key_Space && focused &&
            focused->property(kTakesSpaceProperty).toBool();
 }
 
-bool AppShortcutHandler::isTextInputFocused() {
-    const QWidget* focused = QApplication::focusWidget();
+bool AppShortcutHandler::isTextInput(const QWidget* focused) {
     if (!focused)
         return false;
     if (qobject_cast<const QLineEdit*>(focused) || qobject_cast<const QAbstractSpinBox*>(focused))
@@ -90,8 +97,8 @@ bool AppShortcutHandler::isTextInputFocused() {
     return false;
 }
 
-bool AppShortcutHandler::isModalRouteOpen() {
-    if (!QApplication::focusWidget())
+bool AppShortcutHandler::isModalRouteOpen(const QWidget* focused) {
+    if (!focused)
         return false;
     return QApplication::activeModalWidget() != nullptr ||
            QApplication::activePopupWidget() != nullptr;

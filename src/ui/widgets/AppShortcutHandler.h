@@ -20,21 +20,25 @@ public:
     AppShortcutHandler(QWidget& window, OverlayWindowService& windowService,
                        SettingsService& settings, QObject* parent = nullptr);
 
-    // Whether the event was used up here.
-    bool handleKeyEvent(const QKeyEvent& event);
+    // Whether the event was used up here; `focused` is the control the key goes to.
+    bool handleKeyEvent(const QKeyEvent& event, const QWidget* focused);
+
+    // The control a key arriving at `receiver` goes to: the focus widget, or the window's own
+    // focus widget while Qt considers no window active.
+    static const QWidget* keyTarget(const QWidget& receiver);
 
     // A focused control with this property set uses a bare Space itself (the strip previews
     // its selected card with it), so Space does not open the search there.
     static constexpr const char* kTakesSpaceProperty = "quilletTakesSpace";
 
-    static bool isTextInputFocused();
-    static bool isModalRouteOpen();
+    static bool isTextInput(const QWidget* focused);
+    static bool isModalRouteOpen(const QWidget* focused);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static bool takesSpace(const QKeyEvent& event);
+    static bool takesSpace(const QKeyEvent& event, const QWidget* focused);
 
     QPointer<QWidget> m_window;
     OverlayWindowService& m_windowService;
