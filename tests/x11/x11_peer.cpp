@@ -79,6 +79,10 @@ void setWindowClass(QWidget& window, const QByteArray& name) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // An X11 client even on a Wayland session (XWayland): Qt would otherwise pick its Wayland
+    // platform wherever WAYLAND_DISPLAY is set, and a Wayland client without the keyboard focus
+    // takes no clipboard there, nor does its copy name an X11 window.
+    qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("PeerApp"));
     const QStringList args = QApplication::arguments().mid(1);
