@@ -1,5 +1,7 @@
 #include "models/ClipboardItem.h"
 
+#include "models/ClipboardFileList.h"
+
 #include "core/JsonEscape.h"
 #include "core/JsonFieldReader.h"
 #include "core/QuilletError.h"
@@ -382,6 +384,13 @@ bool ClipboardItem::operator==(const ClipboardItem& other) const {
            a.imageUrl() == b.imageUrl() && a.originDeviceId == b.originDeviceId &&
            a.boardId() == b.boardId() && a.updatedAt == b.updatedAt && a.html() == b.html() &&
            a.files() == b.files() && a.fromSelection == b.fromSelection;
+}
+
+QStringList ClipboardItem::fileNames() const {
+    const auto list =
+        files() ? ClipboardFileList::fromStored(*files()) : std::optional<ClipboardFileList>();
+    return list ? list->names()
+                : text().value_or(QString()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 } // namespace quillet

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -93,6 +94,8 @@ public:
     const std::optional<QString>& boardId() const { return m_data->meta.boardId(); }
     const std::optional<QString>& html() const { return m_data->meta.html(); }
     const std::optional<QString>& files() const { return m_data->meta.files(); }
+    // A files entry's file names (from its stored list, else its text of one path a line).
+    QStringList fileNames() const;
     const std::optional<DateTime>& updatedAt() const { return m_data->meta.updatedAt; }
     bool fromSelection() const { return m_data->meta.fromSelection; }
 

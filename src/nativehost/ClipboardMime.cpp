@@ -1,5 +1,9 @@
 #include "nativehost/ClipboardMime.h"
 
+#include <QFile>
+
+#include "core/QuilletError.h"
+
 #include "models/ClipboardFileList.h"
 
 #include <QBuffer>
@@ -72,6 +76,16 @@ void ClipboardMime::logTooLarge(const char* kind, qint64 bytes, qint64 limit, bo
                                   atLeast ? QStringLiteral("more than ") : QString())
                              .arg(bytes)
                              .arg(limit);
+}
+
+QByteArray ClipboardMime::readImageFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw QuilletError(
+            QuilletError::Kind::Storage,
+            QStringLiteral("The image file %1 cannot be read: %2").arg(path, file.errorString()));
+    }
+    return file.readAll();
 }
 
 std::optional<ClipboardContent> ClipboardMime::contentOf(const QMimeData& mime,

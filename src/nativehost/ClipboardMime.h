@@ -33,6 +33,8 @@ public:
                                                      const ClipboardLimits& limits = {});
     // The one line a copy over its limit leaves in the log: its kind ("text", "image") and
     // size, never its content. `atLeast`: the transfer was stopped at `bytes`.
+    // The bytes of an entry's picture, to offer back; throws when the file cannot be read.
+    static QByteArray readImageFile(const QString& path);
     static void logTooLarge(const char* kind, qint64 bytes, qint64 limit, bool atLeast = false);
     // A single http, https, ftp or mailto URL (white space around it aside).
     static bool isLink(const QString& text);

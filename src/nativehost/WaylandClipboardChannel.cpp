@@ -281,13 +281,7 @@ DataControlSource* WaylandClipboardChannel::newSource(const ClipboardWriteReques
     }
     std::map<QString, QByteArray> data;
     if (request.imagePath) {
-        QFile file(*request.imagePath);
-        if (!file.open(QIODevice::ReadOnly)) {
-            throw QuilletError(QuilletError::Kind::Storage,
-                               QStringLiteral("The image file %1 cannot be read: %2")
-                                   .arg(*request.imagePath, file.errorString()));
-        }
-        data[ClipboardMime::kPng] = file.readAll();
+        data[ClipboardMime::kPng] = ClipboardMime::readImageFile(*request.imagePath);
     } else if (request.files) {
         for (auto& [type, bytes] : ClipboardMime::fileOffers(*request.files))
             data[type] = std::move(bytes);

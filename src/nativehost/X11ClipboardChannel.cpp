@@ -87,13 +87,7 @@ std::optional<QString> ownerApp(const X11Display& display, const ClientOf& clien
 std::unique_ptr<QMimeData> mimeFor(const ClipboardWriteRequest& request) {
     auto mime = std::make_unique<QMimeData>();
     if (request.imagePath) {
-        QFile file(*request.imagePath);
-        if (!file.open(QIODevice::ReadOnly)) {
-            throw QuilletError(QuilletError::Kind::Storage,
-                               QStringLiteral("The image file %1 cannot be read: %2")
-                                   .arg(*request.imagePath, file.errorString()));
-        }
-        mime->setData(ClipboardMime::kPng, file.readAll());
+        mime->setData(ClipboardMime::kPng, ClipboardMime::readImageFile(*request.imagePath));
     } else if (request.files) {
         const auto offers = ClipboardMime::fileOffers(*request.files);
         if (offers.empty()) {

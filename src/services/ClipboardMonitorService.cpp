@@ -83,9 +83,10 @@ QCoro::Task<> ClipboardMonitorService::captureSelection() {
     const std::optional<QString> app = co_await appTask;
     if (!self)
         co_return;
-    const QString sourceApp = app.value_or(QStringLiteral("Unknown"));
-    if (m_control && m_control->verdictFor(sourceApp) != CaptureControl::Verdict::Keep)
+    const std::optional<QString> kept = keptSourceApp(app);
+    if (!kept)
         co_return;
+    const QString& sourceApp = *kept;
     std::optional<ClipboardItem> item = buildItem(*content, sourceApp, true);
     // Our own write (a copy put in step) and a selection kept already come back unchanged.
     if (!item || fingerprintFor(*item) == m_lastFingerprint)
@@ -118,6 +119,14 @@ QCoro::Task<> ClipboardMonitorService::replaceExtendedSelection(const ClipboardI
         co_return;
     auto remove = m_repository.removeItem(lastId);
     co_await remove;
+}
+
+std::optional<QString>
+ClipboardMonitorService::keptSourceApp(const std::optional<QString>& app) const {
+    QString sourceApp = app.value_or(QStringLiteral("Unknown"));
+    if (m_control && m_control->verdictFor(sourceApp) != CaptureControl::Verdict::Keep)
+        return std::nullopt;
+    return sourceApp;
 }
 
 ClipboardWriteRequest ClipboardMonitorService::writeRequestFor(const ClipboardItem& item) {
@@ -199,9 +208,10 @@ QCoro::Task<> ClipboardMonitorService::pollNative() {
     const std::optional<QString> app = co_await appTask;
     if (!self)
         co_return;
-    const QString sourceApp = app.value_or(QStringLiteral("Unknown"));
-    if (m_control && m_control->verdictFor(sourceApp) != CaptureControl::Verdict::Keep)
+    const std::optional<QString> kept = keptSourceApp(app);
+    if (!kept)
         co_return;
+    const QString& sourceApp = *kept;
     if (letsGo(*content))
         co_return;
     std::optional<ClipboardItem> item = buildItem(*content, sourceApp);

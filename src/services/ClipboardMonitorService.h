@@ -77,6 +77,8 @@ private:
     // The entry a kept selection is replaced by when the next one extends it.
     QCoro::Task<> replaceExtendedSelection(const ClipboardItem& item);
     static ClipboardWriteRequest writeRequestFor(const ClipboardItem& item);
+    // The copy's source app ("Unknown" when none is known), unless it is not to be kept.
+    std::optional<QString> keptSourceApp(const std::optional<QString>& app) const;
     QString writeImageFile(const QString& id, const QByteArray& bytes) const;
     QCoro::Task<> addIfNew(ClipboardItem item);
     // Whether the control lets go of a copy that could be kept.

@@ -3,7 +3,6 @@
 #include "core/PlainFileName.h"
 #include "core/PrivateFiles.h"
 #include "core/QuilletError.h"
-#include "models/ClipboardFileList.h"
 #include "services/BoardRepository.h"
 #include "services/HistoryEntries.h"
 
@@ -35,11 +34,7 @@ SyncClipPayload RemoteHistoryMerge::payloadFor(const ClipboardItem& item) {
     if (item.type() == ClipboardItemType::Files) {
         // Paths belong to this machine: the names travel, and as the text, one a line, for a
         // reader that knows no file lists.
-        const auto files = item.files() ? ClipboardFileList::fromStored(*item.files())
-                                        : std::optional<ClipboardFileList>();
-        const QStringList names =
-            files ? files->names()
-                  : item.text().value_or(QString()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList names = item.fileNames();
         SyncClipPayload payload;
         payload.text = names.join(QLatin1Char('\n'));
         payload.metadata = item.metadata();

@@ -1,7 +1,6 @@
 #include "ui/overlay/ClipboardItemModel.h"
 
 #include "core/Clock.h"
-#include "models/ClipboardFileList.h"
 
 #include <limits>
 
@@ -95,11 +94,7 @@ QString ClipboardItemModel::accessibleName(const ClipboardItem& item) {
         name += QStringLiteral(", ") + size;
     if (item.type() == ClipboardItemType::Files) {
         // The names, not the paths.
-        const auto files = item.files() ? ClipboardFileList::fromStored(*item.files())
-                                        : std::optional<ClipboardFileList>();
-        const QStringList names =
-            files ? files->names()
-                  : item.text().value_or(QString()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList names = item.fileNames();
         QString listed =
             names.first(std::min<qsizetype>(names.size(), 3)).join(QStringLiteral(", "));
         if (names.size() > 3)
